@@ -1,0 +1,108 @@
+#include "mainwindow_form.h"
+
+#include "statustexts.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QSizePolicy>
+
+namespace {
+
+QFont makeFont(int pointSize, int weight, const QString& family = QString()) {
+    QFont font;
+    if (!family.isEmpty()) {
+        font.setFamily(family);
+    }
+    font.setPointSize(pointSize);
+    font.setBold(weight > QFont::Normal);
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
+                 const char* styleSheet) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setStyleSheet(QString::fromLatin1(styleSheet));
+    return label;
+}
+
+QPushButton* addButton(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
+                       const char* styleSheet) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setFont(font);
+    button->setStyleSheet(QString::fromLatin1(styleSheet));
+    return button;
+}
+
+}  // namespace
+
+void MainWindowForm::setupUi(QMainWindow* window) {
+    if (window->objectName().isEmpty()) {
+        window->setObjectName(QStringLiteral("MainWindow"));
+    }
+    window->resize(839, 173);
+    QSizePolicy sizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sizePolicy.setHorizontalStretch(0);
+    sizePolicy.setVerticalStretch(0);
+    sizePolicy.setHeightForWidth(window->sizePolicy().hasHeightForWidth());
+    window->setSizePolicy(sizePolicy);
+
+    centralwidget = new QWidget(window);
+    centralwidget->setObjectName(QStringLiteral("centralwidget"));
+
+    const QFont small = makeFont(14, QFont::Bold);
+    const QFont large = makeFont(20, QFont::Normal);
+    const QFont console = makeFont(18, QFont::Bold, QStringLiteral("Consolas"));
+
+    // Creation order is also the stacking and tab order.
+    label_2 = addLabel(centralwidget, "label_2", QRect(480, 130, 351, 31), small,
+                       "color: rgb(0, 85, 0);");
+    info = addLabel(centralwidget, "info", QRect(10, 10, 571, 31), makeFont(18, QFont::Bold),
+                    "color: rgb(0, 85, 0);");
+    exits = addButton(centralwidget, "exits", QRect(780, 10, 51, 41), small,
+                      "color: rgb(255, 0, 0);");
+    pull_dn = addButton(centralwidget, "pull_dn", QRect(720, 10, 51, 41), small, "");
+    KQ = addLabel(centralwidget, "KQ", QRect(590, 10, 111, 91), makeFont(48, QFont::Bold),
+                  "color: rgb(0, 170, 0);\n");
+    KQ->setFrameShape(QFrame::Box);
+    KQ->setAlignment(Qt::AlignCenter);
+    info_2 = addLabel(centralwidget, "info_2", QRect(10, 120, 361, 31), large,
+                      "color: rgb(255, 170, 0);");
+    time = addLabel(centralwidget, "time", QRect(720, 70, 111, 31), large,
+                    "color: rgb(255, 170, 0);");
+    time->setAlignment(Qt::AlignCenter);
+    open_file = addButton(centralwidget, "open_file", QRect(10, 60, 211, 51), console,
+                          "color: rgb(255, 85, 0);");
+    open_file->setInputMethodHints(Qt::ImhNone);
+    Convert = addButton(centralwidget, "Convert", QRect(370, 60, 201, 51), console,
+                        "color: rgb(85, 170, 127);");
+    Convert->setEnabled(false);
+    Convert->setInputMethodHints(Qt::ImhNone);
+
+    window->setCentralWidget(centralwidget);
+    retranslateUi(window);
+    QMetaObject::connectSlotsByName(window);
+}
+
+void MainWindowForm::retranslateUi(QMainWindow* window) {
+    const auto tr = [](const char* text) { return QCoreApplication::translate("MainWindow", text); };
+    window->setWindowTitle(tr("Harvelo 1.5"));
+    label_2->setText(tr("Harvelo — .txt → .xlsx"));
+    info->setText(tr("Chuyển đổi Text sang Excel  ---  V1.5"));
+    exits->setText(tr("X"));
+    pull_dn->setText(tr("-"));
+    KQ->setText(tr("OK"));
+    info_2->setText(tr(kStatusNotLoaded));
+    time->setText(tr("08:25:59"));
+    open_file->setText(tr("Open File text"));
+    Convert->setText(tr("Chuyển đổi"));
+}

@@ -1,0 +1,180 @@
+#include "automationobject.h"
+
+#include "membertext.h"
+#include "serverregistry.h"
+
+#include <cstring>
+#include <string>
+
+namespace automation {
+
+namespace {
+
+// Callers repeat a handful of member texts millions of times; remember the
+// last few parses. Keyed by content, so a reused buffer cannot fool it.
+const MemberText& parsedMemberText(const char* text)
+{
+    struct Entry {
+        std::string text;
+        MemberText parsed;
+    };
+    constexpr int kSize = 8;
+    thread_local Entry cache[kSize];
+    thread_local int next = 0;
+    if (text) {
+        for (const Entry& entry : cache) {
+            if (!entry.text.empty() && entry.text == text)
+                return entry.parsed;
+        }
+    }
+    Entry& entry = cache[next];
+    next = (next + 1) % kSize;
+    entry.text = text ? text : "";
+    entry.parsed = parseMemberText(text);
+    return entry.parsed;
+}
+
+}  // namespace
+
+AutomationObject::AutomationObject(const QString& progId) : origin_(progId)
+{
+    object_ = ServerRegistry::create(progId, &creationError_);
+    lastError_ = creationError_;
+}
+
+AutomationObject::AutomationObject(DispatchPtr object, AutomationObject* parent)
+    : object_(std::move(object)), origin_(parent->origin_)
+{
+    attachTo(parent);
+}
+
+AutomationObject::~AutomationObject()
+{
+    while (firstChild_)
+        delete firstChild_;
+    detach();
+}
+
+void AutomationObject::attachTo(AutomationObject* parent)
+{
+    parent_ = parent;
+    nextSibling_ = parent->firstChild_;
+    if (nextSibling_)
+        nextSibling_->prevSibling_ = this;
+    parent->firstChild_ = this;
+}
+
+void AutomationObject::detach()
+{
+    if (!parent_)
+        return;
+    if (prevSibling_)
+        prevSibling_->nextSibling_ = nextSibling_;
+    else
+        parent_->firstChild_ = nextSibling_;
+    if (nextSibling_)
+        nextSibling_->prevSibling_ = prevSibling_;
+    parent_ = prevSibling_ = nextSibling_ = nullptr;
+}
+
+int AutomationObject::childCount() const
+{
+    int count = 0;
+    for (const AutomationObject* child = firstChild_; child; child = child->nextSibling_)
+        ++count;
+    return count;
+}
+
+Reply AutomationObject::request(const char* member, const QVariant* const (&args)[kMaxArguments])
+{
+    const auto fail = [&](const QString& why) {
+        lastError_ = QStringLiteral("\"%1\" on %2: %3")
+                         .arg(QString::fromLatin1(member ? member : ""),
+                              object_ ? object_->typeName()
+                                      : QStringLiteral("an empty \"%1\" object").arg(origin_),
+                              why);
+        return Reply::failure(lastError_);
+    };
+    if (!object_)
+        return fail(QStringLiteral("the object holds nothing: %1").arg(creationError_));
+    const MemberText& text = parsedMemberText(member);
+    if (!text.valid)
+        return fail(QStringLiteral("not a member text"));
+
+    // Only the leading arguments that hold a value travel, and no more than
+    // the member text lists.
+    QVariant sent[kMaxArguments];
+    int count = 0;
+    while (count < kMaxArguments && args[count]->isValid())
+        ++count;
+    if (text.hasParentheses && count > text.listedArguments)
+        count = text.listedArguments;
+    for (int i = 0; i < count; ++i)
+        sent[i] = *args[i];
+
+    Request request;
+    request.arguments = sent;
+    request.argumentCount = count;
+    if (text.name.size() > 3 && text.name.startsWith(QLatin1String("Set")) &&
+        !object_->hasMember(text.name)) {
+        request.kind = InvokeKind::PropertyPut;
+        request.member = text.name.mid(3);
+        if (count < 1)
+            return fail(QStringLiteral("writing the property %1 needs a value").arg(request.member));
+        request.argumentCount = 1;
+    } else if (text.hasParentheses) {
+        request.kind = InvokeKind::Method;
+        request.member = text.name;
+    } else if (count == 0) {
+        request.kind = InvokeKind::PropertyGet;
+        request.member = text.name;
+    } else {
+        request.kind = InvokeKind::PropertyPut;
+        request.member = text.name;
+        request.argumentCount = 1;
+    }
+
+    Reply reply = object_->invoke(request);
+    if (!reply.ok)
+        return fail(reply.error.isEmpty() ? QStringLiteral("the server refused the request")
+                                          : reply.error);
+    lastError_.clear();
+    return reply;
+}
+
+QVariant AutomationObject::dynamicCall(const char* member, const QVariant& v1,
+                                       const QVariant& v2, const QVariant& v3,
+                                       const QVariant& v4, const QVariant& v5,
+                                       const QVariant& v6, const QVariant& v7,
+                                       const QVariant& v8)
+{
+    const QVariant* const args[kMaxArguments] = {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8};
+    Reply reply = request(member, args);
+    if (!reply.ok)
+        return QVariant();
+    // An object answer carries no plain value; a call that succeeded without
+    // a value still reports success with a valid (true) result.
+    if (reply.object || !reply.value.isValid())
+        return QVariant(true);
+    return reply.value;
+}
+
+AutomationObject* AutomationObject::querySubObject(const char* member, const QVariant& v1,
+                                                   const QVariant& v2, const QVariant& v3,
+                                                   const QVariant& v4, const QVariant& v5,
+                                                   const QVariant& v6, const QVariant& v7,
+                                                   const QVariant& v8)
+{
+    const QVariant* const args[kMaxArguments] = {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8};
+    Reply reply = request(member, args);
+    if (!reply.ok)
+        return nullptr;
+    if (!reply.object) {
+        lastError_ = QStringLiteral("\"%1\" on %2: the answer is not an object")
+                         .arg(QString::fromLatin1(member), object_->typeName());
+        return nullptr;
+    }
+    return new AutomationObject(std::move(reply.object), this);
+}
+
+}  // namespace automation

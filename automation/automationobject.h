@@ -1,0 +1,70 @@
+#pragma once
+
+#include "dispatch.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace automation {
+
+// The container side of automation: a handle on a server object, created from
+// a programmatic identifier or handed out by another handle's querySubObject.
+// A handle owns the sub-objects requested from it and deletes them with itself;
+// deleting a sub-object earlier detaches it from its owner.
+//
+// A handle whose server could not be started holds nothing: every request on it
+// fails. A failed request returns an invalid QVariant (or no sub-object) and
+// leaves the reason in lastError(); a successful one clears it.
+class AutomationObject {
+public:
+    explicit AutomationObject(const QString& progId);
+    ~AutomationObject();
+
+    AutomationObject(const AutomationObject&) = delete;
+    AutomationObject& operator=(const AutomationObject&) = delete;
+
+    bool isNull() const { return !object_; }
+    AutomationObject* parent() const { return parent_; }
+    int childCount() const;
+    const QString& lastError() const { return lastError_; }
+
+    // Member text rules: "Name(params)" calls Name with at most as many
+    // arguments as params lists; a bare "Name" without arguments reads the
+    // property Name; "SetName(...)" where the object has no member SetName
+    // writes the property Name. Only the leading arguments that hold a value
+    // are sent.
+    QVariant dynamicCall(const char* member, const QVariant& v1 = QVariant(),
+                         const QVariant& v2 = QVariant(), const QVariant& v3 = QVariant(),
+                         const QVariant& v4 = QVariant(), const QVariant& v5 = QVariant(),
+                         const QVariant& v6 = QVariant(), const QVariant& v7 = QVariant(),
+                         const QVariant& v8 = QVariant());
+
+    // The same request, expecting an object: a new handle owned by this one,
+    // or null when the request failed or the answer is not an object.
+    AutomationObject* querySubObject(const char* member, const QVariant& v1 = QVariant(),
+                                     const QVariant& v2 = QVariant(),
+                                     const QVariant& v3 = QVariant(),
+                                     const QVariant& v4 = QVariant(),
+                                     const QVariant& v5 = QVariant(),
+                                     const QVariant& v6 = QVariant(),
+                                     const QVariant& v7 = QVariant(),
+                                     const QVariant& v8 = QVariant());
+
+private:
+    AutomationObject(DispatchPtr object, AutomationObject* parent);
+    void attachTo(AutomationObject* parent);
+    void detach();
+    Reply request(const char* member, const QVariant* const (&args)[kMaxArguments]);
+
+    DispatchPtr object_;
+    QString origin_;  // the identifier it was created from, for messages
+    QString creationError_;
+    QString lastError_;
+    AutomationObject* parent_ = nullptr;
+    // Children form an intrusive list so that a sub-object is released in O(1).
+    AutomationObject* firstChild_ = nullptr;
+    AutomationObject* prevSibling_ = nullptr;
+    AutomationObject* nextSibling_ = nullptr;
+};
+
+}  // namespace automation

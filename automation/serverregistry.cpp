@@ -1,0 +1,60 @@
+#include "serverregistry.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace automation {
+
+namespace {
+
+QMutex& registryMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, ServerFactory>& factories()
+{
+    static QHash<QString, ServerFactory> table;
+    return table;
+}
+
+}  // namespace
+
+void ServerRegistry::add(const QString& progId, ServerFactory factory)
+{
+    QMutexLocker lock(&registryMutex());
+    factories().insert(progId.toLower(), std::move(factory));
+}
+
+void ServerRegistry::remove(const QString& progId)
+{
+    QMutexLocker lock(&registryMutex());
+    factories().remove(progId.toLower());
+}
+
+bool ServerRegistry::contains(const QString& progId)
+{
+    QMutexLocker lock(&registryMutex());
+    return factories().contains(progId.toLower());
+}
+
+DispatchPtr ServerRegistry::create(const QString& progId, QString* error)
+{
+    ServerFactory factory;
+    {
+        QMutexLocker lock(&registryMutex());
+        factory = factories().value(progId.toLower());
+    }
+    QString why;
+    DispatchPtr object = factory ? factory(&why) : nullptr;
+    if (!factory)
+        why = QStringLiteral("no server is registered under \"%1\"").arg(progId);
+    else if (!object && why.isEmpty())
+        why = QStringLiteral("the server \"%1\" could not be started").arg(progId);
+    if (error)
+        *error = object ? QString() : why;
+    return object;
+}
+
+}  // namespace automation

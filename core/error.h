@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+
+namespace harvelo {
+
+// What kind of failure stopped a conversion; the front ends pick their wording from it.
+enum class ErrorKind {
+    None,
+    CannotRead,         // the source cannot be opened or read
+    NotUtf8,            // the source is not valid text in a supported encoding
+    TooLarge,           // more rows, columns or characters than a worksheet holds
+    SpreadsheetFailed,  // the spreadsheet server cannot be started or refused a request
+    SaveFailed,         // the workbook could not be written at the output path
+    Cancelled,          // the user stopped the conversion
+    InvalidArgument,    // the caller asked for something that cannot be done
+};
+
+struct Error {
+    ErrorKind kind = ErrorKind::None;
+    QString message;  // a sentence a person can act on
+    qint64 line = 0;  // 1-based line of the source file, 0 when no line is concerned
+
+    Error() = default;
+    Error(ErrorKind k, QString text, qint64 atLine = 0)
+        : kind(k), message(std::move(text)), line(atLine) {}
+
+    bool isError() const { return kind != ErrorKind::None; }
+    // "line 12: message", or the message alone when no line is concerned.
+    QString withLine() const;
+};
+
+// Either a value or the error that prevented it.
+template <typename T>
+class Result {
+public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(Error error) : error_(std::move(error)) {}
+
+    bool ok() const { return !error_.isError(); }
+    const Error& error() const { return error_; }
+    const T& value() const { return value_; }
+    T& value() { return value_; }
+    T take() { return std::move(value_); }
+
+private:
+    T value_{};
+    Error error_;
+};
+
+}  // namespace harvelo

@@ -1,0 +1,287 @@
+#include "texttable.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace harvelo {
+
+class LineTableBuilder {
+public:
+    static Result<LineTable> build(QByteArray text, qint64 firstLineBytes);
+};
+
+namespace {
+
+const QString kLineLimitMessage = QStringLiteral(
+    "the file has more than 1,048,575 non-empty lines; a worksheet has 1,048,576 rows "
+    "and the first one stays empty");
+
+// Offset of the first byte in [s, s + n) that breaks UTF-8 or is NUL, or -1.
+// Rejects overlong forms, surrogates and code points past U+10FFFF.
+qint64 findInvalidUtf8(const unsigned char* s, qint64 n)
+{
+    qint64 i = 0;
+    while (i < n) {
+        // Plain ASCII without NUL, eight bytes at a time.
+        while (i + 8 <= n) {
+            quint64 w;
+            std::memcpy(&w, s + i, 8);
+            const quint64 hasZero = (w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL;
+            if ((w & 0x8080808080808080ULL) || hasZero)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const unsigned char c = s[i];
+        if (c == 0)
+            return i;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0)
+                lo = 0xA0;  // overlong
+            else if (c == 0xED)
+                hi = 0x9F;  // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0)
+                lo = 0x90;  // overlong
+            else if (c == 0xF4)
+                hi = 0x8F;  // past U+10FFFF
+        } else {
+            return i;
+        }
+        if (i + extra >= n)
+            return i;
+        if (s[i + 1] < lo || s[i + 1] > hi)
+            return i;
+        for (int k = 2; k <= extra; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return i;
+        }
+        i += extra + 1;
+    }
+    return -1;
+}
+
+void appendUtf8(QByteArray& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.append(char(cp));
+    } else if (cp < 0x800) {
+        out.append(char(0xC0 | (cp >> 6)));
+        out.append(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.append(char(0xE0 | (cp >> 12)));
+        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.append(char(0x80 | (cp & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (cp >> 18)));
+        out.append(char(0x80 | ((cp >> 12) & 0x3F)));
+        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.append(char(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Re-encodes UTF-16 or UTF-32 text (after its byte-order mark) as UTF-8.
+Result<QByteArray> wideToUtf8(const QByteArray& bytes, int unitSize, bool bigEndian,
+                              const char* encoding)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qint64 n = bytes.size();
+    auto unitAt = [&](qint64 i) -> char32_t {
+        char32_t v = 0;
+        for (int k = 0; k < unitSize; ++k) {
+            const int shift = bigEndian ? 8 * (unitSize - 1 - k) : 8 * k;
+            v |= char32_t(s[i + k]) << shift;
+        }
+        return v;
+    };
+    QByteArray out;
+    out.reserve(n);
+    qint64 line = 1;
+    auto invalid = [&](const char* what) {
+        return Error(ErrorKind::NotUtf8,
+                     QStringLiteral("the text is not valid %1 (%2)").arg(encoding, what), line);
+    };
+    for (qint64 i = 0; i < n; i += unitSize) {
+        if (i + unitSize > n)
+            return invalid("the file ends in the middle of a character");
+        char32_t cp = unitAt(i);
+        if (unitSize == 2 && cp >= 0xD800 && cp <= 0xDBFF) {
+            const char32_t low = i + 4 <= n ? unitAt(i + 2) : 0;
+            if (low < 0xDC00 || low > 0xDFFF)
+                return invalid("a surrogate without its pair");
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        } else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            return invalid("a character outside Unicode");
+        }
+        if (cp == 0)
+            return Error(ErrorKind::NotUtf8,
+                         QStringLiteral("the line contains a NUL character, which a worksheet "
+                                        "cell cannot hold"),
+                         line);
+        if (cp == '\n')
+            ++line;
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
+}  // namespace
+
+Result<LineTable> LineTableBuilder::build(QByteArray text, qint64 firstLine)
+{
+    LineTable table;
+    char* p = text.data();
+    const qint64 n = text.size();
+    qint64 write = 0;
+    qint64 lineNo = firstLine;
+    for (qint64 i = 0; i < n; ++lineNo) {
+        const void* lf = std::memchr(p + i, '\n', size_t(n - i));
+        const qint64 end = lf ? static_cast<const char*>(lf) - p : n;
+        const qint64 bad = findInvalidUtf8(reinterpret_cast<const unsigned char*>(p + i), end - i);
+        if (bad >= 0) {
+            if (p[i + bad] == 0)
+                return Error(ErrorKind::NotUtf8,
+                             QStringLiteral("the line contains a NUL character, which a "
+                                            "worksheet cell cannot hold"),
+                             lineNo);
+            return Error(ErrorKind::NotUtf8,
+                         QStringLiteral("the text is not valid UTF-8 (byte 0x%1 at byte %2 of the "
+                                        "line)")
+                             .arg(uint(static_cast<unsigned char>(p[i + bad])), 2, 16, QChar('0'))
+                             .arg(bad + 1),
+                         lineNo);
+        }
+        qint64 len = end - i;
+        if (lf && len > 0 && p[end - 1] == '\r')
+            --len;  // CR LF ends a line just as LF does
+        if (len > 0) {
+            if (table.count() == kMaxLines)
+                return Error(ErrorKind::TooLarge, kLineLimitMessage, lineNo);
+            if (write != i)
+                std::memmove(p + write, p + i, size_t(len));
+            write += len;
+            table.starts_.push_back(write);
+            table.sourceLines_.push_back(lineNo);
+        }
+        i = end + 1;
+    }
+    text.truncate(int(write));
+    if (write < n - n / 8)
+        text.squeeze();
+    table.text_ = std::move(text);
+    return table;
+}
+
+QString outputPathFor(const QString& sourcePath)
+{
+    if (sourcePath.isEmpty())
+        return QString();
+    static const QString txt = QStringLiteral(".txt");
+    if (sourcePath.endsWith(txt, Qt::CaseInsensitive))
+        return sourcePath.left(sourcePath.size() - txt.size()) + QStringLiteral(".xlsx");
+    return sourcePath + QStringLiteral(".xlsx");
+}
+
+Result<LineTable> parseTextLines(QByteArray bytes)
+{
+    const auto startsWith = [&](const char* mark, int size) {
+        return bytes.size() >= size && std::memcmp(bytes.constData(), mark, size_t(size)) == 0;
+    };
+    struct Mark {
+        const char* bytes;
+        int size;
+        int unitSize;
+        bool bigEndian;
+        const char* name;
+    };
+    // UTF-32 LE first: its mark begins with the UTF-16 LE one.
+    static const Mark wideMarks[] = {
+        {"\xFF\xFE\x00\x00", 4, 4, false, "UTF-32LE"},
+        {"\x00\x00\xFE\xFF", 4, 4, true, "UTF-32BE"},
+        {"\xFF\xFE", 2, 2, false, "UTF-16LE"},
+        {"\xFE\xFF", 2, 2, true, "UTF-16BE"},
+    };
+    for (const Mark& mark : wideMarks) {
+        if (startsWith(mark.bytes, mark.size)) {
+            Result<QByteArray> utf8 =
+                wideToUtf8(bytes.mid(mark.size), mark.unitSize, mark.bigEndian, mark.name);
+            if (!utf8.ok())
+                return utf8.error();
+            return LineTableBuilder::build(utf8.take(), 1);
+        }
+    }
+    if (startsWith("\xEF\xBB\xBF", 3))
+        bytes.remove(0, 3);
+    return LineTableBuilder::build(std::move(bytes), 1);
+}
+
+Result<LineTable> readTextLines(const QString& path)
+{
+    if (path.isEmpty())
+        return Error(ErrorKind::CannotRead, QStringLiteral("no file was chosen"));
+    if (QFileInfo(path).isDir())
+        return Error(ErrorKind::CannotRead, QStringLiteral("this is a folder, not a text file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error(ErrorKind::CannotRead,
+                     QStringLiteral("cannot open the file: %1").arg(file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Error(ErrorKind::CannotRead,
+                     QStringLiteral("cannot read the file: %1").arg(file.errorString()));
+    file.close();
+    return parseTextLines(std::move(bytes));
+}
+
+QStringList splitFields(const QString& line)
+{
+    return line.split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+QString columnName(int fieldIndex)
+{
+    if (fieldIndex < 0 || fieldIndex >= kMaxColumns)
+        return QString();
+    QChar letters[3];
+    int count = 0;
+    for (int n = fieldIndex + 1; n > 0; n = (n - 1) / 26)
+        letters[count++] = QChar('A' + (n - 1) % 26);
+    QString name(count, Qt::Uninitialized);
+    for (int k = 0; k < count; ++k)
+        name[k] = letters[count - 1 - k];
+    return name;
+}
+
+Result<QString> cellReference(int fieldIndex, int row)
+{
+    if (fieldIndex < 0)
+        return Error(ErrorKind::InvalidArgument,
+                     QStringLiteral("field index %1 names no column").arg(fieldIndex));
+    if (fieldIndex >= kMaxColumns)
+        return Error(ErrorKind::TooLarge,
+                     QStringLiteral("field %1 is past column XFD; a worksheet has %2 columns")
+                         .arg(fieldIndex + 1)
+                         .arg(kMaxColumns));
+    if (row < 1 || row > kMaxRows)
+        return Error(ErrorKind::TooLarge,
+                     QStringLiteral("row %1 is outside the worksheet's rows 1 to %2")
+                         .arg(row)
+                         .arg(kMaxRows));
+    return columnName(fieldIndex) + QString::number(row);
+}
+
+}  // namespace harvelo

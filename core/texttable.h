@@ -1,0 +1,65 @@
+#pragma once
+
+#include "error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace harvelo {
+
+// Worksheet limits. Rows start at 2 (row 1 is left for a header), so a file
+// holds one line fewer than a sheet has rows.
+constexpr int kFirstRow = 2;
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxLines = kMaxRows - kFirstRow + 1;
+constexpr int kMaxColumns = 16384;
+constexpr int kMaxCellLength = 32767;
+
+// The non-empty lines of a source file, in file order, held compactly as
+// UTF-8 in one buffer (a million lines cost one allocation, not a million).
+class LineTable {
+public:
+    int count() const { return int(starts_.size()) - 1; }
+    bool isEmpty() const { return count() == 0; }
+
+    QString line(int index) const { return QString::fromUtf8(lineData(index), lineSize(index)); }
+    const char* lineData(int index) const { return text_.constData() + starts_[index]; }
+    int lineSize(int index) const { return int(starts_[index + 1] - starts_[index]); }
+    // The 1-based line of the source file that stored line `index` came from.
+    qint64 sourceLine(int index) const { return sourceLines_[index]; }
+
+private:
+    friend class LineTableBuilder;
+    QByteArray text_;
+    std::vector<qint64> starts_{0};
+    std::vector<qint64> sourceLines_;
+};
+
+// The output path for a source: a final ".txt" (any letter case) becomes
+// ".xlsx"; any other path gets ".xlsx" appended, so the result never names
+// the source itself. An empty path stays empty.
+QString outputPathFor(const QString& sourcePath);
+
+// Reads the non-empty lines of a text file. UTF-8 unless the file starts with
+// a UTF-16 or UTF-32 byte-order mark; CR LF and LF end lines alike. Bytes that
+// are not valid text, a NUL character or more lines than rows are errors that
+// name the first offending line: nothing is silently replaced or dropped.
+Result<LineTable> readTextLines(const QString& path);
+// The same rules applied to bytes already in memory.
+Result<LineTable> parseTextLines(QByteArray bytes);
+
+// The fields of a line: the pieces between commas, empty ones included.
+// There is no quoting: quote characters stay in the field.
+QStringList splitFields(const QString& line);
+
+// The letters of the column for a 0-based field index: A … Z, AA … XFD.
+// Empty when the index is outside the worksheet's 16,384 columns.
+QString columnName(int fieldIndex);
+
+// The A1-style reference of a field's cell, such as "A2" or "AA7".
+Result<QString> cellReference(int fieldIndex, int row);
+
+}  // namespace harvelo

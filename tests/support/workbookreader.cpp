@@ -1,0 +1,44 @@
+#include "workbookreader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+WorkbookContents readWorkbook(const QString& path)
+{
+    WorkbookContents contents;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(HARVELO_READ_XLSX), path});
+    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
+        contents.error = QString::fromUtf8(python.readAllStandardError());
+        if (contents.error.isEmpty())
+            contents.error = python.errorString();
+        return contents;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &parseError);
+    if (doc.isNull()) {
+        contents.error = parseError.errorString();
+        return contents;
+    }
+    const QJsonArray sheets = doc.object().value(QStringLiteral("sheets")).toArray();
+    for (const QJsonValue& sheet : sheets)
+        contents.sheetTitles << sheet.toObject().value(QStringLiteral("title")).toString();
+    if (!sheets.isEmpty()) {
+        const QJsonObject cells = sheets.first().toObject().value(QStringLiteral("cells")).toObject();
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            const QJsonObject cell = it.value().toObject();
+            contents.cells.insert(it.key(), {cell.value(QStringLiteral("type")).toString(),
+                                             cell.value(QStringLiteral("value")).toVariant(),
+                                             cell.value(QStringLiteral("format")).toString()});
+        }
+    }
+    contents.ok = true;
+    return contents;
+}
+
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(HARVELO_TEST_DATA "/") + name;
+}

@@ -1,0 +1,187 @@
+#include "automation/automationobject.h"
+#include "automation/membertext.h"
+#include "automation/serverregistry.h"
+#include "recordingserver.h"
+
+#include <QtTest>
+
+using namespace automation;
+
+class TestAutomation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void memberTexts_data();
+    void memberTexts();
+    void requestsAsSent_data();
+    void requestsAsSent();
+    void unregisteredIdentifierHoldsNothing();
+    void failedRequestIsVisible();
+    void subObjectsAreOwned();
+    void identifiersIgnoreLetterCase();
+
+private:
+    std::shared_ptr<RecordingLog> log_;
+};
+
+void TestAutomation::init()
+{
+    log_ = registerRecordingServer(QStringLiteral("Test.Server"));
+}
+
+void TestAutomation::cleanup()
+{
+    ServerRegistry::remove(QStringLiteral("Test.Server"));
+    QCOMPARE(log_->liveObjects, 0);
+}
+
+void TestAutomation::memberTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("parentheses");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("bare") << "Workbooks" << true << "Workbooks" << false << 0;
+    QTest::newRow("one parameter") << "Item(int)" << true << "Item" << true << 1;
+    QTest::newRow("two parameters") << "Range(QVariant,QVariant)" << true << "Range" << true << 2;
+    QTest::newRow("reference parameter")
+        << "SetValue(const QVariant&)" << true << "SetValue" << true << 1;
+    QTest::newRow("void") << "Quit(void)" << true << "Quit" << true << 0;
+    QTest::newRow("empty list") << "Quit()" << true << "Quit" << true << 0;
+    QTest::newRow("spaces") << "  Close ( Boolean ) " << true << "Close" << true << 1;
+    QTest::newRow("empty") << "" << false << "" << false << 0;
+    QTest::newRow("unclosed") << "Range(QVariant" << false << "Range" << false << 0;
+    QTest::newRow("text after list") << "Range(a)b" << false << "Range" << false << 0;
+    QTest::newRow("starts with digit") << "1Range" << false << "" << false << 0;
+    QTest::newRow("nested parenthesis") << "F((a))" << false << "F" << true << 0;
+}
+
+void TestAutomation::memberTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QString, name);
+    QFETCH(bool, parentheses);
+    QFETCH(int, listed);
+    const MemberText member = parseMemberText(text.toLatin1().constData());
+    QCOMPARE(member.valid, valid);
+    if (!valid)
+        return;
+    QCOMPARE(member.name, name);
+    QCOMPARE(member.hasParentheses, parentheses);
+    QCOMPARE(member.listedArguments, listed);
+}
+
+void TestAutomation::requestsAsSent_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("received");
+    const QVariant none;
+    QTest::newRow("write through Set") << "SetVisible(bool)" << QVariantList{false}
+                                       << "Application put Visible(false)";
+    QTest::newRow("property read") << "Workbooks" << QVariantList{}
+                                   << "Application get Workbooks";
+    QTest::newRow("call with int") << "Item(int)" << QVariantList{1}
+                                   << "Application call Item(1)";
+    QTest::newRow("optional second argument left out")
+        << "Range(QVariant,QVariant)" << QVariantList{"A2"} << "Application call Range(\"A2\")";
+    QTest::newRow("empty variant ends the list")
+        << "Range(QVariant,QVariant)" << QVariantList{"A2", none, "B3"}
+        << "Application call Range(\"A2\")";
+    QTest::newRow("no more than listed") << "Item(int)" << QVariantList{1, 2, 3}
+                                         << "Application call Item(1)";
+    QTest::newRow("void sends nothing") << "Quit(void)" << QVariantList{true}
+                                        << "Application call Quit()";
+    QTest::newRow("empty text is sent") << "SetValue(const QVariant&)" << QVariantList{QString("")}
+                                        << "Application put Value(\"\")";
+    QTest::newRow("bare text with a value writes")
+        << "Value" << QVariantList{QString("x")} << "Application put Value(\"x\")";
+    QTest::newRow("call with bool") << "Close(Boolean)" << QVariantList{false}
+                                    << "Application call Close(false)";
+}
+
+void TestAutomation::requestsAsSent()
+{
+    QFETCH(QString, member);
+    QFETCH(QVariantList, args);
+    QFETCH(QString, received);
+    AutomationObject app(QStringLiteral("Test.Server"));
+    QVERIFY(!app.isNull());
+    QVariant v[8];
+    for (int i = 0; i < args.size(); ++i)
+        v[i] = args[i];
+    const QVariant result = app.dynamicCall(member.toLatin1().constData(), v[0], v[1], v[2],
+                                            v[3], v[4], v[5], v[6], v[7]);
+    QVERIFY(result.isValid());
+    QVERIFY(app.lastError().isEmpty());
+    QCOMPARE(log_->lines, QStringList({"create", received}));
+}
+
+void TestAutomation::unregisteredIdentifierHoldsNothing()
+{
+    AutomationObject app(QStringLiteral("No.Such.Server"));
+    QVERIFY(app.isNull());
+    QVERIFY(app.lastError().contains("No.Such.Server"));
+    QVERIFY(!app.dynamicCall("SetVisible(bool)", false).isValid());
+    QVERIFY(app.lastError().contains("SetVisible(bool)"));
+    QVERIFY(app.lastError().contains("No.Such.Server"));
+    QCOMPARE(app.querySubObject("Workbooks"), nullptr);
+    QCOMPARE(app.childCount(), 0);
+}
+
+void TestAutomation::failedRequestIsVisible()
+{
+    log_->failingMembers.insert(QStringLiteral("saveas"));
+    AutomationObject app(QStringLiteral("Test.Server"));
+    AutomationObject* book = app.querySubObject("ActiveWorkBook");
+    QVERIFY(book);
+    QVERIFY(!book->dynamicCall("SaveAs(const QString&)", QString("/x.xlsx")).isValid());
+    QVERIFY2(book->lastError().contains("SaveAs(const QString&)") &&
+                 book->lastError().contains("ActiveWorkBook") &&
+                 book->lastError().contains("refused by the recording server"),
+             qPrintable(book->lastError()));
+    // A later successful request clears the error.
+    QVERIFY(book->dynamicCall("Close(Boolean)", false).isValid());
+    QVERIFY(book->lastError().isEmpty());
+    // A text that is no member text never reaches the server.
+    const int before = log_->lines.size();
+    QVERIFY(!book->dynamicCall("Close(").isValid());
+    QCOMPARE(log_->lines.size(), before);
+    QVERIFY(book->lastError().contains("not a member text"));
+    QCOMPARE(book->querySubObject("SaveAs(const QString&)", QString("/y.xlsx")), nullptr);
+}
+
+void TestAutomation::subObjectsAreOwned()
+{
+    auto* app = new AutomationObject(QStringLiteral("Test.Server"));
+    AutomationObject* books = app->querySubObject("Workbooks");
+    AutomationObject* book = app->querySubObject("ActiveWorkBook");
+    AutomationObject* sheets = book->querySubObject("Worksheets");
+    QCOMPARE(books->parent(), app);
+    QCOMPARE(sheets->parent(), book);
+    QCOMPARE(app->childCount(), 2);
+    // Releasing a sub-object early detaches it from its owner.
+    AutomationObject* range = sheets->querySubObject("Range(QVariant,QVariant)", QString("A2"));
+    QCOMPARE(sheets->childCount(), 1);
+    delete range;
+    QCOMPARE(sheets->childCount(), 0);
+    delete books;
+    QCOMPARE(app->childCount(), 1);
+    // Deleting the owner releases the rest, down to the server objects.
+    delete app;
+    QCOMPARE(log_->liveObjects, 0);
+}
+
+void TestAutomation::identifiersIgnoreLetterCase()
+{
+    AutomationObject app(QStringLiteral("TEST.server"));
+    QVERIFY(!app.isNull());
+}
+
+QTEST_GUILESS_MAIN(TestAutomation)
+#include "tst_automation.moc"
