@@ -1,6 +1,5 @@
 #include "mainwindow_form.h"
 
-#include "statustexts.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -18,7 +17,6 @@ QFont makeFont(int pointSize, int weight, const QString& family = QString()) {
         font.setFamily(family);
     }
     font.setPointSize(pointSize);
-    font.setBold(weight > QFont::Normal);
     font.setWeight(weight);
     return font;
 }
@@ -68,8 +66,8 @@ void MainWindowForm::setupUi(QMainWindow* window) {
                        "color: rgb(0, 85, 0);");
     info = addLabel(centralwidget, "info", QRect(10, 10, 571, 31), makeFont(18, QFont::Bold),
                     "color: rgb(0, 85, 0);");
-    exits = addButton(centralwidget, "exits", QRect(780, 10, 51, 41), small,
-                      "color: rgb(255, 0, 0);");
+    exits =
+        addButton(centralwidget, "exits", QRect(780, 10, 51, 41), small, "color: rgb(255, 0, 0);");
     pull_dn = addButton(centralwidget, "pull_dn", QRect(720, 10, 51, 41), small, "");
     KQ = addLabel(centralwidget, "KQ", QRect(590, 10, 111, 91), makeFont(48, QFont::Bold),
                   "color: rgb(0, 170, 0);\n");
@@ -77,8 +75,8 @@ void MainWindowForm::setupUi(QMainWindow* window) {
     KQ->setAlignment(Qt::AlignCenter);
     info_2 = addLabel(centralwidget, "info_2", QRect(10, 120, 361, 31), large,
                       "color: rgb(255, 170, 0);");
-    time = addLabel(centralwidget, "time", QRect(720, 70, 111, 31), large,
-                    "color: rgb(255, 170, 0);");
+    time =
+        addLabel(centralwidget, "time", QRect(720, 70, 111, 31), large, "color: rgb(255, 170, 0);");
     time->setAlignment(Qt::AlignCenter);
     open_file = addButton(centralwidget, "open_file", QRect(10, 60, 211, 51), console,
                           "color: rgb(255, 85, 0);");
@@ -94,15 +92,15 @@ void MainWindowForm::setupUi(QMainWindow* window) {
 }
 
 void MainWindowForm::retranslateUi(QMainWindow* window) {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("MainWindow", text); };
-    window->setWindowTitle(tr("Harvelo 1.5"));
-    label_2->setText(tr("Harvelo — .txt → .xlsx"));
-    info->setText(tr("Chuyển đổi Text sang Excel  ---  V1.5"));
-    exits->setText(tr("X"));
-    pull_dn->setText(tr("-"));
-    KQ->setText(tr("OK"));
-    info_2->setText(tr(kStatusNotLoaded));
-    time->setText(tr("08:25:59"));
-    open_file->setText(tr("Open File text"));
-    Convert->setText(tr("Chuyển đổi"));
+    window->setWindowTitle(QCoreApplication::translate("MainWindow", "Harvelo 1.5"));
+    label_2->setText(QCoreApplication::translate("MainWindow", "Harvelo — .txt → .xlsx"));
+    info->setText(
+        QCoreApplication::translate("MainWindow", "Chuyển đổi Text sang Excel  ---  V1.5"));
+    exits->setText(QCoreApplication::translate("MainWindow", "X"));
+    pull_dn->setText(QCoreApplication::translate("MainWindow", "-"));
+    KQ->setText(QCoreApplication::translate("MainWindow", "OK"));
+    info_2->setText(QCoreApplication::translate("MainWindow", "Chưa Load File"));
+    time->setText(QCoreApplication::translate("MainWindow", "08:25:59"));
+    open_file->setText(QCoreApplication::translate("MainWindow", "Open File text"));
+    Convert->setText(QCoreApplication::translate("MainWindow", "Chuyển đổi"));
 }

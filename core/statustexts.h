@@ -1,5 +1,7 @@
 #pragma once
 
+#include "error.h"
+
 #include <QString>
 
 // The status line's own texts, in one place. They are shown as they stand
@@ -11,5 +13,27 @@ inline QString loaded() { return QStringLiteral("Đã Load xong file"); }
 inline QString outputExists() { return QStringLiteral("Đã tồn tại"); }
 inline QString outputAbsent() { return QStringLiteral("Không tồn tại"); }
 inline QString convertOk() { return QStringLiteral("Convert OK !"); }
+
+// A short error for the status line; the full message goes in its tooltip.
+inline QString failed(ErrorKind kind)
+{
+    switch (kind) {
+    case ErrorKind::NotUtf8:
+        return QStringLiteral("Lỗi: file không phải UTF-8");
+    case ErrorKind::TooLarge:
+        return QStringLiteral("Lỗi: file quá lớn");
+    case ErrorKind::SaveFailed:
+        return QStringLiteral("Lỗi: không lưu được file");
+    case ErrorKind::SpreadsheetFailed:
+        return QStringLiteral("Lỗi: không tạo được bảng tính");
+    case ErrorKind::Cancelled:
+        return QStringLiteral("Đã dừng");
+    case ErrorKind::CannotRead:
+    case ErrorKind::InvalidArgument:
+    case ErrorKind::None:
+        break;
+    }
+    return QStringLiteral("Lỗi: không đọc được file");
+}
 
 }  // namespace harvelo::status

@@ -32,6 +32,7 @@ public:
             line += QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
         const int index = log_->lines.size();
         log_->lines << line;
+        log_->liveAtRequest << log_->liveObjects;
         if (index == log_->failAtRequest || log_->failingMembers.contains(request.member.toLower()))
             return Reply::failure(QStringLiteral("refused by the recording server"));
         return Reply::withObject(std::make_shared<RecordingObject>(request.member, log_));

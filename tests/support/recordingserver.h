@@ -3,6 +3,7 @@
 #include <automation/dispatch.h>
 
 #include <QSet>
+#include <QVector>
 #include <QStringList>
 
 #include <memory>
@@ -17,6 +18,7 @@ struct RecordingLog {
     QSet<QString> failingMembers;  // member names (lower case) whose requests fail
     int failAtRequest = -1;        // 0-based index of a request that fails, -1 for none
     int liveObjects = 0;           // server objects not yet released
+    QVector<int> liveAtRequest;    // liveObjects when each request arrived
 };
 
 std::shared_ptr<RecordingLog> registerRecordingServer(const QString& progId);

@@ -1,0 +1,93 @@
+#include "conversionrunner.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QThread>
+
+namespace {
+
+// Lives on the worker thread and hands statuses to the runner's thread.
+class ThrottledObserver : public harvelo::ConversionObserver {
+public:
+    ThrottledObserver(ConversionRunner* runner, const std::atomic<bool>& cancel)
+        : runner_(runner), cancel_(cancel)
+    {
+        clock_.start();
+    }
+
+    void status(const QString& text) override { post(text); }
+    void fieldCount(int count) override
+    {
+        // Row counts change far faster than anyone can read; a tenth of a
+        // second between them keeps the event queue short.
+        if (clock_.elapsed() - lastPost_ < 100)
+            return;
+        post(QString::number(count));
+    }
+    bool cancelRequested() override { return cancel_.load(std::memory_order_relaxed); }
+
+private:
+    void post(const QString& text)
+    {
+        lastPost_ = clock_.elapsed();
+        QMetaObject::invokeMethod(
+            runner_, [runner = runner_, text] { emit runner->status(text); },
+            Qt::QueuedConnection);
+    }
+
+    ConversionRunner* runner_;
+    const std::atomic<bool>& cancel_;
+    QElapsedTimer clock_;
+    qint64 lastPost_ = -1000;
+};
+
+}  // namespace
+
+ConversionRunner::ConversionRunner(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<harvelo::ConversionResult>("harvelo::ConversionResult");
+}
+
+ConversionRunner::~ConversionRunner()
+{
+    if (thread_) {
+        cancel_ = true;
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+bool ConversionRunner::isRunning() const
+{
+    return thread_ != nullptr;
+}
+
+void ConversionRunner::start(const QString& sourcePath, const QString& outputPath)
+{
+    if (thread_)
+        return;
+    cancel_ = false;
+    thread_ = QThread::create([this, sourcePath, outputPath] {
+        ThrottledObserver observer(this, cancel_);
+        harvelo::ConversionResult result =
+            harvelo::convertFile(sourcePath, outputPath, &observer);
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                thread_->wait();
+                delete thread_;
+                thread_ = nullptr;
+                emit finished(result);
+            },
+            Qt::QueuedConnection);
+    });
+    thread_->start();
+}
+
+bool ConversionRunner::cancelAndWait(int msecs)
+{
+    if (!thread_)
+        return true;
+    cancel_ = true;
+    return thread_->wait(msecs);
+}

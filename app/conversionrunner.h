@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/conversion.h"
+
+#include <QObject>
+
+#include <atomic>
+
+class QThread;
+
+// Runs one conversion at a time on a worker thread, so the window keeps
+// ticking and answering while a large file is written. Statuses arrive on the
+// GUI thread in their order; row counts at most ten times a second, the first
+// and the last status always.
+class ConversionRunner : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ConversionRunner(QObject* parent = nullptr);
+    ~ConversionRunner() override;
+
+    bool isRunning() const;
+    void start(const QString& sourcePath, const QString& outputPath);
+    // Asks the running conversion to stop and waits up to `msecs` for it;
+    // true when it has ended. A stopped conversion saves nothing.
+    bool cancelAndWait(int msecs);
+
+signals:
+    void status(const QString& text);
+    void finished(const harvelo::ConversionResult& result);
+
+private:
+    QThread* thread_ = nullptr;
+    std::atomic<bool> cancel_{false};
+};

@@ -1,0 +1,109 @@
+#include "mainwindow.h"
+
+#include "conversionrunner.h"
+#include "mainwindow_form.h"
+
+#include "core/statustexts.h"
+#include "core/texttable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTime>
+#include <QTimer>
+
+static QTimer* clockTimer = nullptr;
+static QString sourcePath;
+static QDir startDirectory(QStringLiteral("."));
+
+static QString openFileDialog(QWidget* parent, const QString& caption, const QString& dir,
+                              const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString currentSourcePath() {
+    return sourcePath;
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), ui(new MainWindowForm), chooseFile(openFileDialog) {
+    ui->setupUi(this);
+    runner = new ConversionRunner(this);
+    connect(runner, &ConversionRunner::status, this, &MainWindow::showStatus);
+    connect(runner, &ConversionRunner::finished, this, &MainWindow::conversionFinished);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+
+    clockTimer = new QTimer(this);
+    // The string form resolves to the most derived "update()": this clock, not QWidget's repaint.
+    connect(clockTimer, SIGNAL(timeout()), this, SLOT(update()));
+    clockTimer->start(300);
+}
+
+MainWindow::~MainWindow() {
+    delete ui;
+    // The timer dies with this window; leave no dangling pointer behind.
+    if (clockTimer != nullptr && clockTimer->parent() == this) {
+        clockTimer = nullptr;
+    }
+}
+
+void MainWindow::setFileChooser(FileChooser chooser) {
+    chooseFile = chooser ? std::move(chooser) : FileChooser(openFileDialog);
+}
+
+void MainWindow::update() {
+    ui->time->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void MainWindow::on_pull_dn_clicked() {
+    showMinimized();
+}
+
+void MainWindow::on_exits_clicked() {
+    // A conversion in progress is stopped; it saves nothing, so an earlier
+    // workbook stays as it was.
+    runner->cancelAndWait(1000);
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::on_open_file_clicked() {
+    const QString chosen = chooseFile(this, tr("Open Text File"), startDirectory.absolutePath(),
+                                      tr("Text Files (*.txt)"));
+    if (chosen.isEmpty()) {
+        return;
+    }
+    sourcePath = QDir::fromNativeSeparators(chosen);
+    ui->info_2->setText(harvelo::status::loaded());
+    ui->info_2->setToolTip(QString());
+    ui->Convert->setEnabled(true);
+}
+
+void MainWindow::on_Convert_clicked() {
+    if (runner->isRunning()) {
+        return;
+    }
+    const QString source = sourcePath;
+    // From here on sourcePath names the output; choosing a file again is the
+    // way to another conversion.
+    sourcePath = harvelo::outputPathFor(source);
+    ui->Convert->setEnabled(false);
+    ui->open_file->setEnabled(false);
+    ui->info_2->setToolTip(QString());
+    runner->start(source, sourcePath);
+}
+
+void MainWindow::showStatus(const QString& text) {
+    ui->info_2->setText(text);
+}
+
+void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
+    ui->open_file->setEnabled(true);
+    if (result.ok()) {
+        return;  // "Convert OK !" came as the last status
+    }
+    ui->info_2->setText(harvelo::status::failed(result.error.kind));
+    ui->info_2->setToolTip(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(result.sourcePath),
+                                                        result.error.withLine()));
+}

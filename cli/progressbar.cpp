@@ -1,0 +1,43 @@
+#include "progressbar.h"
+
+ProgressBar::ProgressBar(std::FILE* out, QString label) : out_(out), label_(std::move(label))
+{
+    clock_.start();
+}
+
+ProgressBar::~ProgressBar()
+{
+    clear();
+}
+
+void ProgressBar::progress(int linesWritten, int lineCount)
+{
+    const qint64 now = clock_.elapsed();
+    if (now - lastDraw_ < 100 && linesWritten != lineCount)
+        return;
+    lastDraw_ = now;
+    const int percent = lineCount > 0 ? int(qint64(linesWritten) * 100 / lineCount) : 100;
+    constexpr int kWidth = 24;
+    const int filled = percent * kWidth / 100;
+    const double seconds = now / 1000.0;
+    const qint64 rate = seconds > 0 ? qint64(linesWritten / seconds) : 0;
+    const QString line = QStringLiteral("\r%1 [%2%3] %4% %5 lines/s %6s\x1b[K")
+                             .arg(label_)
+                             .arg(QString(filled, QLatin1Char('#')))
+                             .arg(QString(kWidth - filled, QLatin1Char(' ')))
+                             .arg(percent, 3)
+                             .arg(rate)
+                             .arg(seconds, 0, 'f', 1);
+    std::fputs(line.toUtf8().constData(), out_);
+    std::fflush(out_);
+    drawn_ = true;
+}
+
+void ProgressBar::clear()
+{
+    if (!drawn_)
+        return;
+    std::fputs("\r\x1b[K", out_);
+    std::fflush(out_);
+    drawn_ = false;
+}

@@ -1,0 +1,260 @@
+#include "conversion.h"
+
+#include "statustexts.h"
+#include "texttable.h"
+
+#include "automation/automationobject.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+#include <memory>
+#include <vector>
+
+using automation::AutomationObject;
+
+namespace harvelo {
+
+namespace {
+
+ConversionObserver& quietObserver()
+{
+    static ConversionObserver observer;
+    return observer;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.absoluteFilePath() == fb.absoluteFilePath())
+        return true;
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+// Length of UTF-8 text in UTF-16 code units, the unit of the cell limit.
+qint64 utf16Length(const char* s, qint64 n)
+{
+    qint64 units = 0;
+    for (qint64 i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if ((c & 0xC0) != 0x80)
+            units += c >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// Checks the whole table against the worksheet's limits before the server is
+// started, so that a file that cannot fit is refused with its line number
+// instead of being cut short.
+Error checkFits(const LineTable& table)
+{
+    for (int i = 0; i < table.count(); ++i) {
+        const char* p = table.lineData(i);
+        const qint64 size = table.lineSize(i);
+        int fields = 0;
+        for (qint64 start = 0; start <= size; ++fields) {
+            const void* comma = std::memchr(p + start, ',', size_t(size - start));
+            const qint64 end = comma ? static_cast<const char*>(comma) - p : size;
+            if (end - start > kMaxCellLength && utf16Length(p + start, end - start) > kMaxCellLength)
+                return Error(ErrorKind::TooLarge,
+                             QStringLiteral("field %1 has more than %2 characters, the most a "
+                                            "cell holds")
+                                 .arg(fields + 1)
+                                 .arg(kMaxCellLength),
+                             table.sourceLine(i));
+            start = end + 1;
+        }
+        if (fields > kMaxColumns)
+            return Error(ErrorKind::TooLarge,
+                         QStringLiteral("the line has %1 fields; a worksheet has %2 columns "
+                                        "(A to XFD)")
+                             .arg(fields)
+                             .arg(kMaxColumns),
+                         table.sourceLine(i));
+    }
+    return Error();
+}
+
+// One run of the automation requests. Every failure is turned into an Error
+// naming the request; the handles are released when the run ends.
+class SpreadsheetRun {
+public:
+    explicit SpreadsheetRun(const QString& progId) : app_(new AutomationObject(progId)) {}
+    ~SpreadsheetRun() { finish(); }
+
+    Error open()
+    {
+        if (!app_->dynamicCall("SetVisible(bool)", false).isValid())
+            return fail(*app_);
+        AutomationObject* books = app_->querySubObject("Workbooks");
+        if (!books)
+            return fail(*app_);
+        if (!books->dynamicCall("Add").isValid())
+            return fail(*books);
+        workbook_ = app_->querySubObject("ActiveWorkBook");
+        if (!workbook_)
+            return fail(*app_);
+        AutomationObject* sheets = workbook_->querySubObject("Worksheets");
+        if (!sheets)
+            return fail(*workbook_);
+        worksheet_ = sheets->querySubObject("Item(int)", 1);
+        if (!worksheet_)
+            return fail(*sheets);
+        return Error();
+    }
+
+    // Writes one field into the cell named by `reference`, through a range
+    // object that lives only for this write.
+    bool writeCell(const QString& reference, const QString& text)
+    {
+        std::unique_ptr<AutomationObject> range(
+            worksheet_->querySubObject("Range(QVariant,QVariant)", reference));
+        if (!range) {
+            fail(*worksheet_);
+            return false;
+        }
+        if (!range->dynamicCall("SetValue(const QVariant&)", text).isValid()) {
+            fail(*range);
+            return false;
+        }
+        return true;
+    }
+
+    Error save(const QString& path)
+    {
+        if (!workbook_->dynamicCall("SaveAs(const QString&)", QDir::toNativeSeparators(path))
+                 .isValid()) {
+            error_ = Error(ErrorKind::SaveFailed, workbook_->lastError());
+            return error_;
+        }
+        return Error();
+    }
+
+    // Closes the workbook without saving again and asks the server to quit;
+    // reports the first failure unless an earlier one is already known.
+    Error finish()
+    {
+        if (!app_)
+            return error_;
+        if (workbook_ && !workbook_->dynamicCall("Close(Boolean)", false).isValid())
+            fail(*workbook_);
+        if (!app_->isNull() && !app_->dynamicCall("Quit(void)").isValid())
+            fail(*app_);
+        app_.reset();  // releases every handle obtained from it
+        workbook_ = worksheet_ = nullptr;
+        return error_;
+    }
+
+    const Error& error() const { return error_; }
+
+private:
+    Error fail(const AutomationObject& object)
+    {
+        if (!error_.isError())
+            error_ = Error(ErrorKind::SpreadsheetFailed, object.lastError());
+        return error_;
+    }
+
+    std::unique_ptr<AutomationObject> app_;
+    AutomationObject* workbook_ = nullptr;
+    AutomationObject* worksheet_ = nullptr;
+    Error error_;
+};
+
+Error cancelled()
+{
+    return Error(ErrorKind::Cancelled, QStringLiteral("the conversion was stopped"));
+}
+
+}  // namespace
+
+ConversionResult convertFile(const QString& sourcePath, const QString& outputPath,
+                             ConversionObserver* observer)
+{
+    ConversionObserver& report = observer ? *observer : quietObserver();
+    ConversionResult result;
+    result.sourcePath = sourcePath;
+    result.outputPath = outputPath.isEmpty() ? outputPathFor(sourcePath) : outputPath;
+    if (sourcePath.isEmpty()) {
+        result.error = Error(ErrorKind::CannotRead, QStringLiteral("no file was chosen"));
+        return result;
+    }
+    if (sameFile(sourcePath, result.outputPath)) {
+        result.error = Error(ErrorKind::InvalidArgument,
+                             QStringLiteral("the output would overwrite the source file"));
+        return result;
+    }
+
+    // An earlier output is only reported here: it is replaced by a successful
+    // save, never deleted beforehand, so a failed conversion cannot lose it.
+    report.status(QFileInfo::exists(result.outputPath) ? status::outputExists()
+                                                       : status::outputAbsent());
+
+    // The source is read and checked before the server starts, so a file that
+    // cannot be converted costs nothing and leaves nothing behind.
+    Result<LineTable> lines = readTextLines(sourcePath);
+    if (!lines.ok()) {
+        result.error = lines.error();
+        return result;
+    }
+    const LineTable& table = lines.value();
+    if (Error tooLarge = checkFits(table); tooLarge.isError()) {
+        result.error = tooLarge;
+        return result;
+    }
+    if (report.cancelRequested()) {
+        result.error = cancelled();
+        return result;
+    }
+
+    SpreadsheetRun run(spreadsheetProgId());
+    if (Error error = run.open(); error.isError()) {
+        result.error = run.finish();
+        return result;
+    }
+
+    std::vector<QString> columns;  // column letters, made once per column
+    for (int i = 0; i < table.count(); ++i) {
+        if (report.cancelRequested()) {
+            run.finish();
+            result.error = cancelled();
+            return result;
+        }
+        const int row = kFirstRow + i;
+        const QString rowText = QString::number(row);
+        const QStringList fields = splitFields(table.line(i));
+        report.fieldCount(fields.size());
+        while (columns.size() < size_t(fields.size()))
+            columns.push_back(columnName(int(columns.size())));
+        for (int f = 0; f < fields.size(); ++f) {
+            if (!run.writeCell(columns[size_t(f)] + rowText, fields[f])) {
+                result.error = run.finish();
+                result.error.line = table.sourceLine(i);
+                return result;
+            }
+        }
+        result.cellsWritten += fields.size();
+        result.rowsWritten = i + 1;
+        report.progress(i + 1, table.count());
+    }
+
+    if (report.cancelRequested()) {
+        run.finish();
+        result.error = cancelled();
+        return result;
+    }
+    if (run.save(result.outputPath).isError()) {
+        result.error = run.finish();
+        return result;
+    }
+    if (Error error = run.finish(); error.isError()) {
+        result.error = error;
+        return result;
+    }
+    report.status(status::convertOk());
+    return result;
+}
+
+}  // namespace harvelo

@@ -1,0 +1,291 @@
+#include "core/conversion.h"
+#include "core/statustexts.h"
+#include "automation/serverregistry.h"
+#include "recordingserver.h"
+#include "spreadsheet/spreadsheetserver.h"
+#include "workbookreader.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace harvelo;
+
+namespace {
+
+class StatusLog : public ConversionObserver {
+public:
+    void status(const QString& text) override { statuses << text; }
+    QStringList statuses;
+};
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(path));
+    return path;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+using Cells = QMap<QString, QString>;  // reference -> text openpyxl reads back
+
+}  // namespace
+
+class TestConversion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void makesTheRequestsInOrder();
+    void releasesEveryObject();
+    void stopsAtARefusedRequest_data();
+    void stopsAtARefusedRequest();
+    void refusesToOverwriteTheSource();
+
+    void writesTheCells_data();
+    void writesTheCells();
+    void storesNumbersAndTexts();
+    void convertingTwiceReplacesTheWorkbook();
+    void failuresLeaveTheEarlierOutput_data();
+    void failuresLeaveTheEarlierOutput();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestConversion::init()
+{
+    spreadsheet::registerServer();
+}
+
+void TestConversion::cleanup()
+{
+    automation::ServerRegistry::remove(spreadsheetProgId());
+}
+
+void TestConversion::makesTheRequestsInOrder()
+{
+    auto log = registerRecordingServer(spreadsheetProgId());
+    const QString source = writeFile(dir_.filePath("order.txt"), "a,b\n\nc\n");
+    StatusLog statuses;
+    const ConversionResult result = convertFile(source, QString(), &statuses);
+    QVERIFY2(result.ok(), qPrintable(result.error.message));
+    const QString saved = QDir::toNativeSeparators(dir_.filePath("order.xlsx"));
+    QCOMPARE(log->lines, QStringList({
+                             "create",
+                             "Application put Visible(false)",
+                             "Application get Workbooks",
+                             "Workbooks get Add",
+                             "Application get ActiveWorkBook",
+                             "ActiveWorkBook get Worksheets",
+                             "Worksheets call Item(1)",
+                             "Item call Range(\"A2\")",
+                             "Range put Value(\"a\")",
+                             "Item call Range(\"B2\")",
+                             "Range put Value(\"b\")",
+                             "Item call Range(\"A3\")",
+                             "Range put Value(\"c\")",
+                             "ActiveWorkBook call SaveAs(\"" + saved + "\")",
+                             "ActiveWorkBook call Close(false)",
+                             "Application call Quit()",
+                         }));
+    QCOMPARE(statuses.statuses,
+             QStringList({status::outputAbsent(), "2", "1", status::convertOk()}));
+    QCOMPARE(result.outputPath, dir_.filePath("order.xlsx"));
+}
+
+void TestConversion::releasesEveryObject()
+{
+    auto log = registerRecordingServer(spreadsheetProgId());
+    const QString source = writeFile(dir_.filePath("release.txt"), "a,b,c\nd,e,f\n");
+    QVERIFY(convertFile(source).ok());
+    // Each range object is gone before the next cell is asked for: the count
+    // of live server objects is the same at every Range request.
+    QSet<int> liveAtRange;
+    for (int i = 0; i < log->lines.size(); ++i) {
+        if (log->lines[i].contains("call Range"))
+            liveAtRange << log->liveAtRequest[i - 1];
+    }
+    QCOMPARE(liveAtRange.size(), 1);
+    QCOMPARE(log->liveObjects, 0);
+}
+
+void TestConversion::stopsAtARefusedRequest_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("visible") << "visible" << int(ErrorKind::SpreadsheetFailed) << false;
+    QTest::newRow("add") << "add" << int(ErrorKind::SpreadsheetFailed) << false;
+    QTest::newRow("item") << "item" << int(ErrorKind::SpreadsheetFailed) << true;
+    QTest::newRow("range") << "range" << int(ErrorKind::SpreadsheetFailed) << true;
+    QTest::newRow("value") << "value" << int(ErrorKind::SpreadsheetFailed) << true;
+    QTest::newRow("save") << "saveas" << int(ErrorKind::SaveFailed) << true;
+    QTest::newRow("close") << "close" << int(ErrorKind::SpreadsheetFailed) << true;
+    QTest::newRow("quit") << "quit" << int(ErrorKind::SpreadsheetFailed) << true;
+}
+
+void TestConversion::stopsAtARefusedRequest()
+{
+    QFETCH(QString, member);
+    QFETCH(int, kind);
+    QFETCH(bool, closes);
+    auto log = registerRecordingServer(spreadsheetProgId());
+    log->failingMembers.insert(member);
+    const QString source = writeFile(dir_.filePath("refused.txt"), "a,b\n");
+    StatusLog statuses;
+    const ConversionResult result = convertFile(source, QString(), &statuses);
+    QVERIFY(!result.ok());
+    QCOMPARE(int(result.error.kind), kind);
+    QVERIFY2(result.error.message.contains("refused by the recording server"),
+             qPrintable(result.error.message));
+    QVERIFY(!statuses.statuses.contains(status::convertOk()));
+    // The run still ends properly: the workbook is closed unsaved and the
+    // server asked to quit.
+    QCOMPARE(log->lines.last(), QStringLiteral("Application call Quit()"));
+    QCOMPARE(log->lines.contains("ActiveWorkBook call Close(false)"), closes);
+    QCOMPARE(log->liveObjects, 0);
+}
+
+void TestConversion::refusesToOverwriteTheSource()
+{
+    const QString source = writeFile(dir_.filePath("self.txt"), "a\n");
+    const ConversionResult result = convertFile(source, dir_.filePath("./self.txt"));
+    QCOMPARE(result.error.kind, ErrorKind::InvalidArgument);
+    QCOMPARE(readBytes(source), QByteArray("a\n"));
+}
+
+void TestConversion::writesTheCells_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<Cells>("cells");
+    QTest::newRow("rows start at 2")
+        << QByteArray("a,b,c\nd\ne\n") << Cells{{"A2", "a"}, {"B2", "b"}, {"C2", "c"},
+                                                {"A3", "d"}, {"A4", "e"}};
+    QTest::newRow("empty lines use no row") << QByteArray("x\n\ny\n") << Cells{{"A2", "x"},
+                                                                                 {"A3", "y"}};
+    QTest::newRow("empty fields keep positions")
+        << QByteArray("a,,c\n,b,\n") << Cells{{"A2", "a"}, {"C2", "c"}, {"B3", "b"}};
+    QTest::newRow("quotes stay") << QByteArray("\"p,q\",x\n")
+                                 << Cells{{"A2", "\"p"}, {"B2", "q\""}, {"C2", "x"}};
+    QTest::newRow("windows line ends") << QByteArray("a,b\r\nc\r\n")
+                                       << Cells{{"A2", "a"}, {"B2", "b"}, {"A3", "c"}};
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFmã,tên\n")
+                                     << Cells{{"A2", "mã"}, {"B2", "tên"}};
+    QTest::newRow("utf-16") << (QByteArray("\xFF\xFE") + QByteArray("H\0\xE0\0", 4))
+                            << Cells{{"A2", "Hà"}};
+    QTest::newRow("a line of one space") << QByteArray(" \n") << Cells{{"A2", " "}};
+    QByteArray wide;
+    Cells wideCells;
+    for (int i = 0; i < 30; ++i) {
+        wide += (i ? "," : "") + QByteArray::number(i + 1) + "x";
+        wideCells.insert(i < 26 ? QString(QChar('A' + i)) + "2"
+                                : QStringLiteral("A") + QChar('A' + i - 26) + "2",
+                         QString::number(i + 1) + "x");
+    }
+    QTest::newRow("more than 26 fields") << wide << wideCells;
+    QTest::newRow("empty file gives an empty sheet") << QByteArray() << Cells{};
+}
+
+void TestConversion::writesTheCells()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(Cells, cells);
+    const QString path = writeFile(dir_.filePath("cells.txt"), source);
+    const ConversionResult result = convertFile(path);
+    QVERIFY2(result.ok(), qPrintable(result.error.withLine()));
+    const WorkbookContents book = readWorkbook(dir_.filePath("cells.xlsx"));
+    QVERIFY2(book.ok, qPrintable(book.error));
+    Cells read;
+    for (auto it = book.cells.begin(); it != book.cells.end(); ++it)
+        read.insert(it.key(), it.value().value.toString());
+    QCOMPARE(read, cells);
+}
+
+void TestConversion::storesNumbersAndTexts()
+{
+    const QString path =
+        writeFile(dir_.filePath("values.txt"), "117918.70,0123,=SUM(A1:A9),-42,2026-01-23\n");
+    QVERIFY(convertFile(path).ok());
+    const WorkbookContents book = readWorkbook(dir_.filePath("values.xlsx"));
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.cells["A2"].type, QStringLiteral("n"));
+    QCOMPARE(book.cells["A2"].value.toDouble(), 117918.7);
+    QCOMPARE(book.cells["A2"].format, QStringLiteral("0.00"));
+    QCOMPARE(book.cells["B2"].type, QStringLiteral("s"));
+    QCOMPARE(book.cells["B2"].value.toString(), QStringLiteral("0123"));
+    QCOMPARE(book.cells["C2"].type, QStringLiteral("s"));
+    QCOMPARE(book.cells["C2"].value.toString(), QStringLiteral("=SUM(A1:A9)"));
+    QCOMPARE(book.cells["D2"].type, QStringLiteral("n"));
+    QCOMPARE(book.cells["E2"].value.toString(), QStringLiteral("2026-01-23"));
+}
+
+void TestConversion::convertingTwiceReplacesTheWorkbook()
+{
+    const QString path = writeFile(dir_.filePath("twice.txt"), "first\n");
+    StatusLog first, second;
+    QVERIFY(convertFile(path, QString(), &first).ok());
+    writeFile(path, "second\n");
+    QVERIFY(convertFile(path, QString(), &second).ok());
+    QCOMPARE(first.statuses.first(), status::outputAbsent());
+    QCOMPARE(second.statuses.first(), status::outputExists());
+    const WorkbookContents book = readWorkbook(dir_.filePath("twice.xlsx"));
+    QCOMPARE(book.cells["A2"].value.toString(), QStringLiteral("second"));
+}
+
+void TestConversion::failuresLeaveTheEarlierOutput_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("output");  // relative to the test folder; empty: derived
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("line");
+    QTest::newRow("not utf-8") << QByteArray("ok\n\xFF\xFE bad\n") << QString()
+                               << int(ErrorKind::NotUtf8) << qint64(2);
+    QTest::newRow("nul byte") << QByteArray("ok\nx\0y\n", 7) << QString()
+                              << int(ErrorKind::NotUtf8) << qint64(2);
+    QTest::newRow("too many fields")
+        << (QByteArray("a\n") + QByteArray(16384, ',')) << QString() << int(ErrorKind::TooLarge)
+        << qint64(2);
+    QTest::newRow("field too long")
+        << (QByteArray("a\n\nb,") + QByteArray(32768, 'x')) << QString()
+        << int(ErrorKind::TooLarge) << qint64(3);
+    QTest::newRow("save into a missing folder")
+        << QByteArray("a\n") << "missing/out.xlsx" << int(ErrorKind::SaveFailed) << qint64(0);
+}
+
+void TestConversion::failuresLeaveTheEarlierOutput()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, output);
+    QFETCH(int, kind);
+    QFETCH(qint64, line);
+    const QString path = writeFile(dir_.filePath("fails.txt"), source);
+    const QString target = output.isEmpty() ? dir_.filePath("fails.xlsx") : dir_.filePath(output);
+    const QByteArray earlier = "an earlier workbook";
+    if (output.isEmpty())
+        writeFile(target, earlier);
+    const QStringList before = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+    StatusLog statuses;
+    const ConversionResult result = convertFile(path, output.isEmpty() ? QString() : target,
+                                                &statuses);
+    QVERIFY(!result.ok());
+    QCOMPARE(int(result.error.kind), kind);
+    QCOMPARE(result.error.line, line);
+    QVERIFY(!statuses.statuses.contains(status::convertOk()));
+    if (output.isEmpty())
+        QCOMPARE(readBytes(target), earlier);
+    else
+        QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+QTEST_GUILESS_MAIN(TestConversion)
+#include "tst_conversion.moc"

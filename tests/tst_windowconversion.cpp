@@ -1,0 +1,145 @@
+#include "app/mainwindow.h"
+#include "core/statustexts.h"
+#include "spreadsheet/spreadsheetserver.h"
+#include "workbookreader.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+struct Window {
+    MainWindow window;
+
+    explicit Window(const QString& chosen)
+    {
+        window.setFileChooser([chosen](QWidget*, const QString&, const QString&,
+                                       const QString&) { return chosen; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QLabel* label(const char* name) { return window.findChild<QLabel*>(name); }
+    QPushButton* button(const char* name) { return window.findChild<QPushButton*>(name); }
+    void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+    bool busy() { return !button("open_file")->isEnabled(); }
+};
+
+QString writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Enough rows that a conversion takes a good second or more.
+QByteArray largeSource()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 300000; ++i)
+        bytes += QByteArray::number(i) + ",Nguyễn Văn Ánh,0123,117918.70,Hà Nội,2026-01-23,x,y,z,w\n";
+    return bytes;
+}
+
+}  // namespace
+
+class TestWindowConversion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { spreadsheet::registerServer(); }
+    void convertsTheChosenFile();
+    void showsAFailure();
+    void clockTicksDuringALargeConversion();
+    void closingStopsTheConversion();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestWindowConversion::convertsTheChosenFile()
+{
+    const QString source = writeFile(dir_.filePath("list.txt"), "mã,tên\n\nA01,117918.70\n");
+    Window w(source);
+    w.click("open_file");
+    QVERIFY(w.button("Convert")->isEnabled());
+    w.click("Convert");
+    QTRY_VERIFY(!w.busy());
+    QCOMPARE(w.label("info_2")->text(), harvelo::status::convertOk());
+    QVERIFY(!w.button("Convert")->isEnabled());
+    QCOMPARE(currentSourcePath(), dir_.filePath("list.xlsx"));
+    const WorkbookContents book = readWorkbook(dir_.filePath("list.xlsx"));
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.cells["A2"].value.toString(), QStringLiteral("mã"));
+    QCOMPARE(book.cells["B3"].value.toDouble(), 117918.7);
+}
+
+void TestWindowConversion::showsAFailure()
+{
+    const QString source = writeFile(dir_.filePath("bad.txt"), "ok\nb\xE1d\n");
+    const QString output = writeFile(dir_.filePath("bad.xlsx"), "earlier");
+    Window w(source);
+    w.click("open_file");
+    w.click("Convert");
+    QTRY_VERIFY(!w.busy());
+    QLabel* status = w.label("info_2");
+    QCOMPARE(status->text(), harvelo::status::failed(harvelo::ErrorKind::NotUtf8));
+    QVERIFY(status->fontMetrics().horizontalAdvance(status->text()) <= status->width());
+    QVERIFY2(status->toolTip().contains("bad.txt") && status->toolTip().contains("line 2"),
+             qPrintable(status->toolTip()));
+    QVERIFY(!w.button("Convert")->isEnabled());
+    QCOMPARE(readBytes(output), QByteArray("earlier"));
+}
+
+void TestWindowConversion::clockTicksDuringALargeConversion()
+{
+    const QString source = writeFile(dir_.filePath("large.txt"), largeSource());
+    Window w(source);
+    w.click("open_file");
+    w.click("Convert");
+    QVERIFY(w.busy());
+    QVERIFY(!w.button("Convert")->isEnabled());
+    QSet<QString> clockTexts, statuses;
+    while (w.busy() && clockTexts.size() < 3) {
+        QTest::qWait(50);
+        clockTexts << w.label("time")->text();
+        statuses << w.label("info_2")->text();
+    }
+    QVERIFY2(clockTexts.size() >= 3, "the clock stood still while the conversion ran");
+    QVERIFY(statuses.contains("10"));  // the field count shows while rows are written
+    QTRY_VERIFY_WITH_TIMEOUT(!w.busy(), 120000);
+    QCOMPARE(w.label("info_2")->text(), harvelo::status::convertOk());
+}
+
+void TestWindowConversion::closingStopsTheConversion()
+{
+    const QString source = writeFile(dir_.filePath("closing.txt"), largeSource());
+    const QString output = writeFile(dir_.filePath("closing.xlsx"), "earlier");
+    Window w(source);
+    w.click("open_file");
+    w.click("Convert");
+    QTRY_COMPARE(w.label("info_2")->text(), QStringLiteral("10"));
+    QTimer::singleShot(0, [&] { w.click("exits"); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QTRY_VERIFY(!w.busy());
+    QCOMPARE(readBytes(output), QByteArray("earlier"));
+    QCOMPARE(QDir(dir_.path()).entryList({"closing*"}, QDir::Files | QDir::Hidden),
+             QStringList({"closing.txt", "closing.xlsx"}));
+}
+
+QTEST_MAIN(TestWindowConversion)
+#include "tst_windowconversion.moc"
