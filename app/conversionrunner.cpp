@@ -10,14 +10,12 @@ namespace {
 class ThrottledObserver : public harvelo::ConversionObserver {
 public:
     ThrottledObserver(ConversionRunner* runner, const std::atomic<bool>& cancel)
-        : runner_(runner), cancel_(cancel)
-    {
+        : runner_(runner), cancel_(cancel) {
         clock_.start();
     }
 
     void status(const QString& text) override { post(text); }
-    void fieldCount(int count) override
-    {
+    void fieldCount(int count) override {
         // Row counts change far faster than anyone can read; a tenth of a
         // second between them keeps the event queue short.
         if (clock_.elapsed() - lastPost_ < 100)
@@ -27,12 +25,10 @@ public:
     bool cancelRequested() override { return cancel_.load(std::memory_order_relaxed); }
 
 private:
-    void post(const QString& text)
-    {
+    void post(const QString& text) {
         lastPost_ = clock_.elapsed();
         QMetaObject::invokeMethod(
-            runner_, [runner = runner_, text] { emit runner->status(text); },
-            Qt::QueuedConnection);
+            runner_, [runner = runner_, text] { emit runner->status(text); }, Qt::QueuedConnection);
     }
 
     ConversionRunner* runner_;
@@ -43,13 +39,11 @@ private:
 
 }  // namespace
 
-ConversionRunner::ConversionRunner(QObject* parent) : QObject(parent)
-{
+ConversionRunner::ConversionRunner(QObject* parent) : QObject(parent) {
     qRegisterMetaType<harvelo::ConversionResult>("harvelo::ConversionResult");
 }
 
-ConversionRunner::~ConversionRunner()
-{
+ConversionRunner::~ConversionRunner() {
     if (thread_) {
         cancel_ = true;
         thread_->wait();
@@ -57,20 +51,17 @@ ConversionRunner::~ConversionRunner()
     }
 }
 
-bool ConversionRunner::isRunning() const
-{
+bool ConversionRunner::isRunning() const {
     return thread_ != nullptr;
 }
 
-void ConversionRunner::start(const QString& sourcePath, const QString& outputPath)
-{
+void ConversionRunner::start(const QString& sourcePath, const QString& outputPath) {
     if (thread_)
         return;
     cancel_ = false;
     thread_ = QThread::create([this, sourcePath, outputPath] {
         ThrottledObserver observer(this, cancel_);
-        harvelo::ConversionResult result =
-            harvelo::convertFile(sourcePath, outputPath, &observer);
+        harvelo::ConversionResult result = harvelo::convertFile(sourcePath, outputPath, &observer);
         QMetaObject::invokeMethod(
             this,
             [this, result] {
@@ -84,8 +75,7 @@ void ConversionRunner::start(const QString& sourcePath, const QString& outputPat
     thread_->start();
 }
 
-bool ConversionRunner::cancelAndWait(int msecs)
-{
+bool ConversionRunner::cancelAndWait(int msecs) {
     if (!thread_)
         return true;
     cancel_ = true;

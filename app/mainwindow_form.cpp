@@ -1,6 +1,5 @@
 #include "mainwindow_form.h"
 
-
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>

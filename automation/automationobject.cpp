@@ -12,8 +12,7 @@ namespace {
 
 // Callers repeat a handful of member texts millions of times; remember the
 // last few parses. Keyed by content, so a reused buffer cannot fool it.
-const MemberText& parsedMemberText(const char* text)
-{
+const MemberText& parsedMemberText(const char* text) {
     struct Entry {
         std::string text;
         MemberText parsed;
@@ -36,27 +35,23 @@ const MemberText& parsedMemberText(const char* text)
 
 }  // namespace
 
-AutomationObject::AutomationObject(const QString& progId) : origin_(progId)
-{
+AutomationObject::AutomationObject(const QString& progId) : origin_(progId) {
     object_ = ServerRegistry::create(progId, &creationError_);
     lastError_ = creationError_;
 }
 
 AutomationObject::AutomationObject(DispatchPtr object, AutomationObject* parent)
-    : object_(std::move(object)), origin_(parent->origin_)
-{
+    : object_(std::move(object)), origin_(parent->origin_) {
     attachTo(parent);
 }
 
-AutomationObject::~AutomationObject()
-{
+AutomationObject::~AutomationObject() {
     while (firstChild_)
         delete firstChild_;
     detach();
 }
 
-void AutomationObject::attachTo(AutomationObject* parent)
-{
+void AutomationObject::attachTo(AutomationObject* parent) {
     parent_ = parent;
     nextSibling_ = parent->firstChild_;
     if (nextSibling_)
@@ -64,8 +59,7 @@ void AutomationObject::attachTo(AutomationObject* parent)
     parent->firstChild_ = this;
 }
 
-void AutomationObject::detach()
-{
+void AutomationObject::detach() {
     if (!parent_)
         return;
     if (prevSibling_)
@@ -77,16 +71,14 @@ void AutomationObject::detach()
     parent_ = prevSibling_ = nextSibling_ = nullptr;
 }
 
-int AutomationObject::childCount() const
-{
+int AutomationObject::childCount() const {
     int count = 0;
     for (const AutomationObject* child = firstChild_; child; child = child->nextSibling_)
         ++count;
     return count;
 }
 
-Reply AutomationObject::request(const char* member, const QVariant* const (&args)[kMaxArguments])
-{
+Reply AutomationObject::request(const char* member, const QVariant* const (&args)[kMaxArguments]) {
     const auto fail = [&](const QString& why) {
         lastError_ = QStringLiteral("\"%1\" on %2: %3")
                          .arg(QString::fromLatin1(member ? member : ""),
@@ -120,7 +112,8 @@ Reply AutomationObject::request(const char* member, const QVariant* const (&args
         request.kind = InvokeKind::PropertyPut;
         request.member = text.name.mid(3);
         if (count < 1)
-            return fail(QStringLiteral("writing the property %1 needs a value").arg(request.member));
+            return fail(
+                QStringLiteral("writing the property %1 needs a value").arg(request.member));
         request.argumentCount = 1;
     } else if (text.hasParentheses) {
         request.kind = InvokeKind::Method;
@@ -142,12 +135,9 @@ Reply AutomationObject::request(const char* member, const QVariant* const (&args
     return reply;
 }
 
-QVariant AutomationObject::dynamicCall(const char* member, const QVariant& v1,
-                                       const QVariant& v2, const QVariant& v3,
-                                       const QVariant& v4, const QVariant& v5,
-                                       const QVariant& v6, const QVariant& v7,
-                                       const QVariant& v8)
-{
+QVariant AutomationObject::dynamicCall(const char* member, const QVariant& v1, const QVariant& v2,
+                                       const QVariant& v3, const QVariant& v4, const QVariant& v5,
+                                       const QVariant& v6, const QVariant& v7, const QVariant& v8) {
     const QVariant* const args[kMaxArguments] = {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8};
     Reply reply = request(member, args);
     if (!reply.ok)
@@ -163,8 +153,7 @@ AutomationObject* AutomationObject::querySubObject(const char* member, const QVa
                                                    const QVariant& v2, const QVariant& v3,
                                                    const QVariant& v4, const QVariant& v5,
                                                    const QVariant& v6, const QVariant& v7,
-                                                   const QVariant& v8)
-{
+                                                   const QVariant& v8) {
     const QVariant* const args[kMaxArguments] = {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8};
     Reply reply = request(member, args);
     if (!reply.ok)

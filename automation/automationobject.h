@@ -41,14 +41,11 @@ public:
 
     // The same request, expecting an object: a new handle owned by this one,
     // or null when the request failed or the answer is not an object.
-    AutomationObject* querySubObject(const char* member, const QVariant& v1 = QVariant(),
-                                     const QVariant& v2 = QVariant(),
-                                     const QVariant& v3 = QVariant(),
-                                     const QVariant& v4 = QVariant(),
-                                     const QVariant& v5 = QVariant(),
-                                     const QVariant& v6 = QVariant(),
-                                     const QVariant& v7 = QVariant(),
-                                     const QVariant& v8 = QVariant());
+    AutomationObject* querySubObject(
+        const char* member, const QVariant& v1 = QVariant(), const QVariant& v2 = QVariant(),
+        const QVariant& v3 = QVariant(), const QVariant& v4 = QVariant(),
+        const QVariant& v5 = QVariant(), const QVariant& v6 = QVariant(),
+        const QVariant& v7 = QVariant(), const QVariant& v8 = QVariant());
 
 private:
     AutomationObject(DispatchPtr object, AutomationObject* parent);

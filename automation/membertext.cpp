@@ -6,25 +6,21 @@ namespace automation {
 
 namespace {
 
-bool isIdentifierStart(char c)
-{
+bool isIdentifierStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool isIdentifierChar(char c)
-{
+bool isIdentifierChar(char c) {
     return isIdentifierStart(c) || (c >= '0' && c <= '9');
 }
 
-bool isBlank(char c)
-{
+bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
 }  // namespace
 
-MemberText parseMemberText(const char* text)
-{
+MemberText parseMemberText(const char* text) {
     MemberText member;
     if (!text)
         return member;

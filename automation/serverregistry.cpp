@@ -7,40 +7,34 @@ namespace automation {
 
 namespace {
 
-QMutex& registryMutex()
-{
+QMutex& registryMutex() {
     static QMutex mutex;
     return mutex;
 }
 
-QHash<QString, ServerFactory>& factories()
-{
+QHash<QString, ServerFactory>& factories() {
     static QHash<QString, ServerFactory> table;
     return table;
 }
 
 }  // namespace
 
-void ServerRegistry::add(const QString& progId, ServerFactory factory)
-{
+void ServerRegistry::add(const QString& progId, ServerFactory factory) {
     QMutexLocker lock(&registryMutex());
     factories().insert(progId.toLower(), std::move(factory));
 }
 
-void ServerRegistry::remove(const QString& progId)
-{
+void ServerRegistry::remove(const QString& progId) {
     QMutexLocker lock(&registryMutex());
     factories().remove(progId.toLower());
 }
 
-bool ServerRegistry::contains(const QString& progId)
-{
+bool ServerRegistry::contains(const QString& progId) {
     QMutexLocker lock(&registryMutex());
     return factories().contains(progId.toLower());
 }
 
-DispatchPtr ServerRegistry::create(const QString& progId, QString* error)
-{
+DispatchPtr ServerRegistry::create(const QString& progId, QString* error) {
     ServerFactory factory;
     {
         QMutexLocker lock(&registryMutex());

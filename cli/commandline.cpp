@@ -1,7 +1,6 @@
 #include "commandline.h"
 
-CommandLine parseCommandLine(const QStringList& arguments)
-{
+CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine cmd;
     const auto usageError = [&](const QString& message) {
         cmd.action = CommandLine::Action::UsageError;
@@ -47,8 +46,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     return cmd;
 }
 
-QString helpText()
-{
+QString helpText() {
     return QStringLiteral(
         "Usage: harvelo-convert [OPTIONS] INPUT...\n"
         "\n"

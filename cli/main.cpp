@@ -6,39 +6,38 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
-void print(std::FILE* out, const QString& text)
-{
+void print(std::FILE* out, const QString& text) {
     std::fputs(text.toUtf8().constData(), out);
 }
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("harvelo-convert"));
     QCoreApplication::setApplicationVersion(QStringLiteral(HARVELO_VERSION));
 
     const CommandLine cmd = parseCommandLine(QCoreApplication::arguments());
     switch (cmd.action) {
-    case CommandLine::Action::Help:
-        print(stdout, helpText());
-        return 0;
-    case CommandLine::Action::Version:
-        print(stdout, QStringLiteral("harvelo-convert %1\n").arg(QStringLiteral(HARVELO_VERSION)));
-        return 0;
-    case CommandLine::Action::UsageError:
-        print(stderr, QStringLiteral("harvelo-convert: %1\nTry 'harvelo-convert --help'.\n")
-                          .arg(cmd.error));
-        return 2;
-    case CommandLine::Action::Convert:
-        break;
+        case CommandLine::Action::Help:
+            print(stdout, helpText());
+            return 0;
+        case CommandLine::Action::Version:
+            print(stdout,
+                  QStringLiteral("harvelo-convert %1\n").arg(QStringLiteral(HARVELO_VERSION)));
+            return 0;
+        case CommandLine::Action::UsageError:
+            print(stderr, QStringLiteral("harvelo-convert: %1\nTry 'harvelo-convert --help'.\n")
+                              .arg(cmd.error));
+            return 2;
+        case CommandLine::Action::Convert:
+            break;
     }
 
     spreadsheet::registerServer();

@@ -1,17 +1,14 @@
 #include "progressbar.h"
 
-ProgressBar::ProgressBar(std::FILE* out, QString label) : out_(out), label_(std::move(label))
-{
+ProgressBar::ProgressBar(std::FILE* out, QString label) : out_(out), label_(std::move(label)) {
     clock_.start();
 }
 
-ProgressBar::~ProgressBar()
-{
+ProgressBar::~ProgressBar() {
     clear();
 }
 
-void ProgressBar::progress(int linesWritten, int lineCount)
-{
+void ProgressBar::progress(int linesWritten, int lineCount) {
     const qint64 now = clock_.elapsed();
     if (now - lastDraw_ < 100 && linesWritten != lineCount)
         return;
@@ -33,8 +30,7 @@ void ProgressBar::progress(int linesWritten, int lineCount)
     drawn_ = true;
 }
 
-void ProgressBar::clear()
-{
+void ProgressBar::clear() {
     if (!drawn_)
         return;
     std::fputs("\r\x1b[K", out_);

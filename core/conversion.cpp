@@ -19,14 +19,12 @@ namespace harvelo {
 
 namespace {
 
-ConversionObserver& quietObserver()
-{
+ConversionObserver& quietObserver() {
     static ConversionObserver observer;
     return observer;
 }
 
-bool sameFile(const QString& a, const QString& b)
-{
+bool sameFile(const QString& a, const QString& b) {
     const QFileInfo fa(a), fb(b);
     if (fa.absoluteFilePath() == fb.absoluteFilePath())
         return true;
@@ -34,8 +32,7 @@ bool sameFile(const QString& a, const QString& b)
 }
 
 // Length of UTF-8 text in UTF-16 code units, the unit of the cell limit.
-qint64 utf16Length(const char* s, qint64 n)
-{
+qint64 utf16Length(const char* s, qint64 n) {
     qint64 units = 0;
     for (qint64 i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -48,8 +45,7 @@ qint64 utf16Length(const char* s, qint64 n)
 // Checks the whole table against the worksheet's limits before the server is
 // started, so that a file that cannot fit is refused with its line number
 // instead of being cut short.
-Error checkFits(const LineTable& table)
-{
+Error checkFits(const LineTable& table) {
     for (int i = 0; i < table.count(); ++i) {
         const char* p = table.lineData(i);
         const qint64 size = table.lineSize(i);
@@ -57,7 +53,8 @@ Error checkFits(const LineTable& table)
         for (qint64 start = 0; start <= size; ++fields) {
             const void* comma = std::memchr(p + start, ',', size_t(size - start));
             const qint64 end = comma ? static_cast<const char*>(comma) - p : size;
-            if (end - start > kMaxCellLength && utf16Length(p + start, end - start) > kMaxCellLength)
+            if (end - start > kMaxCellLength &&
+                utf16Length(p + start, end - start) > kMaxCellLength)
                 return Error(ErrorKind::TooLarge,
                              QStringLiteral("field %1 has more than %2 characters, the most a "
                                             "cell holds")
@@ -84,8 +81,7 @@ public:
     explicit SpreadsheetRun(const QString& progId) : app_(new AutomationObject(progId)) {}
     ~SpreadsheetRun() { finish(); }
 
-    Error open()
-    {
+    Error open() {
         if (!app_->dynamicCall("SetVisible(bool)", false).isValid())
             return fail(*app_);
         AutomationObject* books = app_->querySubObject("Workbooks");
@@ -107,8 +103,7 @@ public:
 
     // Writes one field into the cell named by `reference`, through a range
     // object that lives only for this write.
-    bool writeCell(const QString& reference, const QString& text)
-    {
+    bool writeCell(const QString& reference, const QString& text) {
         std::unique_ptr<AutomationObject> range(
             worksheet_->querySubObject("Range(QVariant,QVariant)", reference));
         if (!range) {
@@ -122,8 +117,7 @@ public:
         return true;
     }
 
-    Error save(const QString& path)
-    {
+    Error save(const QString& path) {
         if (!workbook_->dynamicCall("SaveAs(const QString&)", QDir::toNativeSeparators(path))
                  .isValid()) {
             error_ = Error(ErrorKind::SaveFailed, workbook_->lastError());
@@ -134,8 +128,7 @@ public:
 
     // Closes the workbook without saving again and asks the server to quit;
     // reports the first failure unless an earlier one is already known.
-    Error finish()
-    {
+    Error finish() {
         if (!app_)
             return error_;
         if (workbook_ && !workbook_->dynamicCall("Close(Boolean)", false).isValid())
@@ -150,8 +143,7 @@ public:
     const Error& error() const { return error_; }
 
 private:
-    Error fail(const AutomationObject& object)
-    {
+    Error fail(const AutomationObject& object) {
         if (!error_.isError())
             error_ = Error(ErrorKind::SpreadsheetFailed, object.lastError());
         return error_;
@@ -163,16 +155,14 @@ private:
     Error error_;
 };
 
-Error cancelled()
-{
+Error cancelled() {
     return Error(ErrorKind::Cancelled, QStringLiteral("the conversion was stopped"));
 }
 
 }  // namespace
 
 ConversionResult convertFile(const QString& sourcePath, const QString& outputPath,
-                             ConversionObserver* observer)
-{
+                             ConversionObserver* observer) {
     ConversionObserver& report = observer ? *observer : quietObserver();
     ConversionResult result;
     result.sourcePath = sourcePath;

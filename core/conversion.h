@@ -7,7 +7,9 @@
 namespace harvelo {
 
 // The programmatic identifier of the spreadsheet server the conversion drives.
-inline QString spreadsheetProgId() { return QStringLiteral("Excel.Application"); }
+inline QString spreadsheetProgId() {
+    return QStringLiteral("Excel.Application");
+}
 
 // Receives what a conversion reports while it runs. Called on the thread that
 // runs the conversion.
@@ -21,8 +23,7 @@ public:
     // The field count before each row; by default one more status text.
     virtual void fieldCount(int count) { status(QString::number(count)); }
     // Lines written so far out of all lines, after each row.
-    virtual void progress(int linesWritten, int lineCount)
-    {
+    virtual void progress(int linesWritten, int lineCount) {
         Q_UNUSED(linesWritten)
         Q_UNUSED(lineCount)
     }

@@ -2,8 +2,7 @@
 
 namespace harvelo {
 
-QString Error::withLine() const
-{
+QString Error::withLine() const {
     if (line <= 0)
         return message;
     return QStringLiteral("line %1: %2").arg(line).arg(message);

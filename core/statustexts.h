@@ -8,30 +8,39 @@
 // (not translated).
 namespace harvelo::status {
 
-inline QString notLoaded() { return QStringLiteral("Chưa Load File"); }
-inline QString loaded() { return QStringLiteral("Đã Load xong file"); }
-inline QString outputExists() { return QStringLiteral("Đã tồn tại"); }
-inline QString outputAbsent() { return QStringLiteral("Không tồn tại"); }
-inline QString convertOk() { return QStringLiteral("Convert OK !"); }
+inline QString notLoaded() {
+    return QStringLiteral("Chưa Load File");
+}
+inline QString loaded() {
+    return QStringLiteral("Đã Load xong file");
+}
+inline QString outputExists() {
+    return QStringLiteral("Đã tồn tại");
+}
+inline QString outputAbsent() {
+    return QStringLiteral("Không tồn tại");
+}
+inline QString convertOk() {
+    return QStringLiteral("Convert OK !");
+}
 
 // A short error for the status line; the full message goes in its tooltip.
-inline QString failed(ErrorKind kind)
-{
+inline QString failed(ErrorKind kind) {
     switch (kind) {
-    case ErrorKind::NotUtf8:
-        return QStringLiteral("Lỗi: file không phải UTF-8");
-    case ErrorKind::TooLarge:
-        return QStringLiteral("Lỗi: file quá lớn");
-    case ErrorKind::SaveFailed:
-        return QStringLiteral("Lỗi: không lưu được file");
-    case ErrorKind::SpreadsheetFailed:
-        return QStringLiteral("Lỗi: không tạo được bảng tính");
-    case ErrorKind::Cancelled:
-        return QStringLiteral("Đã dừng");
-    case ErrorKind::CannotRead:
-    case ErrorKind::InvalidArgument:
-    case ErrorKind::None:
-        break;
+        case ErrorKind::NotUtf8:
+            return QStringLiteral("Lỗi: file không phải UTF-8");
+        case ErrorKind::TooLarge:
+            return QStringLiteral("Lỗi: file quá lớn");
+        case ErrorKind::SaveFailed:
+            return QStringLiteral("Lỗi: không lưu được file");
+        case ErrorKind::SpreadsheetFailed:
+            return QStringLiteral("Lỗi: không tạo được bảng tính");
+        case ErrorKind::Cancelled:
+            return QStringLiteral("Đã dừng");
+        case ErrorKind::CannotRead:
+        case ErrorKind::InvalidArgument:
+        case ErrorKind::None:
+            break;
     }
     return QStringLiteral("Lỗi: không đọc được file");
 }

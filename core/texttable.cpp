@@ -20,8 +20,7 @@ const QString kLineLimitMessage = QStringLiteral(
 
 // Offset of the first byte in [s, s + n) that breaks UTF-8 or is NUL, or -1.
 // Rejects overlong forms, surrogates and code points past U+10FFFF.
-qint64 findInvalidUtf8(const unsigned char* s, qint64 n)
-{
+qint64 findInvalidUtf8(const unsigned char* s, qint64 n) {
     qint64 i = 0;
     while (i < n) {
         // Plain ASCII without NUL, eight bytes at a time.
@@ -74,8 +73,7 @@ qint64 findInvalidUtf8(const unsigned char* s, qint64 n)
     return -1;
 }
 
-void appendUtf8(QByteArray& out, char32_t cp)
-{
+void appendUtf8(QByteArray& out, char32_t cp) {
     if (cp < 0x80) {
         out.append(char(cp));
     } else if (cp < 0x800) {
@@ -95,8 +93,7 @@ void appendUtf8(QByteArray& out, char32_t cp)
 
 // Re-encodes UTF-16 or UTF-32 text (after its byte-order mark) as UTF-8.
 Result<QByteArray> wideToUtf8(const QByteArray& bytes, int unitSize, bool bigEndian,
-                              const char* encoding)
-{
+                              const char* encoding) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qint64 n = bytes.size();
     auto unitAt = [&](qint64 i) -> char32_t {
@@ -141,8 +138,7 @@ Result<QByteArray> wideToUtf8(const QByteArray& bytes, int unitSize, bool bigEnd
 
 }  // namespace
 
-Result<LineTable> LineTableBuilder::build(QByteArray text, qint64 firstLine)
-{
+Result<LineTable> LineTableBuilder::build(QByteArray text, qint64 firstLine) {
     LineTable table;
     char* p = text.data();
     const qint64 n = text.size();
@@ -186,8 +182,7 @@ Result<LineTable> LineTableBuilder::build(QByteArray text, qint64 firstLine)
     return table;
 }
 
-QString outputPathFor(const QString& sourcePath)
-{
+QString outputPathFor(const QString& sourcePath) {
     if (sourcePath.isEmpty())
         return QString();
     static const QString txt = QStringLiteral(".txt");
@@ -196,8 +191,7 @@ QString outputPathFor(const QString& sourcePath)
     return sourcePath + QStringLiteral(".xlsx");
 }
 
-Result<LineTable> parseTextLines(QByteArray bytes)
-{
+Result<LineTable> parseTextLines(QByteArray bytes) {
     const auto startsWith = [&](const char* mark, int size) {
         return bytes.size() >= size && std::memcmp(bytes.constData(), mark, size_t(size)) == 0;
     };
@@ -229,8 +223,7 @@ Result<LineTable> parseTextLines(QByteArray bytes)
     return LineTableBuilder::build(std::move(bytes), 1);
 }
 
-Result<LineTable> readTextLines(const QString& path)
-{
+Result<LineTable> readTextLines(const QString& path) {
     if (path.isEmpty())
         return Error(ErrorKind::CannotRead, QStringLiteral("no file was chosen"));
     if (QFileInfo(path).isDir())
@@ -247,13 +240,11 @@ Result<LineTable> readTextLines(const QString& path)
     return parseTextLines(std::move(bytes));
 }
 
-QStringList splitFields(const QString& line)
-{
+QStringList splitFields(const QString& line) {
     return line.split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-QString columnName(int fieldIndex)
-{
+QString columnName(int fieldIndex) {
     if (fieldIndex < 0 || fieldIndex >= kMaxColumns)
         return QString();
     QChar letters[3];
@@ -266,8 +257,7 @@ QString columnName(int fieldIndex)
     return name;
 }
 
-Result<QString> cellReference(int fieldIndex, int row)
-{
+Result<QString> cellReference(int fieldIndex, int row) {
     if (fieldIndex < 0)
         return Error(ErrorKind::InvalidArgument,
                      QStringLiteral("field index %1 names no column").arg(fieldIndex));

@@ -27,19 +27,16 @@ private:
     std::shared_ptr<RecordingLog> log_;
 };
 
-void TestAutomation::init()
-{
+void TestAutomation::init() {
     log_ = registerRecordingServer(QStringLiteral("Test.Server"));
 }
 
-void TestAutomation::cleanup()
-{
+void TestAutomation::cleanup() {
     ServerRegistry::remove(QStringLiteral("Test.Server"));
     QCOMPARE(log_->liveObjects, 0);
 }
 
-void TestAutomation::memberTexts_data()
-{
+void TestAutomation::memberTexts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QString>("name");
@@ -60,8 +57,7 @@ void TestAutomation::memberTexts_data()
     QTest::newRow("nested parenthesis") << "F((a))" << false << "F" << true << 0;
 }
 
-void TestAutomation::memberTexts()
-{
+void TestAutomation::memberTexts() {
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(QString, name);
@@ -76,37 +72,33 @@ void TestAutomation::memberTexts()
     QCOMPARE(member.listedArguments, listed);
 }
 
-void TestAutomation::requestsAsSent_data()
-{
+void TestAutomation::requestsAsSent_data() {
     QTest::addColumn<QString>("member");
     QTest::addColumn<QVariantList>("args");
     QTest::addColumn<QString>("received");
     const QVariant none;
-    QTest::newRow("write through Set") << "SetVisible(bool)" << QVariantList{false}
-                                       << "Application put Visible(false)";
-    QTest::newRow("property read") << "Workbooks" << QVariantList{}
-                                   << "Application get Workbooks";
-    QTest::newRow("call with int") << "Item(int)" << QVariantList{1}
-                                   << "Application call Item(1)";
+    QTest::newRow("write through Set")
+        << "SetVisible(bool)" << QVariantList{false} << "Application put Visible(false)";
+    QTest::newRow("property read") << "Workbooks" << QVariantList{} << "Application get Workbooks";
+    QTest::newRow("call with int") << "Item(int)" << QVariantList{1} << "Application call Item(1)";
     QTest::newRow("optional second argument left out")
         << "Range(QVariant,QVariant)" << QVariantList{"A2"} << "Application call Range(\"A2\")";
     QTest::newRow("empty variant ends the list")
         << "Range(QVariant,QVariant)" << QVariantList{"A2", none, "B3"}
         << "Application call Range(\"A2\")";
-    QTest::newRow("no more than listed") << "Item(int)" << QVariantList{1, 2, 3}
-                                         << "Application call Item(1)";
-    QTest::newRow("void sends nothing") << "Quit(void)" << QVariantList{true}
-                                        << "Application call Quit()";
+    QTest::newRow("no more than listed")
+        << "Item(int)" << QVariantList{1, 2, 3} << "Application call Item(1)";
+    QTest::newRow("void sends nothing")
+        << "Quit(void)" << QVariantList{true} << "Application call Quit()";
     QTest::newRow("empty text is sent") << "SetValue(const QVariant&)" << QVariantList{QString("")}
                                         << "Application put Value(\"\")";
     QTest::newRow("bare text with a value writes")
         << "Value" << QVariantList{QString("x")} << "Application put Value(\"x\")";
-    QTest::newRow("call with bool") << "Close(Boolean)" << QVariantList{false}
-                                    << "Application call Close(false)";
+    QTest::newRow("call with bool")
+        << "Close(Boolean)" << QVariantList{false} << "Application call Close(false)";
 }
 
-void TestAutomation::requestsAsSent()
-{
+void TestAutomation::requestsAsSent() {
     QFETCH(QString, member);
     QFETCH(QVariantList, args);
     QFETCH(QString, received);
@@ -115,15 +107,14 @@ void TestAutomation::requestsAsSent()
     QVariant v[8];
     for (int i = 0; i < args.size(); ++i)
         v[i] = args[i];
-    const QVariant result = app.dynamicCall(member.toLatin1().constData(), v[0], v[1], v[2],
-                                            v[3], v[4], v[5], v[6], v[7]);
+    const QVariant result = app.dynamicCall(member.toLatin1().constData(), v[0], v[1], v[2], v[3],
+                                            v[4], v[5], v[6], v[7]);
     QVERIFY(result.isValid());
     QVERIFY(app.lastError().isEmpty());
     QCOMPARE(log_->lines, QStringList({"create", received}));
 }
 
-void TestAutomation::unregisteredIdentifierHoldsNothing()
-{
+void TestAutomation::unregisteredIdentifierHoldsNothing() {
     AutomationObject app(QStringLiteral("No.Such.Server"));
     QVERIFY(app.isNull());
     QVERIFY(app.lastError().contains("No.Such.Server"));
@@ -134,8 +125,7 @@ void TestAutomation::unregisteredIdentifierHoldsNothing()
     QCOMPARE(app.childCount(), 0);
 }
 
-void TestAutomation::failedRequestIsVisible()
-{
+void TestAutomation::failedRequestIsVisible() {
     log_->failingMembers.insert(QStringLiteral("saveas"));
     AutomationObject app(QStringLiteral("Test.Server"));
     AutomationObject* book = app.querySubObject("ActiveWorkBook");
@@ -156,8 +146,7 @@ void TestAutomation::failedRequestIsVisible()
     QCOMPARE(book->querySubObject("SaveAs(const QString&)", QString("/y.xlsx")), nullptr);
 }
 
-void TestAutomation::subObjectsAreOwned()
-{
+void TestAutomation::subObjectsAreOwned() {
     auto* app = new AutomationObject(QStringLiteral("Test.Server"));
     AutomationObject* books = app->querySubObject("Workbooks");
     AutomationObject* book = app->querySubObject("ActiveWorkBook");
@@ -177,8 +166,7 @@ void TestAutomation::subObjectsAreOwned()
     QCOMPARE(log_->liveObjects, 0);
 }
 
-void TestAutomation::identifiersIgnoreLetterCase()
-{
+void TestAutomation::identifiersIgnoreLetterCase() {
     AutomationObject app(QStringLiteral("TEST.server"));
     QVERIFY(!app.isNull());
 }

@@ -12,8 +12,7 @@ struct Run {
     QString err;
 };
 
-Run runConvert(const QStringList& args, const QString& workDir)
-{
+Run runConvert(const QStringList& args, const QString& workDir) {
     QProcess process;
     process.setWorkingDirectory(workDir);
     process.start(QStringLiteral(HARVELO_CONVERT_EXE), args);
@@ -26,8 +25,7 @@ Run runConvert(const QStringList& args, const QString& workDir)
     return run;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -51,33 +49,35 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-void TestCli::init()
-{
+void TestCli::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     writeFile(dir_->filePath("good.txt"), "mã,số\nA01,117918.70\n");
     writeFile(dir_->filePath("bad.txt"), "ok\nx\xC3\n");
 }
 
-void TestCli::usage_data()
-{
+void TestCli::usage_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("stdoutHas");
     QTest::addColumn<QString>("stderrHas");
-    QTest::newRow("no input") << QStringList{} << 2 << "" << "no input file";
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: harvelo-convert" << "";
-    QTest::newRow("short help") << QStringList{"-h", "x.txt"} << 0 << "--output" << "";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "harvelo-convert 1.5" << "";
+    QTest::newRow("no input") << QStringList{} << 2 << ""
+                              << "no input file";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: harvelo-convert"
+                          << "";
+    QTest::newRow("short help") << QStringList{"-h", "x.txt"} << 0 << "--output"
+                                << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "harvelo-convert 1.5"
+                             << "";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "good.txt"} << 2 << ""
                                     << "unknown option --frobnicate";
     QTest::newRow("output without path") << QStringList{"good.txt", "-o"} << 2 << ""
                                          << "needs a path";
     QTest::newRow("output with two inputs")
-        << QStringList{"-o", "x.xlsx", "good.txt", "bad.txt"} << 2 << "" << "one file";
+        << QStringList{"-o", "x.xlsx", "good.txt", "bad.txt"} << 2 << ""
+        << "one file";
 }
 
-void TestCli::usage()
-{
+void TestCli::usage() {
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QString, stdoutHas);
@@ -90,8 +90,7 @@ void TestCli::usage()
         QVERIFY(!QFileInfo::exists(dir_->filePath("good.xlsx")));
 }
 
-void TestCli::convertsEachInput()
-{
+void TestCli::convertsEachInput() {
     writeFile(dir_->filePath("second.TXT"), "x,y\n");
     const Run run = runConvert({"good.txt", "second.TXT"}, dir_->path());
     QCOMPARE(run.exitCode, 0);
@@ -105,22 +104,20 @@ void TestCli::convertsEachInput()
              QStringLiteral("y"));
 }
 
-void TestCli::reportsFailuresAndGoesOn()
-{
+void TestCli::reportsFailuresAndGoesOn() {
     const Run run = runConvert({"bad.txt", "missing.txt", "good.txt"}, dir_->path());
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[0].startsWith("harvelo-convert: bad.txt: line 2: ") &&
-                 lines[0].contains("UTF-8"),
-             qPrintable(lines[0]));
+    QVERIFY2(
+        lines[0].startsWith("harvelo-convert: bad.txt: line 2: ") && lines[0].contains("UTF-8"),
+        qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith("harvelo-convert: missing.txt: "), qPrintable(lines[1]));
     QVERIFY(!QFileInfo::exists(dir_->filePath("bad.xlsx")));
     QVERIFY(QFileInfo::exists(dir_->filePath("good.xlsx")));
 }
 
-void TestCli::namedOutput()
-{
+void TestCli::namedOutput() {
     const Run run = runConvert({"--output", "named.xlsx", "good.txt"}, dir_->path());
     QCOMPARE(run.exitCode, 0);
     QVERIFY(QFileInfo::exists(dir_->filePath("named.xlsx")));
@@ -130,8 +127,7 @@ void TestCli::namedOutput()
     QVERIFY(self.err.contains("overwrite the source"));
 }
 
-void TestCli::verboseAndQuiet()
-{
+void TestCli::verboseAndQuiet() {
     const Run run = runConvert({"-v", "-q", "good.txt"}, dir_->path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out.trimmed(), QStringLiteral("good.txt -> good.xlsx (2 rows, 4 cells)"));

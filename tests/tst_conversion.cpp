@@ -1,6 +1,6 @@
+#include "automation/serverregistry.h"
 #include "core/conversion.h"
 #include "core/statustexts.h"
-#include "automation/serverregistry.h"
 #include "recordingserver.h"
 #include "spreadsheet/spreadsheetserver.h"
 #include "workbookreader.h"
@@ -19,16 +19,14 @@ public:
     QStringList statuses;
 };
 
-QString writeFile(const QString& path, const QByteArray& bytes)
-{
+QString writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write fixture %s", qPrintable(path));
     return path;
 }
 
-QByteArray readBytes(const QString& path)
-{
+QByteArray readBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -61,18 +59,15 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestConversion::init()
-{
+void TestConversion::init() {
     spreadsheet::registerServer();
 }
 
-void TestConversion::cleanup()
-{
+void TestConversion::cleanup() {
     automation::ServerRegistry::remove(spreadsheetProgId());
 }
 
-void TestConversion::makesTheRequestsInOrder()
-{
+void TestConversion::makesTheRequestsInOrder() {
     auto log = registerRecordingServer(spreadsheetProgId());
     const QString source = writeFile(dir_.filePath("order.txt"), "a,b\n\nc\n");
     StatusLog statuses;
@@ -102,8 +97,7 @@ void TestConversion::makesTheRequestsInOrder()
     QCOMPARE(result.outputPath, dir_.filePath("order.xlsx"));
 }
 
-void TestConversion::releasesEveryObject()
-{
+void TestConversion::releasesEveryObject() {
     auto log = registerRecordingServer(spreadsheetProgId());
     const QString source = writeFile(dir_.filePath("release.txt"), "a,b,c\nd,e,f\n");
     QVERIFY(convertFile(source).ok());
@@ -118,8 +112,7 @@ void TestConversion::releasesEveryObject()
     QCOMPARE(log->liveObjects, 0);
 }
 
-void TestConversion::stopsAtARefusedRequest_data()
-{
+void TestConversion::stopsAtARefusedRequest_data() {
     QTest::addColumn<QString>("member");
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("closes");
@@ -133,8 +126,7 @@ void TestConversion::stopsAtARefusedRequest_data()
     QTest::newRow("quit") << "quit" << int(ErrorKind::SpreadsheetFailed) << true;
 }
 
-void TestConversion::stopsAtARefusedRequest()
-{
+void TestConversion::stopsAtARefusedRequest() {
     QFETCH(QString, member);
     QFETCH(int, kind);
     QFETCH(bool, closes);
@@ -155,31 +147,29 @@ void TestConversion::stopsAtARefusedRequest()
     QCOMPARE(log->liveObjects, 0);
 }
 
-void TestConversion::refusesToOverwriteTheSource()
-{
+void TestConversion::refusesToOverwriteTheSource() {
     const QString source = writeFile(dir_.filePath("self.txt"), "a\n");
     const ConversionResult result = convertFile(source, dir_.filePath("./self.txt"));
     QCOMPARE(result.error.kind, ErrorKind::InvalidArgument);
     QCOMPARE(readBytes(source), QByteArray("a\n"));
 }
 
-void TestConversion::writesTheCells_data()
-{
+void TestConversion::writesTheCells_data() {
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<Cells>("cells");
     QTest::newRow("rows start at 2")
-        << QByteArray("a,b,c\nd\ne\n") << Cells{{"A2", "a"}, {"B2", "b"}, {"C2", "c"},
-                                                {"A3", "d"}, {"A4", "e"}};
-    QTest::newRow("empty lines use no row") << QByteArray("x\n\ny\n") << Cells{{"A2", "x"},
-                                                                                 {"A3", "y"}};
+        << QByteArray("a,b,c\nd\ne\n")
+        << Cells{{"A2", "a"}, {"B2", "b"}, {"C2", "c"}, {"A3", "d"}, {"A4", "e"}};
+    QTest::newRow("empty lines use no row")
+        << QByteArray("x\n\ny\n") << Cells{{"A2", "x"}, {"A3", "y"}};
     QTest::newRow("empty fields keep positions")
         << QByteArray("a,,c\n,b,\n") << Cells{{"A2", "a"}, {"C2", "c"}, {"B3", "b"}};
     QTest::newRow("quotes stay") << QByteArray("\"p,q\",x\n")
                                  << Cells{{"A2", "\"p"}, {"B2", "q\""}, {"C2", "x"}};
-    QTest::newRow("windows line ends") << QByteArray("a,b\r\nc\r\n")
-                                       << Cells{{"A2", "a"}, {"B2", "b"}, {"A3", "c"}};
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFmã,tên\n")
-                                     << Cells{{"A2", "mã"}, {"B2", "tên"}};
+    QTest::newRow("windows line ends")
+        << QByteArray("a,b\r\nc\r\n") << Cells{{"A2", "a"}, {"B2", "b"}, {"A3", "c"}};
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBFmã,tên\n") << Cells{{"A2", "mã"}, {"B2", "tên"}};
     QTest::newRow("utf-16") << (QByteArray("\xFF\xFE") + QByteArray("H\0\xE0\0", 4))
                             << Cells{{"A2", "Hà"}};
     QTest::newRow("a line of one space") << QByteArray(" \n") << Cells{{"A2", " "}};
@@ -195,8 +185,7 @@ void TestConversion::writesTheCells_data()
     QTest::newRow("empty file gives an empty sheet") << QByteArray() << Cells{};
 }
 
-void TestConversion::writesTheCells()
-{
+void TestConversion::writesTheCells() {
     QFETCH(QByteArray, source);
     QFETCH(Cells, cells);
     const QString path = writeFile(dir_.filePath("cells.txt"), source);
@@ -210,8 +199,7 @@ void TestConversion::writesTheCells()
     QCOMPARE(read, cells);
 }
 
-void TestConversion::storesNumbersAndTexts()
-{
+void TestConversion::storesNumbersAndTexts() {
     const QString path =
         writeFile(dir_.filePath("values.txt"), "117918.70,0123,=SUM(A1:A9),-42,2026-01-23\n");
     QVERIFY(convertFile(path).ok());
@@ -228,8 +216,7 @@ void TestConversion::storesNumbersAndTexts()
     QCOMPARE(book.cells["E2"].value.toString(), QStringLiteral("2026-01-23"));
 }
 
-void TestConversion::convertingTwiceReplacesTheWorkbook()
-{
+void TestConversion::convertingTwiceReplacesTheWorkbook() {
     const QString path = writeFile(dir_.filePath("twice.txt"), "first\n");
     StatusLog first, second;
     QVERIFY(convertFile(path, QString(), &first).ok());
@@ -241,28 +228,24 @@ void TestConversion::convertingTwiceReplacesTheWorkbook()
     QCOMPARE(book.cells["A2"].value.toString(), QStringLiteral("second"));
 }
 
-void TestConversion::failuresLeaveTheEarlierOutput_data()
-{
+void TestConversion::failuresLeaveTheEarlierOutput_data() {
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QString>("output");  // relative to the test folder; empty: derived
     QTest::addColumn<int>("kind");
     QTest::addColumn<qint64>("line");
     QTest::newRow("not utf-8") << QByteArray("ok\n\xFF\xFE bad\n") << QString()
                                << int(ErrorKind::NotUtf8) << qint64(2);
-    QTest::newRow("nul byte") << QByteArray("ok\nx\0y\n", 7) << QString()
-                              << int(ErrorKind::NotUtf8) << qint64(2);
-    QTest::newRow("too many fields")
-        << (QByteArray("a\n") + QByteArray(16384, ',')) << QString() << int(ErrorKind::TooLarge)
-        << qint64(2);
-    QTest::newRow("field too long")
-        << (QByteArray("a\n\nb,") + QByteArray(32768, 'x')) << QString()
-        << int(ErrorKind::TooLarge) << qint64(3);
+    QTest::newRow("nul byte") << QByteArray("ok\nx\0y\n", 7) << QString() << int(ErrorKind::NotUtf8)
+                              << qint64(2);
+    QTest::newRow("too many fields") << (QByteArray("a\n") + QByteArray(16384, ',')) << QString()
+                                     << int(ErrorKind::TooLarge) << qint64(2);
+    QTest::newRow("field too long") << (QByteArray("a\n\nb,") + QByteArray(32768, 'x')) << QString()
+                                    << int(ErrorKind::TooLarge) << qint64(3);
     QTest::newRow("save into a missing folder")
         << QByteArray("a\n") << "missing/out.xlsx" << int(ErrorKind::SaveFailed) << qint64(0);
 }
 
-void TestConversion::failuresLeaveTheEarlierOutput()
-{
+void TestConversion::failuresLeaveTheEarlierOutput() {
     QFETCH(QByteArray, source);
     QFETCH(QString, output);
     QFETCH(int, kind);
@@ -274,8 +257,8 @@ void TestConversion::failuresLeaveTheEarlierOutput()
         writeFile(target, earlier);
     const QStringList before = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
     StatusLog statuses;
-    const ConversionResult result = convertFile(path, output.isEmpty() ? QString() : target,
-                                                &statuses);
+    const ConversionResult result =
+        convertFile(path, output.isEmpty() ? QString() : target, &statuses);
     QVERIFY(!result.ok());
     QCOMPARE(int(result.error.kind), kind);
     QCOMPARE(result.error.line, line);

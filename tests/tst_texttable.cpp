@@ -33,8 +33,7 @@ private slots:
     void cellReferenceLimits();
 
 private:
-    static QStringList lines(const LineTable& table)
-    {
+    static QStringList lines(const LineTable& table) {
         QStringList out;
         for (int i = 0; i < table.count(); ++i)
             out << table.line(i);
@@ -42,26 +41,36 @@ private:
     }
 };
 
-void TestTextTable::outputPath_data()
-{
+void TestTextTable::outputPath_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("output");
-    QTest::newRow("extension") << "C:/data/list.txt" << "C:/data/list.xlsx";
-    QTest::newRow("txt folder untouched") << "C:/txt/list.txt" << "C:/txt/list.xlsx";
-    QTest::newRow("capital extension") << "C:/data/LIST.TXT" << "C:/data/LIST.xlsx";
-    QTest::newRow("mixed case") << "/home/u/a.TxT" << "/home/u/a.xlsx";
-    QTest::newRow("txt inside the name") << "/d/mytxt.txt" << "/d/mytxt.xlsx";
-    QTest::newRow("only the last extension") << "a.txt.txt" << "a.txt.xlsx";
-    QTest::newRow("no extension") << "notes" << "notes.xlsx";
-    QTest::newRow("other extension") << "/d/data.csv" << "/d/data.csv.xlsx";
-    QTest::newRow("already xlsx") << "/d/book.xlsx" << "/d/book.xlsx.xlsx";
-    QTest::newRow("txt without dot") << "/d/mytxt" << "/d/mytxt.xlsx";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("vietnamese and spaces") << "/d/Bảng lương.txt" << "/d/Bảng lương.xlsx";
+    QTest::newRow("extension") << "C:/data/list.txt"
+                               << "C:/data/list.xlsx";
+    QTest::newRow("txt folder untouched") << "C:/txt/list.txt"
+                                          << "C:/txt/list.xlsx";
+    QTest::newRow("capital extension") << "C:/data/LIST.TXT"
+                                       << "C:/data/LIST.xlsx";
+    QTest::newRow("mixed case") << "/home/u/a.TxT"
+                                << "/home/u/a.xlsx";
+    QTest::newRow("txt inside the name") << "/d/mytxt.txt"
+                                         << "/d/mytxt.xlsx";
+    QTest::newRow("only the last extension") << "a.txt.txt"
+                                             << "a.txt.xlsx";
+    QTest::newRow("no extension") << "notes"
+                                  << "notes.xlsx";
+    QTest::newRow("other extension") << "/d/data.csv"
+                                     << "/d/data.csv.xlsx";
+    QTest::newRow("already xlsx") << "/d/book.xlsx"
+                                  << "/d/book.xlsx.xlsx";
+    QTest::newRow("txt without dot") << "/d/mytxt"
+                                     << "/d/mytxt.xlsx";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("vietnamese and spaces") << "/d/Bảng lương.txt"
+                                           << "/d/Bảng lương.xlsx";
 }
 
-void TestTextTable::outputPath()
-{
+void TestTextTable::outputPath() {
     QFETCH(QString, source);
     QFETCH(QString, output);
     QCOMPARE(outputPathFor(source), output);
@@ -69,8 +78,7 @@ void TestTextTable::outputPath()
         QVERIFY(outputPathFor(source) != source);
 }
 
-void TestTextTable::readsEncodingsAndLineEnds_data()
-{
+void TestTextTable::readsEncodingsAndLineEnds_data() {
     QTest::addColumn<QString>("file");
     const QStringList expected = {"mã,tên", "0123,Nguyễn Văn Ánh", " ", "\"p,q\",x"};
     for (const char* name : {"utf8.txt", "utf8-bom.txt", "utf16le.txt", "utf16be.txt",
@@ -78,8 +86,7 @@ void TestTextTable::readsEncodingsAndLineEnds_data()
         QTest::newRow(name) << fixturePath(QStringLiteral("texttable/") + name);
 }
 
-void TestTextTable::readsEncodingsAndLineEnds()
-{
+void TestTextTable::readsEncodingsAndLineEnds() {
     QFETCH(QString, file);
     Result<LineTable> table = readTextLines(file);
     QVERIFY2(table.ok(), qPrintable(table.error().withLine()));
@@ -91,8 +98,7 @@ void TestTextTable::readsEncodingsAndLineEnds()
     QCOMPARE(table.value().sourceLine(3), 5);
 }
 
-void TestTextTable::refusesBadText_data()
-{
+void TestTextTable::refusesBadText_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<qint64>("line");
     QTest::addColumn<QString>("mentions");
@@ -102,8 +108,7 @@ void TestTextTable::refusesBadText_data()
         << "texttable/utf16-lone-surrogate.txt" << qint64(2) << "UTF-16LE";
 }
 
-void TestTextTable::refusesBadText()
-{
+void TestTextTable::refusesBadText() {
     QFETCH(QString, file);
     QFETCH(qint64, line);
     QFETCH(QString, mentions);
@@ -114,8 +119,7 @@ void TestTextTable::refusesBadText()
     QVERIFY2(table.error().message.contains(mentions), qPrintable(table.error().message));
 }
 
-void TestTextTable::emptyFilesGiveNoLines_data()
-{
+void TestTextTable::emptyFilesGiveNoLines_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("empty lines") << QByteArray("\n\r\n\n");
@@ -123,8 +127,7 @@ void TestTextTable::emptyFilesGiveNoLines_data()
     QTest::newRow("utf-16 mark only") << QByteArray("\xFF\xFE");
 }
 
-void TestTextTable::emptyFilesGiveNoLines()
-{
+void TestTextTable::emptyFilesGiveNoLines() {
     QFETCH(QByteArray, bytes);
     Result<LineTable> table = parseTextLines(bytes);
     QVERIFY(table.ok());
@@ -132,16 +135,14 @@ void TestTextTable::emptyFilesGiveNoLines()
     QVERIFY(readTextLines(fixturePath("texttable/empty.txt")).ok());
 }
 
-void TestTextTable::unreadableSourceIsAnError_data()
-{
+void TestTextTable::unreadableSourceIsAnError_data() {
     QTest::addColumn<QString>("path");
     QTest::newRow("missing") << fixturePath("texttable/does-not-exist.txt");
     QTest::newRow("folder") << fixturePath("texttable");
     QTest::newRow("no path") << QString();
 }
 
-void TestTextTable::unreadableSourceIsAnError()
-{
+void TestTextTable::unreadableSourceIsAnError() {
     QFETCH(QString, path);
     Result<LineTable> table = readTextLines(path);
     QVERIFY(!table.ok());
@@ -149,8 +150,7 @@ void TestTextTable::unreadableSourceIsAnError()
     QVERIFY(!table.error().message.isEmpty());
 }
 
-void TestTextTable::keepsEveryLineUpToTheRowLimit()
-{
+void TestTextTable::keepsEveryLineUpToTheRowLimit() {
     // The old fixed table dropped everything after 10,000 lines.
     QByteArray bytes;
     for (int i = 1; i <= kMaxLines; ++i)
@@ -162,8 +162,7 @@ void TestTextTable::keepsEveryLineUpToTheRowLimit()
     QCOMPARE(table.value().line(kMaxLines - 1), QString::number(kMaxLines));
 }
 
-void TestTextTable::refusesMoreLinesThanRows()
-{
+void TestTextTable::refusesMoreLinesThanRows() {
     QByteArray bytes = "\n";  // an empty first line uses no row but counts for the line number
     for (int i = 0; i <= kMaxLines; ++i)
         bytes += "x\n";
@@ -174,8 +173,7 @@ void TestTextTable::refusesMoreLinesThanRows()
     QVERIFY(table.error().message.contains("1,048,575"));
 }
 
-void TestTextTable::splitFields_data()
-{
+void TestTextTable::splitFields_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("three") << "a,b,c" << QStringList{"a", "b", "c"};
@@ -189,15 +187,13 @@ void TestTextTable::splitFields_data()
     QTest::newRow("vietnamese") << "Hà Nội,Đà Nẵng" << QStringList{"Hà Nội", "Đà Nẵng"};
 }
 
-void TestTextTable::splitFields()
-{
+void TestTextTable::splitFields() {
     QFETCH(QString, line);
     QFETCH(QStringList, fields);
     QCOMPARE(harvelo::splitFields(line), fields);
 }
 
-void TestTextTable::cellReference_data()
-{
+void TestTextTable::cellReference_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("reference");
@@ -213,8 +209,7 @@ void TestTextTable::cellReference_data()
     QTest::newRow("last column, last row") << 16383 << 1048576 << "XFD1048576";
 }
 
-void TestTextTable::cellReference()
-{
+void TestTextTable::cellReference() {
     QFETCH(int, field);
     QFETCH(int, row);
     QFETCH(QString, reference);
@@ -223,8 +218,7 @@ void TestTextTable::cellReference()
     QCOMPARE(ref.value(), reference);
 }
 
-void TestTextTable::cellReferenceLimits_data()
-{
+void TestTextTable::cellReferenceLimits_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("mentions");
@@ -233,8 +227,7 @@ void TestTextTable::cellReferenceLimits_data()
     QTest::newRow("row zero") << 0 << 0 << "row 0";
 }
 
-void TestTextTable::cellReferenceLimits()
-{
+void TestTextTable::cellReferenceLimits() {
     QFETCH(int, field);
     QFETCH(int, row);
     QFETCH(QString, mentions);

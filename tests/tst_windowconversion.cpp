@@ -15,10 +15,9 @@ namespace {
 struct Window {
     MainWindow window;
 
-    explicit Window(const QString& chosen)
-    {
-        window.setFileChooser([chosen](QWidget*, const QString&, const QString&,
-                                       const QString&) { return chosen; });
+    explicit Window(const QString& chosen) {
+        window.setFileChooser(
+            [chosen](QWidget*, const QString&, const QString&, const QString&) { return chosen; });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
@@ -28,26 +27,24 @@ struct Window {
     bool busy() { return !button("open_file")->isEnabled(); }
 };
 
-QString writeFile(const QString& path, const QByteArray& bytes)
-{
+QString writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
 
-QByteArray readBytes(const QString& path)
-{
+QByteArray readBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Enough rows that a conversion takes a good second or more.
-QByteArray largeSource()
-{
+QByteArray largeSource() {
     QByteArray bytes;
     for (int i = 0; i < 300000; ++i)
-        bytes += QByteArray::number(i) + ",Nguyễn Văn Ánh,0123,117918.70,Hà Nội,2026-01-23,x,y,z,w\n";
+        bytes +=
+            QByteArray::number(i) + ",Nguyễn Văn Ánh,0123,117918.70,Hà Nội,2026-01-23,x,y,z,w\n";
     return bytes;
 }
 
@@ -67,8 +64,7 @@ private:
     QTemporaryDir dir_;
 };
 
-void TestWindowConversion::convertsTheChosenFile()
-{
+void TestWindowConversion::convertsTheChosenFile() {
     const QString source = writeFile(dir_.filePath("list.txt"), "mã,tên\n\nA01,117918.70\n");
     Window w(source);
     w.click("open_file");
@@ -84,9 +80,10 @@ void TestWindowConversion::convertsTheChosenFile()
     QCOMPARE(book.cells["B3"].value.toDouble(), 117918.7);
 }
 
-void TestWindowConversion::showsAFailure()
-{
-    const QString source = writeFile(dir_.filePath("bad.txt"), "ok\nb\xE1d\n");
+void TestWindowConversion::showsAFailure() {
+    const QString source = writeFile(dir_.filePath("bad.txt"),
+                                     "ok\nb\xE1"
+                                     "d\n");
     const QString output = writeFile(dir_.filePath("bad.xlsx"), "earlier");
     Window w(source);
     w.click("open_file");
@@ -101,8 +98,7 @@ void TestWindowConversion::showsAFailure()
     QCOMPARE(readBytes(output), QByteArray("earlier"));
 }
 
-void TestWindowConversion::clockTicksDuringALargeConversion()
-{
+void TestWindowConversion::clockTicksDuringALargeConversion() {
     const QString source = writeFile(dir_.filePath("large.txt"), largeSource());
     Window w(source);
     w.click("open_file");
@@ -121,8 +117,7 @@ void TestWindowConversion::clockTicksDuringALargeConversion()
     QCOMPARE(w.label("info_2")->text(), harvelo::status::convertOk());
 }
 
-void TestWindowConversion::closingStopsTheConversion()
-{
+void TestWindowConversion::closingStopsTheConversion() {
     const QString source = writeFile(dir_.filePath("closing.txt"), largeSource());
     const QString output = writeFile(dir_.filePath("closing.xlsx"), "earlier");
     Window w(source);

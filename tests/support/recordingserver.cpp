@@ -9,25 +9,22 @@ namespace {
 class RecordingObject : public Dispatch {
 public:
     RecordingObject(QString name, std::shared_ptr<RecordingLog> log)
-        : name_(std::move(name)), log_(std::move(log))
-    {
+        : name_(std::move(name)), log_(std::move(log)) {
         ++log_->liveObjects;
     }
     ~RecordingObject() override { --log_->liveObjects; }
 
     QString typeName() const override { return name_; }
-    bool hasMember(const QString& name) const override
-    {
+    bool hasMember(const QString& name) const override {
         return !name.startsWith(QLatin1String("Set"), Qt::CaseInsensitive);
     }
-    Reply invoke(const Request& request) override
-    {
+    Reply invoke(const Request& request) override {
         static const char* const kinds[] = {"call", "get", "put"};
         QStringList args;
         for (int i = 0; i < request.argumentCount; ++i)
             args << describeVariant(request.argument(i));
-        QString line = QStringLiteral("%1 %2 %3").arg(name_, QLatin1String(kinds[int(request.kind)]),
-                                                        request.member);
+        QString line = QStringLiteral("%1 %2 %3")
+                           .arg(name_, QLatin1String(kinds[int(request.kind)]), request.member);
         if (request.kind != InvokeKind::PropertyGet)
             line += QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
         const int index = log_->lines.size();
@@ -45,22 +42,20 @@ private:
 
 }  // namespace
 
-QString describeVariant(const QVariant& value)
-{
+QString describeVariant(const QVariant& value) {
     switch (value.userType()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QMetaType::Int:
-        return QString::number(value.toInt());
-    case QMetaType::QString:
-        return QLatin1Char('"') + value.toString() + QLatin1Char('"');
-    default:
-        return QStringLiteral("<%1>").arg(QLatin1String(value.typeName()));
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QMetaType::Int:
+            return QString::number(value.toInt());
+        case QMetaType::QString:
+            return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+        default:
+            return QStringLiteral("<%1>").arg(QLatin1String(value.typeName()));
     }
 }
 
-std::shared_ptr<RecordingLog> registerRecordingServer(const QString& progId)
-{
+std::shared_ptr<RecordingLog> registerRecordingServer(const QString& progId) {
     auto log = std::make_shared<RecordingLog>();
     ServerRegistry::add(progId, [log](QString*) -> DispatchPtr {
         log->lines << QStringLiteral("create");

@@ -3,8 +3,8 @@
 #include <automation/dispatch.h>
 
 #include <QSet>
-#include <QVector>
 #include <QStringList>
+#include <QVector>
 
 #include <memory>
 

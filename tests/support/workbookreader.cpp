@@ -4,12 +4,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 
-WorkbookContents readWorkbook(const QString& path)
-{
+WorkbookContents readWorkbook(const QString& path) {
     WorkbookContents contents;
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(HARVELO_READ_XLSX), path});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(HARVELO_READ_XLSX), path});
     if (!python.waitForFinished(120000) || python.exitCode() != 0) {
         contents.error = QString::fromUtf8(python.readAllStandardError());
         if (contents.error.isEmpty())
@@ -26,7 +24,8 @@ WorkbookContents readWorkbook(const QString& path)
     for (const QJsonValue& sheet : sheets)
         contents.sheetTitles << sheet.toObject().value(QStringLiteral("title")).toString();
     if (!sheets.isEmpty()) {
-        const QJsonObject cells = sheets.first().toObject().value(QStringLiteral("cells")).toObject();
+        const QJsonObject cells =
+            sheets.first().toObject().value(QStringLiteral("cells")).toObject();
         for (auto it = cells.begin(); it != cells.end(); ++it) {
             const QJsonObject cell = it.value().toObject();
             contents.cells.insert(it.key(), {cell.value(QStringLiteral("type")).toString(),
@@ -38,7 +37,6 @@ WorkbookContents readWorkbook(const QString& path)
     return contents;
 }
 
-QString fixturePath(const QString& name)
-{
+QString fixturePath(const QString& name) {
     return QStringLiteral(HARVELO_TEST_DATA "/") + name;
 }

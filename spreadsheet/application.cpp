@@ -1,0 +1,70 @@
+#include "spreadsheet/application.h"
+
+#include "spreadsheet/members.h"
+#include "spreadsheet/session.h"
+#include "spreadsheet/workbook.h"
+#include "spreadsheet/workbookcollection.h"
+
+namespace spreadsheet {
+
+using automation::Reply;
+using automation::Request;
+
+namespace {
+
+enum Member { Visible, Workbooks, ActiveWorkbook, Quit };
+
+const MemberTable& members() {
+    static const MemberTable table{
+        {QLatin1String("Visible"), Get | Put, 0, 0},
+        {QLatin1String("Workbooks"), Get, 0, 0},
+        {QLatin1String("ActiveWorkbook"), Get, 0, 0},
+        {QLatin1String("Quit"), Call, 0, 0},
+    };
+    return table;
+}
+
+}  // namespace
+
+Application::Application() : session_(std::make_shared<Session>()) {}
+
+Application::~Application() {
+    session_->quit();
+}
+
+bool Application::hasMember(const QString& name) const {
+    return members().contains(name);
+}
+
+Reply Application::invoke(const Request& request) {
+    const MemberMatch member = members().match(request);
+    if (!member.ok())
+        return Reply::failure(member.error);
+    if (!session_->refusal().isNull())
+        return Reply::failure(session_->refusal());
+
+    switch (member.index) {
+        case Visible:
+            if (request.kind == automation::InvokeKind::PropertyPut) {
+                QString error;
+                if (!boolArgument(request, 0, &session_->visible, &error))
+                    return Reply::failure(error);
+                return Reply::success();
+            }
+            return Reply::success(session_->visible);
+        case Workbooks:
+            return Reply::withObject(std::make_shared<WorkbookCollection>(session_));
+        case ActiveWorkbook: {
+            std::shared_ptr<WorkbookDocument> document = session_->activeWorkbook();
+            if (!document)
+                return Reply::failure(QStringLiteral("no workbook is open"));
+            return Reply::withObject(std::make_shared<Workbook>(std::move(document)));
+        }
+        case Quit:
+            session_->quit();
+            return Reply::success();
+    }
+    return Reply::failure(QStringLiteral("no member \"%1\"").arg(request.member));
+}
+
+}  // namespace spreadsheet

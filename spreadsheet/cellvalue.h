@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+namespace spreadsheet {
+
+enum class CellKind : quint8 { Empty, Number, Text };
+
+// Number formats are kept as a count of decimal places: 0 is "0", 2 is "0.00".
+constexpr int kGeneralFormat = -1;
+// Excel shows at most 30 decimal places, so a longer decimal could not be shown
+// as written and stays text.
+constexpr int kMaxDecimalPlaces = 30;
+// Excel keeps 15 significant digits; more would be silently rounded.
+constexpr int kMaxSignificantDigits = 15;
+// Integers up to this many digits show in full under General; longer ones need "0".
+constexpr int kMaxGeneralDigits = 11;
+
+struct CellValue {
+    CellKind kind = CellKind::Empty;
+    double number = 0;
+    int decimals = kGeneralFormat;  // numbers only
+};
+
+// How a field's text is stored. A plain decimal becomes a number, formatted to
+// show exactly as written: an optional "-", an integer part that is "0" or has
+// no leading zero, optionally "." and one or more digits, at most 15 significant
+// digits (from the first non-zero digit to the end) and not a negative zero.
+// Everything else is text, kept unchanged; an empty text leaves the cell empty.
+// The conversion does not depend on the locale.
+CellValue classifyCell(QStringView text);
+
+// The number format code for a count of decimal places: empty for General,
+// "0", "0.0", "0.00" …
+QByteArray numberFormatCode(int decimals);
+
+}  // namespace spreadsheet

@@ -1,0 +1,147 @@
+#include "spreadsheet/members.h"
+
+#include <cmath>
+
+namespace spreadsheet {
+
+using automation::InvokeKind;
+using automation::Request;
+
+MemberTable::MemberTable(std::initializer_list<MemberSpec> members) : members_(members) {}
+
+int MemberTable::find(const QString& name) const {
+    for (size_t i = 0; i < members_.size(); ++i) {
+        const QLatin1String candidate = members_[i].name;
+        if (name.size() == candidate.size() && name.compare(candidate, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+MemberMatch MemberTable::match(const Request& request) const {
+    MemberMatch result;
+    result.index = find(request.member);
+    if (result.index < 0) {
+        result.error = QStringLiteral("no member \"%1\"").arg(request.member);
+        return result;
+    }
+    const MemberSpec& spec = members_[size_t(result.index)];
+    const QLatin1String name = spec.name;
+    const int count = request.argumentCount;
+    switch (request.kind) {
+        case InvokeKind::PropertyPut:
+            if (!(spec.access & Put)) {
+                result.error = (spec.access & Call)
+                                   ? QStringLiteral("\"%1\" is a method, not a property").arg(name)
+                                   : QStringLiteral("the property \"%1\" is read-only").arg(name);
+            }
+            return result;
+        case InvokeKind::PropertyGet:
+            if (spec.access & Get)
+                return result;
+            if (!(spec.access & Call)) {
+                result.error = QStringLiteral("the property \"%1\" can only be written").arg(name);
+                return result;
+            }
+            if (spec.minArguments > 0) {
+                result.error = QStringLiteral("the method \"%1\" needs %2 argument(s)")
+                                   .arg(name)
+                                   .arg(spec.minArguments);
+                return result;
+            }
+            return result;
+        case InvokeKind::Method:
+            if (!(spec.access & Call)) {
+                if ((spec.access & Get) && count == 0)
+                    return result;
+                result.error =
+                    (spec.access & Get)
+                        ? QStringLiteral("the property \"%1\" takes no arguments").arg(name)
+                        : QStringLiteral("the property \"%1\" can only be written").arg(name);
+                return result;
+            }
+            if (count < spec.minArguments || count > spec.maxArguments) {
+                const QString wanted =
+                    spec.minArguments == spec.maxArguments
+                        ? QString::number(spec.minArguments)
+                        : QStringLiteral("%1 to %2").arg(spec.minArguments).arg(spec.maxArguments);
+                result.error = QStringLiteral("\"%1\" takes %2 argument(s), not %3")
+                                   .arg(name, wanted)
+                                   .arg(count);
+                return result;
+            }
+            return result;
+    }
+    return result;
+}
+
+namespace {
+
+QString wrongType(const Request& request, int index, const char* wanted) {
+    const QVariant& value = request.argument(index);
+    return QStringLiteral("argument %1 of \"%2\" must be %3, not %4 (%5)")
+        .arg(index + 1)
+        .arg(request.member, QLatin1String(wanted),
+             QLatin1String(value.typeName() ? value.typeName() : "an unknown type"),
+             value.toString());
+}
+
+}  // namespace
+
+bool boolArgument(const Request& request, int index, bool* value, QString* error) {
+    const QVariant& argument = request.argument(index);
+    switch (argument.userType()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            *value = argument.toLongLong() != 0;
+            return true;
+        default:
+            *error = wrongType(request, index, "true or false");
+            return false;
+    }
+}
+
+bool intArgument(const Request& request, int index, qlonglong* value, QString* error) {
+    const QVariant& argument = request.argument(index);
+    switch (argument.userType()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            *value = argument.toLongLong();
+            return true;
+        case QMetaType::ULongLong:
+            *value = qlonglong(qMin(argument.toULongLong(), qulonglong(LLONG_MAX)));
+            return true;
+        case QMetaType::Double: {
+            const double number = argument.toDouble();
+            if (std::trunc(number) == number && std::fabs(number) < 1e15) {
+                *value = qlonglong(number);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    *error = wrongType(request, index, "a whole number");
+    return false;
+}
+
+bool stringArgument(const Request& request, int index, QString* value, QString* error) {
+    const QVariant& argument = request.argument(index);
+    if (argument.userType() != QMetaType::QString) {
+        *error = wrongType(request, index, "a text");
+        return false;
+    }
+    *value = argument.toString();
+    return true;
+}
+
+}  // namespace spreadsheet

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <automation/dispatch.h>
+
+#include <QLatin1String>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <vector>
+
+namespace spreadsheet {
+
+// How a member can be reached.
+enum MemberAccess : quint8 {
+    Get = 1,   // a property that can be read
+    Put = 2,   // a property that can be written
+    Call = 4,  // a method
+};
+
+struct MemberSpec {
+    QLatin1String name;
+    quint8 access;
+    quint8 minArguments;  // for methods
+    quint8 maxArguments;
+};
+
+// The member a request reaches, or why it cannot: an unknown name, a way of
+// access the member lacks, or a wrong number of arguments. As automation
+// servers do, reading a method that needs no arguments calls it, and calling a
+// property without arguments reads it.
+struct MemberMatch {
+    int index = -1;  // into the table
+    QString error;
+
+    bool ok() const { return error.isNull(); }
+};
+
+class MemberTable {
+public:
+    MemberTable(std::initializer_list<MemberSpec> members);
+
+    bool contains(const QString& name) const { return find(name) >= 0; }
+    MemberMatch match(const automation::Request& request) const;
+
+private:
+    int find(const QString& name) const;
+
+    std::vector<MemberSpec> members_;
+};
+
+// Arguments, converted the way automation servers coerce them; each returns
+// false and sets `error` when the argument has the wrong type.
+bool boolArgument(const automation::Request& request, int index, bool* value, QString* error);
+bool intArgument(const automation::Request& request, int index, qlonglong* value, QString* error);
+bool stringArgument(const automation::Request& request, int index, QString* value, QString* error);
+
+}  // namespace spreadsheet

@@ -1,0 +1,61 @@
+#include "spreadsheet/sheetcollection.h"
+
+#include "spreadsheet/members.h"
+#include "spreadsheet/workbookdocument.h"
+#include "spreadsheet/worksheet.h"
+
+namespace spreadsheet {
+
+using automation::Reply;
+using automation::Request;
+
+namespace {
+
+enum Member { Item, Count };
+
+constexpr int kSheetCount = 1;
+
+const MemberTable& members() {
+    static const MemberTable table{
+        {QLatin1String("Item"), Call, 1, 1},
+        {QLatin1String("Count"), Get, 0, 0},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool SheetCollection::hasMember(const QString& name) const {
+    return members().contains(name);
+}
+
+Reply SheetCollection::invoke(const Request& request) {
+    const MemberMatch member = members().match(request);
+    if (!member.ok())
+        return Reply::failure(member.error);
+    const QString refusal = document_->refusal();
+    if (!refusal.isNull())
+        return Reply::failure(refusal);
+
+    switch (member.index) {
+        case Item: {
+            qlonglong index = 0;
+            QString error;
+            if (!intArgument(request, 0, &index, &error))
+                return Reply::failure(error);
+            if (index < 1 || index > kSheetCount) {
+                return Reply::failure(
+                    QStringLiteral(
+                        "there is no sheet %1: sheets count from 1 and the workbook has %2")
+                        .arg(index)
+                        .arg(kSheetCount));
+            }
+            return Reply::withObject(std::make_shared<Worksheet>(document_));
+        }
+        case Count:
+            return Reply::success(kSheetCount);
+    }
+    return Reply::failure(QStringLiteral("no member \"%1\"").arg(request.member));
+}
+
+}  // namespace spreadsheet

@@ -1,0 +1,67 @@
+#include "spreadsheet/workbook.h"
+
+#include "spreadsheet/members.h"
+#include "spreadsheet/sheetcollection.h"
+#include "spreadsheet/workbookdocument.h"
+
+namespace spreadsheet {
+
+using automation::Reply;
+using automation::Request;
+
+namespace {
+
+enum Member { Worksheets, Sheets, SaveAs, Close };
+
+const MemberTable& members() {
+    static const MemberTable table{
+        {QLatin1String("Worksheets"), Get, 0, 0},
+        {QLatin1String("Sheets"), Get, 0, 0},
+        {QLatin1String("SaveAs"), Call, 1, 1},
+        {QLatin1String("Close"), Call, 0, 1},
+    };
+    return table;
+}
+
+Reply replyFrom(const QString& error) {
+    return error.isNull() ? Reply::success() : Reply::failure(error);
+}
+
+}  // namespace
+
+bool Workbook::hasMember(const QString& name) const {
+    return members().contains(name);
+}
+
+Reply Workbook::invoke(const Request& request) {
+    const MemberMatch member = members().match(request);
+    if (!member.ok())
+        return Reply::failure(member.error);
+    const QString refusal = document_->refusal();
+    if (!refusal.isNull())
+        return Reply::failure(refusal);
+
+    switch (member.index) {
+        case Worksheets:
+        case Sheets:
+            return Reply::withObject(std::make_shared<SheetCollection>(document_));
+        case SaveAs: {
+            QString path;
+            QString error;
+            if (!stringArgument(request, 0, &path, &error))
+                return Reply::failure(error);
+            return replyFrom(document_->saveAs(path));
+        }
+        case Close: {
+            // Without an argument there is nobody to ask, so nothing is saved.
+            bool saveChanges = false;
+            QString error;
+            if (request.argumentCount > 0 && !boolArgument(request, 0, &saveChanges, &error))
+                return Reply::failure(error);
+            return replyFrom(document_->close(saveChanges));
+        }
+    }
+    return Reply::failure(QStringLiteral("no member \"%1\"").arg(request.member));
+}
+
+}  // namespace spreadsheet

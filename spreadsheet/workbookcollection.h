@@ -1,0 +1,25 @@
+#pragma once
+
+#include <automation/dispatch.h>
+
+#include <memory>
+
+namespace spreadsheet {
+
+class Session;
+
+// Application.Workbooks: Add() starts a workbook with one sheet "Sheet1",
+// which becomes the active workbook; Count is the number still open.
+class WorkbookCollection final : public automation::Dispatch {
+public:
+    explicit WorkbookCollection(std::shared_ptr<Session> session) : session_(std::move(session)) {}
+
+    QString typeName() const override { return QStringLiteral("Workbooks"); }
+    bool hasMember(const QString& name) const override;
+    automation::Reply invoke(const automation::Request& request) override;
+
+private:
+    std::shared_ptr<Session> session_;
+};
+
+}  // namespace spreadsheet

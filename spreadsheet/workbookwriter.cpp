@@ -1,0 +1,147 @@
+#include "spreadsheet/workbookwriter.h"
+
+#include "spreadsheet/cellreference.h"
+#include "spreadsheet/rowbuffer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace spreadsheet {
+
+namespace {
+
+const QString kFileName = QStringLiteral("workbook.xlsx");
+
+QString libraryError(lxw_error error) {
+    return QString::fromUtf8(lxw_strerror(error));
+}
+
+}  // namespace
+
+std::unique_ptr<WorkbookWriter> WorkbookWriter::create(QString* error) {
+    std::unique_ptr<WorkbookWriter> writer(new WorkbookWriter);
+    const QString tempPath = QDir::tempPath();
+    // Only the name is chosen now; finish() creates the folder, and mkdir
+    // fails rather than reuse a folder someone else made.
+    writer->folder_ = tempPath + QStringLiteral("/harvelo-") +
+                      QString::number(QRandomGenerator::system()->generate64(), 16);
+    QByteArray tempDir = QFile::encodeName(tempPath);
+    const QByteArray fileName = QFile::encodeName(writer->folder_ + QLatin1Char('/') + kFileName);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tempDir.data();  // copied by libxlsxwriter
+    writer->workbook_ = workbook_new_opt(fileName.constData(), &options);
+    if (writer->workbook_)
+        writer->sheet_ = workbook_add_worksheet(writer->workbook_, nullptr);
+    if (!writer->sheet_) {
+        if (error) {
+            *error = QStringLiteral(
+                         "libxlsxwriter could not start a workbook: its working file in \"%1\" "
+                         "could not be created (is the folder missing, full or not writable?)")
+                         .arg(QDir::toNativeSeparators(tempPath));
+        }
+        return nullptr;
+    }
+    return writer;
+}
+
+WorkbookWriter::~WorkbookWriter() {
+    discard();
+    removeFolder();
+}
+
+void WorkbookWriter::discard() {
+    if (!workbook_)
+        return;
+    // lxw_workbook_free() leaves the constant-memory working file open (an fd
+    // and its disk space for every discarded workbook); close it first.
+    if (sheet_ && sheet_->optimize_tmpfile) {
+        std::fclose(sheet_->optimize_tmpfile);
+        sheet_->optimize_tmpfile = nullptr;
+    }
+    lxw_workbook_free(workbook_);
+    workbook_ = nullptr;
+    sheet_ = nullptr;
+    formats_ = {};
+}
+
+void WorkbookWriter::removeFolder() {
+    if (folderCreated_) {
+        QDir(folder_).removeRecursively();
+        folderCreated_ = false;
+    }
+    finishedPath_.clear();
+}
+
+lxw_format* WorkbookWriter::numberFormat(int decimals) {
+    if (decimals < 0 || decimals > kMaxDecimalPlaces)
+        return nullptr;
+    lxw_format*& format = formats_[size_t(decimals)];
+    if (!format) {
+        format = workbook_add_format(workbook_);
+        if (format)
+            format_set_num_format(format, numberFormatCode(decimals).constData());
+    }
+    return format;
+}
+
+QString WorkbookWriter::writeRow(RowBuffer& row) {
+    if (!sheet_)
+        return QStringLiteral("the workbook was already written");
+    const auto rowNumber = lxw_row_t(row.row());
+    for (const RowCell& cell : row.cells()) {
+        const auto column = lxw_col_t(cell.column);
+        lxw_error error;
+        if (cell.kind == CellKind::Number) {
+            error = worksheet_write_number(sheet_, rowNumber, column, cell.number,
+                                           numberFormat(cell.decimals));
+        } else {
+            error = worksheet_write_string(sheet_, rowNumber, column, row.text(cell), nullptr);
+        }
+        if (error != LXW_NO_ERROR) {
+            return QStringLiteral("libxlsxwriter could not write cell %1: %2")
+                .arg(cellName(row.row(), cell.column), libraryError(error));
+        }
+    }
+    return QString();
+}
+
+QString WorkbookWriter::finish() {
+    if (!workbook_)
+        return QStringLiteral("the workbook was already written");
+    if (!QDir().mkdir(folder_)) {
+        return QStringLiteral("cannot create a working folder in \"%1\"")
+            .arg(QDir::toNativeSeparators(QDir::tempPath()));
+    }
+    folderCreated_ = true;
+    QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    bool haveEpoch = false;
+    const qlonglong epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&haveEpoch);
+    if (haveEpoch && epoch >= 0) {
+        lxw_doc_properties properties = {};
+        // libxlsxwriter reads 0 as "now"; one second later keeps the output fixed.
+        properties.created = time_t(epoch > 0 ? epoch : 1);
+        workbook_set_properties(workbook_, &properties);
+    }
+
+    // workbook_close() frees the workbook whatever it returns.
+    const lxw_error error = workbook_close(workbook_);
+    workbook_ = nullptr;
+    sheet_ = nullptr;
+    formats_ = {};
+    if (error != LXW_NO_ERROR) {
+        removeFolder();
+        return QStringLiteral("libxlsxwriter could not write the workbook to \"%1\": %2")
+            .arg(QDir::toNativeSeparators(QDir::tempPath()), libraryError(error));
+    }
+    finishedPath_ = folder_ + QLatin1Char('/') + kFileName;
+    return QString();
+}
+
+}  // namespace spreadsheet

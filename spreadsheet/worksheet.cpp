@@ -1,0 +1,63 @@
+#include "spreadsheet/worksheet.h"
+
+#include "spreadsheet/cellreference.h"
+#include "spreadsheet/members.h"
+#include "spreadsheet/range.h"
+#include "spreadsheet/workbookdocument.h"
+
+namespace spreadsheet {
+
+using automation::Reply;
+using automation::Request;
+
+namespace {
+
+enum Member { RangeMember, Name };
+
+const MemberTable& members() {
+    // Range(Cell1, Cell2) is listed with both arguments so that a second one
+    // gets a message saying why it is refused.
+    static const MemberTable table{
+        {QLatin1String("Range"), Call, 1, 2},
+        {QLatin1String("Name"), Get, 0, 0},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool Worksheet::hasMember(const QString& name) const {
+    return members().contains(name);
+}
+
+Reply Worksheet::invoke(const Request& request) {
+    const MemberMatch member = members().match(request);
+    if (!member.ok())
+        return Reply::failure(member.error);
+    const QString refusal = document_->refusal();
+    if (!refusal.isNull())
+        return Reply::failure(refusal);
+
+    switch (member.index) {
+        case RangeMember: {
+            if (request.argumentCount > 1) {
+                return Reply::failure(
+                    QStringLiteral("only single cells are supported: give one reference such as "
+                                   "\"B7\""));
+            }
+            QString reference;
+            QString error;
+            if (!stringArgument(request, 0, &reference, &error))
+                return Reply::failure(error);
+            const CellReference cell = parseCellReference(reference);
+            if (!cell.ok())
+                return Reply::failure(cell.error);
+            return Reply::withObject(std::make_shared<Range>(document_, cell.row, cell.column));
+        }
+        case Name:
+            return Reply::success(QStringLiteral("Sheet1"));
+    }
+    return Reply::failure(QStringLiteral("no member \"%1\"").arg(request.member));
+}
+
+}  // namespace spreadsheet

@@ -1,0 +1,2 @@
+harvelo_test(tst_cellvalue tst_cellvalue.cpp LIBS harvelo_spreadsheet)
+harvelo_test(tst_spreadsheet tst_spreadsheet.cpp LIBS harvelo_spreadsheet)

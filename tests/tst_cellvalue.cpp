@@ -1,0 +1,252 @@
+// The pure pieces of the spreadsheet server: how a field's text is stored, how
+// a cell reference is read, and which texts a cell refuses.
+#include "spreadsheet/cellreference.h"
+#include "spreadsheet/celltext.h"
+#include "spreadsheet/cellvalue.h"
+#include "spreadsheet/rowbuffer.h"
+
+#include <QtTest>
+
+#include <clocale>
+
+using namespace spreadsheet;
+
+Q_DECLARE_METATYPE(spreadsheet::CellKind)
+
+class TestCellValue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void classifies_data();
+    void classifies();
+    void decimalPointIgnoresLocale();
+    void formatCodes_data();
+    void formatCodes();
+    void references_data();
+    void references();
+    void refusedTexts_data();
+    void refusedTexts();
+    void rowKeepsLastWritePerColumn();
+};
+
+void TestCellValue::classifies_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<CellKind>("kind");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<int>("decimals");
+
+    const CellKind number = CellKind::Number;
+    const CellKind text = CellKind::Text;
+    const int general = kGeneralFormat;
+    QTest::newRow("empty") << "" << CellKind::Empty << 0.0 << general;
+    QTest::newRow("zero") << "0" << number << 0.0 << general;
+    QTest::newRow("integer") << "42" << number << 42.0 << general;
+    QTest::newRow("negative") << "-17" << number << -17.0 << general;
+    QTest::newRow("11 digits stay General") << "12345678901" << number << 12345678901.0 << general;
+    QTest::newRow("negative 11 digits") << "-12345678901" << number << -12345678901.0 << general;
+    QTest::newRow("12 digits need 0") << "123456789012" << number << 123456789012.0 << 0;
+    QTest::newRow("15 digits") << "999999999999999" << number << 999999999999999.0 << 0;
+    QTest::newRow("16 digits") << "1234567890123456" << text << 0.0 << 0;
+    QTest::newRow("16 digits, trailing zeros count") << "1000000000000000" << text << 0.0 << 0;
+    QTest::newRow("decimal keeps its places") << "117918.70" << number << 117918.7 << 2;
+    QTest::newRow("one place") << "0.1" << number << 0.1 << 1;
+    QTest::newRow("zero with places") << "0.000" << number << 0.0 << 3;
+    QTest::newRow("negative decimal") << "-0.5" << number << -0.5 << 1;
+    QTest::newRow("leading zeros after point are not significant")
+        << "0.00000000000000123456789012345" << number << 1.23456789012345e-15 << 29;
+    QTest::newRow("and a trailing zero is the 16th")
+        << "0.000000000000001234567890123450" << text << 0.0 << 0;
+    QTest::newRow("15 significant with point")
+        << "1234567.89012345" << number << 1234567.89012345 << 8;
+    QTest::newRow("16 significant with point") << "1234567.890123456" << text << 0.0 << 0;
+    QTest::newRow("trailing zero makes 16") << "12345678.90123450" << text << 0.0 << 0;
+    QTest::newRow("31 places") << "0.0000000000000000000000000000001" << text << 0.0 << 0;
+    QTest::newRow("30 places") << "0.000000000000000000000000000001" << number << 1e-30 << 30;
+    QTest::newRow("nearest double") << "0.3" << number << 0.3 << 1;
+    QTest::newRow("negative zero") << "-0" << text << 0.0 << 0;
+    QTest::newRow("negative zero with places") << "-0.00" << text << 0.0 << 0;
+    QTest::newRow("leading zero") << "0123" << text << 0.0 << 0;
+    QTest::newRow("double zero") << "00" << text << 0.0 << 0;
+    QTest::newRow("leading zero before point") << "00.5" << text << 0.0 << 0;
+    QTest::newRow("plus sign") << "+5" << text << 0.0 << 0;
+    QTest::newRow("exponent") << "1e5" << text << 0.0 << 0;
+    QTest::newRow("date") << "2026-01-23" << text << 0.0 << 0;
+    QTest::newRow("leading blank") << " 12" << text << 0.0 << 0;
+    QTest::newRow("trailing blank") << "12 " << text << 0.0 << 0;
+    QTest::newRow("boolean word") << "TRUE" << text << 0.0 << 0;
+    QTest::newRow("NaN") << "NaN" << text << 0.0 << 0;
+    QTest::newRow("inf") << "inf" << text << 0.0 << 0;
+    QTest::newRow("no integer part") << ".5" << text << 0.0 << 0;
+    QTest::newRow("no fraction digits") << "5." << text << 0.0 << 0;
+    QTest::newRow("minus alone") << "-" << text << 0.0 << 0;
+    QTest::newRow("double minus") << "--5" << text << 0.0 << 0;
+    QTest::newRow("comma decimal") << "1,5" << text << 0.0 << 0;
+    QTest::newRow("two points") << "1.2.3" << text << 0.0 << 0;
+    QTest::newRow("hex") << "0x1A" << text << 0.0 << 0;
+    QTest::newRow("formula") << "=SUM(A1:A9)" << text << 0.0 << 0;
+    QTest::newRow("at sign") << "@x" << text << 0.0 << 0;
+    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661\u0662") << text << 0.0 << 0;
+    QTest::newRow("fullwidth digits") << QString::fromUtf8("\uFF11\uFF12") << text << 0.0 << 0;
+    QTest::newRow("very long digits") << QString(40, QLatin1Char('1')) << text << 0.0 << 0;
+}
+
+void TestCellValue::classifies() {
+    QFETCH(QString, text);
+    QFETCH(CellKind, kind);
+    QFETCH(double, number);
+    QFETCH(int, decimals);
+
+    const CellValue cell = classifyCell(text);
+    QCOMPARE(cell.kind, kind);
+    if (kind == CellKind::Number) {
+        // Exact: the double nearest to the decimal, not a sum of digit steps.
+        QCOMPARE(cell.number, number);
+        QCOMPARE(cell.decimals, decimals);
+    }
+}
+
+void TestCellValue::decimalPointIgnoresLocale() {
+    const char* const candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+    const char* chosen = nullptr;
+    for (const char* name : candidates) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            chosen = name;
+            break;
+        }
+    }
+    if (!chosen)
+        QSKIP("no locale with a decimal comma is installed");
+    const CellValue point = classifyCell(u"1.5");
+    const CellValue comma = classifyCell(u"1,5");
+    std::setlocale(LC_NUMERIC, "C");
+    QCOMPARE(point.kind, CellKind::Number);
+    QCOMPARE(point.number, 1.5);
+    QCOMPARE(comma.kind, CellKind::Text);
+}
+
+void TestCellValue::formatCodes_data() {
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QByteArray>("code");
+    QTest::newRow("General") << kGeneralFormat << QByteArray();
+    QTest::newRow("integer") << 0 << QByteArray("0");
+    QTest::newRow("two places") << 2 << QByteArray("0.00");
+    QTest::newRow("most places") << kMaxDecimalPlaces << "0." + QByteArray(kMaxDecimalPlaces, '0');
+}
+
+void TestCellValue::formatCodes() {
+    QFETCH(int, decimals);
+    QFETCH(QByteArray, code);
+    QCOMPARE(numberFormatCode(decimals), code);
+}
+
+void TestCellValue::references_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::newRow("A1") << "A1" << true << 0 << 0;
+    QTest::newRow("A2") << "A2" << true << 1 << 0;
+    QTest::newRow("Z9") << "Z9" << true << 8 << 25;
+    QTest::newRow("AA10") << "AA10" << true << 9 << 26;
+    QTest::newRow("AZ1") << "AZ1" << true << 0 << 51;
+    QTest::newRow("BA1") << "BA1" << true << 0 << 52;
+    QTest::newRow("last cell") << "XFD1048576" << true << 1048575 << 16383;
+    QTest::newRow("lower case") << "xfd7" << true << 6 << 16383;
+    QTest::newRow("row 0") << "A0" << false << 0 << 0;
+    QTest::newRow("past XFD") << "XFE1" << false << 0 << 0;
+    QTest::newRow("four letters") << "AAAA1" << false << 0 << 0;
+    QTest::newRow("past last row") << "A1048577" << false << 0 << 0;
+    QTest::newRow("eight digits") << "A10000001" << false << 0 << 0;
+    QTest::newRow("digits first") << "1A" << false << 0 << 0;
+    QTest::newRow("empty") << "" << false << 0 << 0;
+    QTest::newRow("letters only") << "A" << false << 0 << 0;
+    QTest::newRow("digits only") << "12" << false << 0 << 0;
+    QTest::newRow("area") << "A1:B2" << false << 0 << 0;
+    QTest::newRow("absolute") << "$A$1" << false << 0 << 0;
+    QTest::newRow("leading zero row") << "A01" << false << 0 << 0;
+    QTest::newRow("blank") << " A1" << false << 0 << 0;
+    QTest::newRow("R1C1") << "R1C1" << false << 0 << 0;
+}
+
+void TestCellValue::references() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, row);
+    QFETCH(int, column);
+
+    const CellReference reference = parseCellReference(text);
+    QCOMPARE(reference.ok(), valid);
+    if (valid) {
+        QCOMPARE(reference.row, row);
+        QCOMPARE(reference.column, column);
+        QCOMPARE(cellName(row, column), text.toUpper());
+    } else {
+        QVERIFY2(reference.error.contains(QLatin1Char('"') + text + QLatin1Char('"')),
+                 qPrintable(reference.error));
+    }
+}
+
+void TestCellValue::refusedTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");  // empty when the text is accepted
+
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    QTest::newRow("at the limit") << QString(kMaxCellLength, QLatin1Char('a')) << QString();
+    QTest::newRow("one past the limit")
+        << QString(kMaxCellLength + 1, QLatin1Char('a')) << "at most 32767";
+    // Excel counts UTF-16 units: 16,384 emoji are 32,768 units.
+    QTest::newRow("surrogate pairs count twice") << emoji.repeated(16384) << "at most 32767";
+    QTest::newRow("control characters at the limit")
+        << QString(kMaxCellLength, QChar(u'\r')) << QString();
+    QTest::newRow("escapes past the limit")
+        << QStringLiteral("_x0041_").repeated(kMaxCellLength / 7) << "escaped";
+    QTest::newRow("unpaired high surrogate")
+        << QString(QChar(0xD83D)) + QStringLiteral("x") << "unpaired";
+    QTest::newRow("unpaired low surrogate") << QString(QChar(0xDE00)) << "unpaired";
+    QTest::newRow("high surrogate at the end")
+        << QStringLiteral("ab") + QChar(0xD83D) << "unpaired";
+}
+
+void TestCellValue::refusedTexts() {
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+
+    std::string out = "kept";
+    const QString why = appendCellText(text, out);
+    if (error.isEmpty()) {
+        QVERIFY2(why.isNull(), qPrintable(why));
+        QVERIFY(out.size() > 4);
+        QCOMPARE(out.back(), '\0');
+    } else {
+        QVERIFY2(why.contains(error), qPrintable(why));
+        QCOMPARE(out, std::string("kept"));
+    }
+}
+
+void TestCellValue::rowKeepsLastWritePerColumn() {
+    RowBuffer row;
+    row.reset(4);
+    row.setText(3, u"first");
+    row.setNumber(1, 1.0, kGeneralFormat);
+    row.setEmpty(9);  // nothing there to clear
+    row.setText(3, u"second");
+    row.setNumber(0, 2.5, 1);
+    row.setText(2, u"gone");
+    row.setEmpty(2);
+    row.settle();
+
+    QCOMPARE(row.row(), 4);
+    const std::vector<RowCell>& cells = row.cells();
+    QCOMPARE(int(cells.size()), 3);
+    QCOMPARE(cells[0].column, 0);
+    QCOMPARE(cells[0].number, 2.5);
+    QCOMPARE(cells[1].column, 1);
+    QCOMPARE(cells[2].column, 3);
+    QCOMPARE(QString::fromUtf8(row.text(cells[2])), QStringLiteral("second"));
+
+    row.reset(5);
+    QVERIFY(row.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCellValue)
+#include "tst_cellvalue.moc"

@@ -1,0 +1,868 @@
+// The spreadsheet server driven through automation::AutomationObject the way
+// the conversion drives it, with every written workbook read back by openpyxl
+// (and, where it matters, LibreOffice) rather than by our own code.
+#include "spreadsheet/spreadsheetserver.h"
+
+#include "automation/automationobject.h"
+#include "workbookreader.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+using automation::AutomationObject;
+
+Q_DECLARE_METATYPE(WorkbookCell)
+
+namespace {
+
+const char* const kProgId = "Excel.Application";
+const char* const kRange = "Range(QVariant,QVariant)";
+const char* const kSetValue = "SetValue(const QVariant&)";
+const char* const kSaveAs = "SaveAs(const QString&)";
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int openFileCount() {
+    return entries(QStringLiteral("/proc/self/fd")).size();
+}
+
+// What Excel makes of a stored text: every "_xHHHH_" is one character.
+QString decodeEscapes(const QString& stored) {
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString text;
+    int from = 0;
+    QRegularExpressionMatchIterator it = escape.globalMatch(stored);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        text += stored.mid(from, match.capturedStart() - from);
+        text += QChar(match.captured(1).toUShort(nullptr, 16));
+        from = match.capturedEnd();
+    }
+    return text + stored.mid(from);
+}
+
+// RFC 4180 records, as LibreOffice writes them.
+QList<QStringList> parseCsv(const QString& text) {
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            record << field;
+            field.clear();
+        } else if (c == u'\n') {
+            records << (record << field);
+            record.clear();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !record.isEmpty())
+        records << (record << field);
+    return records;
+}
+
+// The conversion's side of the conversation: steps 1 to 7 in the constructor,
+// then cells, SaveAs, Close and Quit on demand. Failures keep the handle's
+// lastError() in `error`.
+struct Client {
+    std::unique_ptr<AutomationObject> excel{new AutomationObject(QString::fromLatin1(kProgId))};
+    AutomationObject* workbooks = nullptr;
+    AutomationObject* workbook = nullptr;
+    AutomationObject* sheets = nullptr;
+    AutomationObject* sheet = nullptr;
+    QString error;
+
+    bool start() {
+        if (!excel->dynamicCall("SetVisible(bool)", false).isValid())
+            return failed(excel.get());
+        workbooks = excel->querySubObject("Workbooks");
+        if (!workbooks)
+            return failed(excel.get());
+        if (!workbooks->dynamicCall("Add").isValid())
+            return failed(workbooks);
+        workbook = excel->querySubObject("ActiveWorkBook");
+        if (!workbook)
+            return failed(excel.get());
+        sheets = workbook->querySubObject("Worksheets");
+        if (!sheets)
+            return failed(workbook);
+        sheet = sheets->querySubObject("Item(int)", 1);
+        return sheet ? true : failed(sheets);
+    }
+
+    bool set(const QString& reference, const QVariant& value) {
+        std::unique_ptr<AutomationObject> range(sheet->querySubObject(kRange, reference));
+        if (!range)
+            return failed(sheet);
+        return range->dynamicCall(kSetValue, value).isValid() ? true : failed(range.get());
+    }
+
+    // Writes one column of texts, from A2 down.
+    bool setColumn(const QStringList& texts) {
+        for (int i = 0; i < texts.size(); ++i) {
+            if (!set(QStringLiteral("A%1").arg(i + 2), texts[i]))
+                return false;
+        }
+        return true;
+    }
+
+    bool saveAs(const QString& path) {
+        return workbook->dynamicCall(kSaveAs, QDir::toNativeSeparators(path)).isValid()
+                   ? true
+                   : failed(workbook);
+    }
+
+    bool close(bool saveChanges) {
+        return workbook->dynamicCall("Close(Boolean)", saveChanges).isValid() ? true
+                                                                              : failed(workbook);
+    }
+
+    bool quit() { return excel->dynamicCall("Quit(void)").isValid() ? true : failed(excel.get()); }
+
+    bool failed(AutomationObject* object) {
+        error = object->lastError();
+        return false;
+    }
+};
+
+struct ValueCase {
+    const char* name;
+    const char* text;
+    const char* type;  // openpyxl's: "n" number, "s" text
+    double number;
+    const char* format;
+};
+
+// How field texts are stored: numbers that show exactly as written, all else text.
+const ValueCase kValueCases[] = {
+    {"integer", "42", "n", 42, "General"},
+    {"negative integer", "-17", "n", -17, "General"},
+    {"zero", "0", "n", 0, "General"},
+    {"11 digits", "12345678901", "n", 12345678901.0, "General"},
+    {"12 digits", "123456789012", "n", 123456789012.0, "0"},
+    {"15 digits", "999999999999999", "n", 999999999999999.0, "0"},
+    {"decimal with trailing zero", "117918.70", "n", 117918.7, "0.00"},
+    {"negative decimal", "-0.5", "n", -0.5, "0.0"},
+    {"zero with places", "0.000", "n", 0, "0.000"},
+    {"small decimal", "0.000000000000000000000000000001", "n", 1e-30,
+     "0.000000000000000000000000000000"},
+    {"16 digits", "1234567890123456", "s", 0, "General"},
+    {"31 places", "0.0000000000000000000000000000001", "s", 0, "General"},
+    {"leading zero", "0123", "s", 0, "General"},
+    {"plus sign", "+5", "s", 0, "General"},
+    {"exponent", "1e5", "s", 0, "General"},
+    {"date", "2026-01-23", "s", 0, "General"},
+    {"leading blank", " 12", "s", 0, "General"},
+    {"boolean word", "TRUE", "s", 0, "General"},
+    {"NaN", "NaN", "s", 0, "General"},
+    {"no integer part", ".5", "s", 0, "General"},
+    {"no fraction", "5.", "s", 0, "General"},
+    {"negative zero", "-0", "s", 0, "General"},
+    {"negative zero with places", "-0.00", "s", 0, "General"},
+    {"formula", "=SUM(A1:A9)", "s", 0, "General"},
+    {"at formula", "@x", "s", 0, "General"},
+    {"plus formula", "+1", "s", 0, "General"},
+    {"error literal", "#N/A", "s", 0, "General"},
+};
+
+struct TextCase {
+    const char* name;
+    QString text;
+    QString stored;  // the XML text openpyxl returns, which it does not unescape; null: any
+};
+
+QString allControls() {
+    QString text;
+    for (char16_t c = 1; c < 0x20; ++c)
+        text += QChar(c);
+    return text;
+}
+
+// Texts that must come back exactly as written.
+const QList<TextCase>& textCases() {
+    static const QList<TextCase> cases = {
+        {"tab", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
+        {"line feed", QStringLiteral("a\nb"), QStringLiteral("a\nb")},
+        {"carriage return", QStringLiteral("a\rb"), QStringLiteral("a_x000D_b")},
+        {"CR LF", QStringLiteral("\r\n"), QStringLiteral("_x000D_\n")},
+        {"every control character", allControls(), QString()},
+        {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("a_x0000_b")},
+        {"escape lookalike", QStringLiteral("_x0041_"), QStringLiteral("_x005F_x0041_")},
+        {"lower-case lookalike", QStringLiteral("_x004a_"), QStringLiteral("_x005F_x004a_")},
+        {"escaped underscore lookalike", QStringLiteral("_x005F_"),
+         QStringLiteral("_x005F_x005F_")},
+        {"chained lookalikes", QStringLiteral("_x005F_x0041_"),
+         QStringLiteral("_x005F_x005F_x005F_x0041_")},
+        {"adjacent lookalikes", QStringLiteral("_x0041__x0042_"),
+         QStringLiteral("_x005F_x0041__x005F_x0042_")},
+        {"control then lookalike", QStringLiteral("\x01_x0041_"),
+         QStringLiteral("_x0001__x005F_x0041_")},
+        {"not hex", QStringLiteral("_x00G1_"), QStringLiteral("_x00G1_")},
+        {"too short", QStringLiteral("_x041_"), QStringLiteral("_x041_")},
+        {"U+FFFE", QStringLiteral("a") + QChar(0xFFFE), QStringLiteral("a_xFFFE_")},
+        {"U+FFFF", QString(QChar(0xFFFF)), QStringLiteral("_xFFFF_")},
+        {"blanks around", QStringLiteral("  two  "), QStringLiteral("  two  ")},
+        {"XML specials", QStringLiteral("<a & b>\"'"), QStringLiteral("<a & b>\"'")},
+        {"beyond ASCII", QString::fromUtf8("\u00e9\u4e2d\U0001F600"),
+         QString::fromUtf8("\u00e9\u4e2d\U0001F600")},
+    };
+    return cases;
+}
+
+QStringList textCaseTexts() {
+    QStringList texts;
+    for (const TextCase& c : textCases())
+        texts << c.text;
+    return texts;
+}
+
+}  // namespace
+
+class TestSpreadsheet : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void convertsLikeTheClient();
+    void storesValues_data();
+    void storesValues();
+    void keepsTextIntact_data();
+    void keepsTextIntact();
+    void libreOfficeReadsTextBack();
+    void refusesBadRequests_data();
+    void refusesBadRequests();
+    void refusesEverythingAfterQuit();
+    void refusesTooLongText();
+    void refusesEarlierRow();
+    void acceptsAnyColumnOrderWithinRow();
+    void failedSaveKeepsEarlierFile_data();
+    void failedSaveKeepsEarlierFile();
+    void closeWithoutSavingWritesNothing();
+    void savedWorkbookIsFixed();
+    void repeatedConversionsReleaseEverything();
+    void sourceDateEpochMakesOutputReproducible();
+    void applicationsAreIndependent();
+
+private:
+    QString workFolder();
+    QString saveColumn(const QStringList& texts);
+
+    QTemporaryDir root_;
+    QString serverTemp_;  // TMPDIR while testing: the server's temp files land here
+    std::list<QTemporaryDir> work_;
+    WorkbookContents values_;  // every ValueCase, one per row
+    WorkbookContents texts_;   // every TextCase, one per row
+};
+
+void TestSpreadsheet::initTestCase() {
+    QVERIFY(root_.isValid());
+    // A private temp dir, so that stray files are ours to see whatever else
+    // runs on the machine.
+    serverTemp_ = root_.path() + QStringLiteral("/tmp");
+    QVERIFY(QDir().mkdir(serverTemp_));
+    qputenv("TMPDIR", QFile::encodeName(serverTemp_));
+    qunsetenv("SOURCE_DATE_EPOCH");
+    spreadsheet::registerServer();
+
+    // One workbook holds every value case, one per row.
+    QStringList texts;
+    for (const ValueCase& c : kValueCases)
+        texts << QString::fromUtf8(c.text);
+    values_ = readWorkbook(saveColumn(texts));
+    texts_ = readWorkbook(saveColumn(textCaseTexts()));
+}
+
+void TestSpreadsheet::cleanup() {
+    // Every test has let go of its applications: nothing may remain.
+    QCOMPARE(entries(serverTemp_), QStringList());
+}
+
+QString TestSpreadsheet::workFolder() {
+    work_.emplace_back(root_.path() + QStringLiteral("/work-XXXXXX"));
+    return work_.back().path();
+}
+
+// A whole conversion of one column of texts; returns the workbook's path.
+QString TestSpreadsheet::saveColumn(const QStringList& texts) {
+    const QString path = workFolder() + QStringLiteral("/column.xlsx");
+    Client client;
+    if (!client.start() || !client.setColumn(texts) || !client.saveAs(path) ||
+        !client.close(false) || !client.quit()) {
+        qWarning("conversion failed: %s", qPrintable(client.error));
+        return QString();
+    }
+    return path;
+}
+
+void TestSpreadsheet::convertsLikeTheClient() {
+    const QString folder = workFolder();
+    const QString path = folder + QStringLiteral("/out.xlsx");
+    const QStringList lines = {QStringLiteral("Name,Amount,Date"),
+                               QStringLiteral("Alice,117918.70,2026-01-23"),
+                               QStringLiteral("Bob,,-3")};
+
+    AutomationObject excel(QString::fromLatin1(kProgId));
+    QVERIFY2(!excel.isNull(), qPrintable(excel.lastError()));
+    QVERIFY(excel.dynamicCall("SetVisible(bool)", false).isValid());
+    AutomationObject* workbooks = excel.querySubObject("Workbooks");
+    QVERIFY2(workbooks, qPrintable(excel.lastError()));
+    QVERIFY2(workbooks->dynamicCall("Add").isValid(), qPrintable(workbooks->lastError()));
+    AutomationObject* workbook = excel.querySubObject("ActiveWorkBook");
+    QVERIFY2(workbook, qPrintable(excel.lastError()));
+    AutomationObject* worksheets = workbook->querySubObject("Worksheets");
+    QVERIFY2(worksheets, qPrintable(workbook->lastError()));
+    AutomationObject* sheet = worksheets->querySubObject("Item(int)", 1);
+    QVERIFY2(sheet, qPrintable(worksheets->lastError()));
+    for (int line = 0; line < lines.size(); ++line) {
+        const QStringList fields = lines[line].split(QLatin1Char(','));
+        for (int field = 0; field < fields.size(); ++field) {
+            const QString reference = QChar(u'A' + field) + QString::number(line + 2);
+            AutomationObject* range = sheet->querySubObject(kRange, reference);
+            QVERIFY2(range, qPrintable(sheet->lastError()));
+            QVERIFY2(range->dynamicCall(kSetValue, fields[field]).isValid(),
+                     qPrintable(range->lastError()));
+            delete range;
+        }
+    }
+    QVERIFY2(workbook->dynamicCall(kSaveAs, QDir::toNativeSeparators(path)).isValid(),
+             qPrintable(workbook->lastError()));
+    QVERIFY2(workbook->dynamicCall("Close(Boolean)", false).isValid(),
+             qPrintable(workbook->lastError()));
+    QVERIFY2(excel.dynamicCall("Quit(void)").isValid(), qPrintable(excel.lastError()));
+
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("out.xlsx")});
+    const WorkbookContents book = readWorkbook(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.sheetTitles, QStringList{QStringLiteral("Sheet1")});
+    // Row 1 stays empty, and so does the empty field B4.
+    QCOMPARE(book.cells.keys(), (QStringList{"A2", "A3", "A4", "B2", "B3", "C2", "C3", "C4"}));
+    QCOMPARE(book.cells["A2"].value.toString(), QStringLiteral("Name"));
+    QCOMPARE(book.cells["C2"].value.toString(), QStringLiteral("Date"));
+    QCOMPARE(book.cells["A3"].value.toString(), QStringLiteral("Alice"));
+    QCOMPARE(book.cells["B3"].type, QStringLiteral("n"));
+    QCOMPARE(book.cells["B3"].value.toDouble(), 117918.7);
+    QCOMPARE(book.cells["B3"].format, QStringLiteral("0.00"));
+    QCOMPARE(book.cells["C3"].type, QStringLiteral("s"));
+    QCOMPARE(book.cells["C3"].value.toString(), QStringLiteral("2026-01-23"));
+    QCOMPARE(book.cells["A4"].value.toString(), QStringLiteral("Bob"));
+    QCOMPARE(book.cells["C4"].type, QStringLiteral("n"));
+    QCOMPARE(book.cells["C4"].value.toDouble(), -3.0);
+}
+
+void TestSpreadsheet::storesValues_data() {
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QString>("format");
+    int row = 2;
+    for (const ValueCase& c : kValueCases) {
+        QTest::newRow(c.name) << QStringLiteral("A%1").arg(row++) << QString::fromUtf8(c.text)
+                              << QString::fromLatin1(c.type) << c.number
+                              << QString::fromLatin1(c.format);
+    }
+}
+
+void TestSpreadsheet::storesValues() {
+    QFETCH(QString, reference);
+    QFETCH(QString, text);
+    QFETCH(QString, type);
+    QFETCH(double, number);
+    QFETCH(QString, format);
+
+    QVERIFY2(values_.ok, qPrintable(values_.error));
+    QVERIFY(values_.cells.contains(reference));
+    const WorkbookCell cell = values_.cells.value(reference);
+    QCOMPARE(cell.type, type);
+    QCOMPARE(cell.format, format);
+    if (type == QLatin1String("n"))
+        QCOMPARE(cell.value.toDouble(), number);
+    else
+        QCOMPARE(cell.value.toString(), text);
+}
+
+void TestSpreadsheet::keepsTextIntact_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<WorkbookCell>("cell");
+    int row = 2;
+    for (const TextCase& c : textCases()) {
+        QTest::newRow(c.name) << c.text << c.stored
+                              << texts_.cells.value(QStringLiteral("A%1").arg(row++));
+    }
+}
+
+void TestSpreadsheet::keepsTextIntact() {
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(WorkbookCell, cell);
+
+    QVERIFY2(texts_.ok, qPrintable(texts_.error));
+    QCOMPARE(cell.type, QStringLiteral("s"));
+    if (!stored.isNull())
+        QCOMPARE(cell.value.toString(), stored);
+    QCOMPARE(decodeEscapes(cell.value.toString()), text);
+}
+
+void TestSpreadsheet::libreOfficeReadsTextBack() {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    const QString path = saveColumn(textCaseTexts());
+    QVERIFY(!path.isEmpty());
+
+    const QString folder = workFolder();
+    QProcess office;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), folder);
+    office.setProcessEnvironment(environment);
+    office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + folder +
+                               QStringLiteral("/profile"),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
+                           QStringLiteral("--outdir"), folder + QStringLiteral("/out"), path});
+    QVERIFY(office.waitForFinished(180000));
+    const QByteArray csv = fileBytes(folder + QStringLiteral("/out/column.csv"));
+    QVERIFY2(!csv.isEmpty(), office.readAllStandardError().constData());
+
+    // Qt 5 stops fromUtf8(QByteArray) at a NUL; the NUL case needs all bytes.
+    const QList<QStringList> records = parseCsv(QString::fromUtf8(csv.constData(), csv.size()));
+    const QList<TextCase>& cases = textCases();
+    QCOMPARE(records.size(), cases.size() + 1);
+    QCOMPARE(records[0], QStringList{QString()});  // row 1 is empty
+    for (int i = 0; i < cases.size(); ++i) {
+        QString expected = cases[i].text;
+        // LibreOffice keeps a text with a line feed as paragraphs, so there a
+        // CR (alone or before LF) comes back as LF, although the workbook holds
+        // it (keepsTextIntact); a CR without a line feed is kept.
+        if (expected.contains(QLatin1Char('\n')))
+            expected.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        QVERIFY2(records[i + 1].size() == 1, cases[i].name);
+        QVERIFY2(records[i + 1][0] == expected,
+                 qPrintable(QStringLiteral("%1: got \"%2\"")
+                                .arg(QLatin1String(cases[i].name), records[i + 1][0])));
+    }
+}
+
+void TestSpreadsheet::refusesBadRequests_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("member");
+    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<QVariant>("argument2");
+    QTest::addColumn<bool>("expectsObject");
+    QTest::addColumn<QString>("error");
+
+    const QVariant none;
+    QTest::newRow("unknown member")
+        << "application" << QByteArray("Foo") << none << none << false << "no member \"Foo\"";
+    QTest::newRow("unknown property put") << "application" << QByteArray("SetFoo(int)")
+                                          << QVariant(1) << none << false << "no member \"Foo\"";
+    QTest::newRow("Visible of a text")
+        << "application" << QByteArray("SetVisible(QVariant)") << QVariant(QStringLiteral("yes"))
+        << none << false << "must be true or false";
+    QTest::newRow("writing Workbooks") << "application" << QByteArray("SetWorkbooks(QVariant)")
+                                       << QVariant(1) << none << false << "read-only";
+    QTest::newRow("Quit with an argument")
+        << "application" << QByteArray("Quit(int)") << QVariant(5) << none << false << "not 1";
+    QTest::newRow("Add with a template")
+        << "workbooks" << QByteArray("Add(QVariant)") << QVariant(QStringLiteral("book.xltx"))
+        << none << true << "not 1";
+    QTest::newRow("SaveAs of a number")
+        << "workbook" << QByteArray(kSaveAs) << QVariant(5) << none << false << "must be a text";
+    QTest::newRow("SaveAs of nothing")
+        << "workbook" << QByteArray(kSaveAs) << QVariant(QString(QLatin1String(""))) << none
+        << false << "needs the path";
+    QTest::newRow("SaveAs read as a property")
+        << "workbook" << QByteArray("SaveAs") << none << none << false << "needs 1 argument";
+    QTest::newRow("Close of a text")
+        << "workbook" << QByteArray("Close(QVariant)") << QVariant(QStringLiteral("no")) << none
+        << false << "must be true or false";
+    QTest::newRow("second sheet") << "sheets" << QByteArray("Item(int)") << QVariant(2) << none
+                                  << true << "no sheet 2";
+    QTest::newRow("sheet 0") << "sheets" << QByteArray("Item(int)") << QVariant(0) << none << true
+                             << "no sheet 0";
+    QTest::newRow("sheet by name")
+        << "sheets" << QByteArray("Item(QVariant)") << QVariant(QStringLiteral("Sheet1")) << none
+        << true << "must be a whole number";
+    for (const char* reference : {"A0", "XFE1", "A1048577", "1A", "", "A1:B2", "$A$1"}) {
+        QTest::addRow("reference \"%s\"", reference)
+            << "worksheet" << QByteArray(kRange) << QVariant(QString::fromLatin1(reference)) << none
+            << true << "is not a single cell";
+    }
+    QTest::newRow("reference of a number")
+        << "worksheet" << QByteArray(kRange) << QVariant(12) << none << true << "must be a text";
+    QTest::newRow("two corners") << "worksheet" << QByteArray(kRange)
+                                 << QVariant(QStringLiteral("A1")) << QVariant(QStringLiteral("B2"))
+                                 << true << "single cells";
+    QTest::newRow("value of a date")
+        << "range" << QByteArray(kSetValue) << QVariant(QDate(2026, 1, 23)) << none << false
+        << "not a value of type QDate";
+    QTest::newRow("value NaN") << "range" << QByteArray(kSetValue) << QVariant(qQNaN()) << none
+                               << false << "NaN";
+    QTest::newRow("reading Value")
+        << "range" << QByteArray("Value") << none << none << false << "can only be written";
+    QTest::newRow("formula") << "range" << QByteArray("SetFormula(QString)")
+                             << QVariant(QStringLiteral("=1")) << none << false
+                             << "no member \"Formula\"";
+}
+
+void TestSpreadsheet::refusesBadRequests() {
+    QFETCH(QString, target);
+    QFETCH(QByteArray, member);
+    QFETCH(QVariant, argument);
+    QFETCH(QVariant, argument2);
+    QFETCH(bool, expectsObject);
+    QFETCH(QString, error);
+
+    Client client;
+    QVERIFY2(client.start(), qPrintable(client.error));
+    std::unique_ptr<AutomationObject> range(client.sheet->querySubObject(kRange, "B2"));
+    QVERIFY(range);
+    AutomationObject* const objects[] = {client.excel.get(), client.workbooks, client.workbook,
+                                         client.sheets,      client.sheet,     range.get()};
+    const QStringList names = {"application", "workbooks", "workbook",
+                               "sheets",      "worksheet", "range"};
+    AutomationObject* object = objects[names.indexOf(target)];
+
+    const int children = object->childCount();
+    if (expectsObject) {
+        QVERIFY(!object->querySubObject(member.constData(), argument, argument2));
+        QCOMPARE(object->childCount(), children);
+    } else {
+        QVERIFY(!object->dynamicCall(member.constData(), argument, argument2).isValid());
+    }
+    QVERIFY2(object->lastError().contains(error), qPrintable(object->lastError()));
+
+    // The refusal left the workbook usable.
+    QVERIFY2(client.set(QStringLiteral("A2"), QStringLiteral("still fine")),
+             qPrintable(client.error));
+}
+
+void TestSpreadsheet::refusesEverythingAfterQuit() {
+    const QString folder = workFolder();
+    Client client;
+    QVERIFY2(client.start(), qPrintable(client.error));
+    std::unique_ptr<AutomationObject> range(client.sheet->querySubObject(kRange, "A3"));
+    QVERIFY(range);
+    QVERIFY(client.set(QStringLiteral("A2"), QStringLiteral("x")));
+    QVERIFY2(client.saveAs(folder + QStringLiteral("/saved.xlsx")), qPrintable(client.error));
+    QVERIFY2(client.quit(), qPrintable(client.error));
+    // Quit lets go of the workbook at once, while its objects are still held.
+    QCOMPARE(entries(serverTemp_), QStringList());
+
+    struct Attempt {
+        AutomationObject* object;
+        const char* member;
+        QVariant argument;
+        bool object_;
+    };
+    const Attempt attempts[] = {
+        {client.excel.get(), "Visible", QVariant(), false},
+        {client.excel.get(), "Quit(void)", QVariant(), false},
+        {client.excel.get(), "Workbooks", QVariant(), true},
+        {client.workbooks, "Add", QVariant(), true},
+        {client.workbooks, "Count", QVariant(), false},
+        {client.workbook, "Worksheets", QVariant(), true},
+        {client.workbook, kSaveAs, QVariant(folder + QStringLiteral("/late.xlsx")), false},
+        {client.workbook, "Close(Boolean)", QVariant(false), false},
+        {client.sheets, "Item(int)", QVariant(1), true},
+        {client.sheet, kRange, QVariant(QStringLiteral("A4")), true},
+        {range.get(), kSetValue, QVariant(QStringLiteral("y")), false},
+    };
+    for (const Attempt& attempt : attempts) {
+        if (attempt.object_)
+            QVERIFY2(!attempt.object->querySubObject(attempt.member, attempt.argument),
+                     attempt.member);
+        else
+            QVERIFY2(!attempt.object->dynamicCall(attempt.member, attempt.argument).isValid(),
+                     attempt.member);
+        QVERIFY2(attempt.object->lastError().contains(QLatin1String("quit")),
+                 qPrintable(attempt.object->lastError()));
+    }
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("saved.xlsx")});
+}
+
+void TestSpreadsheet::refusesTooLongText() {
+    const QString path = workFolder() + QStringLiteral("/long.xlsx");
+    Client client;
+    QVERIFY2(client.start(), qPrintable(client.error));
+    QVERIFY2(client.set(QStringLiteral("A2"), QString(32767, QLatin1Char('a'))),
+             qPrintable(client.error));
+    QVERIFY(!client.set(QStringLiteral("B2"), QString(32768, QLatin1Char('b'))));
+    QVERIFY2(
+        client.error.contains(QLatin1String("B2")) && client.error.contains(QLatin1String("32767")),
+        qPrintable(client.error));
+    QVERIFY(!client.set(QStringLiteral("C2"), QStringLiteral("_x0041_").repeated(4680)));
+    QVERIFY2(client.error.contains(QLatin1String("escaped")), qPrintable(client.error));
+    QVERIFY2(client.saveAs(path), qPrintable(client.error));
+    client.quit();
+
+    const WorkbookContents book = readWorkbook(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.cells.keys(), QStringList{QStringLiteral("A2")});
+    QCOMPARE(book.cells["A2"].value.toString().size(), 32767);
+}
+
+void TestSpreadsheet::refusesEarlierRow() {
+    const QString path = workFolder() + QStringLiteral("/rows.xlsx");
+    Client client;
+    QVERIFY2(client.start(), qPrintable(client.error));
+    QVERIFY(client.set(QStringLiteral("B3"), QStringLiteral("three")));
+    QVERIFY(client.set(QStringLiteral("A5"), QStringLiteral("five")));
+    QVERIFY(!client.set(QStringLiteral("C3"), QStringLiteral("late")));
+    QVERIFY2(client.error.contains(QLatin1String("ascending")) &&
+                 client.error.contains(QLatin1String("C3")),
+             qPrintable(client.error));
+    QVERIFY(!client.set(QStringLiteral("A2"), QStringLiteral("late")));
+    QVERIFY2(client.set(QStringLiteral("B5"), QStringLiteral("five b")), qPrintable(client.error));
+    QVERIFY2(client.set(QStringLiteral("A1048576"), QStringLiteral("last")),
+             qPrintable(client.error));
+    QVERIFY2(client.saveAs(path), qPrintable(client.error));
+    client.quit();
+
+    const WorkbookContents book = readWorkbook(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.cells.keys(), (QStringList{"A1048576", "A5", "B3", "B5"}));
+}
+
+void TestSpreadsheet::acceptsAnyColumnOrderWithinRow() {
+    const QString path = workFolder() + QStringLiteral("/columns.xlsx");
+    Client client;
+    QVERIFY2(client.start(), qPrintable(client.error));
+    const std::pair<const char*, const char*> writes[] = {
+        {"C2", "first"}, {"A2", "1"},    {"C2", "second"}, {"B2", "gone"}, {"B2", ""},
+        {"XFD2", "far"}, {"D2", "2.50"}, {"A3", "x"},      {"A3", ""},     {"B4", "y"},
+    };
+    for (const auto& write : writes) {
+        QVERIFY2(client.set(QString::fromLatin1(write.first), QString::fromLatin1(write.second)),
+                 qPrintable(client.error));
+    }
+    QVERIFY2(client.saveAs(path), qPrintable(client.error));
+    client.quit();
+
+    const WorkbookContents book = readWorkbook(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.cells.keys(), (QStringList{"A2", "B4", "C2", "D2", "XFD2"}));
+    QCOMPARE(book.cells["A2"].value.toDouble(), 1.0);
+    QCOMPARE(book.cells["C2"].value.toString(), QStringLiteral("second"));
+    QCOMPARE(book.cells["D2"].format, QStringLiteral("0.00"));
+}
+
+void TestSpreadsheet::failedSaveKeepsEarlierFile_data() {
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("missing folder") << "missing folder";
+    QTest::newRow("path is a folder") << "folder";
+    QTest::newRow("read-only folder") << "read-only folder";
+    QTest::newRow("read-only file") << "read-only file";
+    // Root passes permission bits; /proc refuses new files to anyone.
+    QTest::newRow("folder refusing new files") << "proc";
+}
+
+void TestSpreadsheet::failedSaveKeepsEarlierFile() {
+    QFETCH(QString, obstacle);
+    const QString folder = workFolder();
+    const QString earlierPath = folder + QStringLiteral("/out.xlsx");
+    const QByteArray earlier("an earlier file that must survive");
+    QVERIFY(writeFile(earlierPath, earlier));
+    QVERIFY(QDir(folder).mkdir(QStringLiteral("folder.xlsx")));
+    QVERIFY(writeFile(folder + QStringLiteral("/folder.xlsx/inside"), earlier));
+
+    QString path = earlierPath;
+    if (obstacle == QLatin1String("missing folder")) {
+        path = folder + QStringLiteral("/missing/out.xlsx");
+    } else if (obstacle == QLatin1String("folder")) {
+        path = folder + QStringLiteral("/folder.xlsx");
+    } else if (obstacle == QLatin1String("proc")) {
+        path = QStringLiteral("/proc/harvelo-cannot-be-here.xlsx");
+    } else if (geteuid() == 0) {
+        QSKIP("permission bits do not stop root; the /proc case covers a refusing folder");
+    } else if (obstacle == QLatin1String("read-only folder")) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    } else {
+        QVERIFY(QFile::setPermissions(earlierPath, QFile::ReadOwner));
+    }
+    const QStringList before = entries(folder);
+
+    Client client;
+    QVERIFY2(client.start(), qPrintable(client.error));
+    QVERIFY(client.set(QStringLiteral("A2"), QStringLiteral("kept")));
+    const bool saved = client.saveAs(path);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!saved);
+    QVERIFY2(client.error.contains(QDir::toNativeSeparators(path)), qPrintable(client.error));
+    QCOMPARE(entries(folder), before);
+    QCOMPARE(fileBytes(earlierPath), earlier);
+    QCOMPARE(fileBytes(folder + QStringLiteral("/folder.xlsx/inside")), earlier);
+    QCOMPARE(entries(serverTemp_), QStringList());
+
+    // The workbook survived the failure and can still be saved elsewhere.
+    QVERIFY2(client.set(QStringLiteral("A3"), QStringLiteral("after")), qPrintable(client.error));
+    const QString elsewhere = workFolder() + QStringLiteral("/elsewhere.xlsx");
+    QVERIFY2(client.saveAs(elsewhere), qPrintable(client.error));
+    client.quit();
+    const WorkbookContents book = readWorkbook(elsewhere);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.cells.keys(), (QStringList{"A2", "A3"}));
+}
+
+void TestSpreadsheet::closeWithoutSavingWritesNothing() {
+    const QString folder = workFolder();
+    Client client;
+    QVERIFY2(client.start(), qPrintable(client.error));
+    QVERIFY(client.set(QStringLiteral("A2"), QStringLiteral("dropped")));
+    QVERIFY(client.set(QStringLiteral("A3"), QStringLiteral("also dropped")));
+    QVERIFY2(client.close(false), qPrintable(client.error));
+
+    // Closed while the application lives on: its files are gone already.
+    QCOMPARE(entries(serverTemp_), QStringList());
+    QCOMPARE(entries(folder), QStringList());
+    QCOMPARE(client.workbooks->dynamicCall("Count").toInt(), 0);
+    QVERIFY(!client.excel->querySubObject("ActiveWorkbook"));
+    QVERIFY(client.excel->lastError().contains(QLatin1String("no workbook")));
+    QVERIFY(!client.set(QStringLiteral("A4"), QStringLiteral("late")));
+    QVERIFY2(client.error.contains(QLatin1String("closed")), qPrintable(client.error));
+    QVERIFY(!client.saveAs(folder + QStringLiteral("/late.xlsx")));
+    QCOMPARE(entries(folder), QStringList());
+
+    // The application still serves a new workbook.
+    QVERIFY2(client.start(), qPrintable(client.error));
+    QCOMPARE(client.workbooks->dynamicCall("Count").toInt(), 1);
+    QVERIFY2(client.quit(), qPrintable(client.error));
+}
+
+void TestSpreadsheet::savedWorkbookIsFixed() {
+    const QString folder = workFolder();
+    Client client;
+    QVERIFY2(client.start(), qPrintable(client.error));
+    QVERIFY(!client.close(true));
+    QVERIFY2(client.error.contains(QLatin1String("SaveAs")), qPrintable(client.error));
+
+    QVERIFY(client.set(QStringLiteral("A2"), QStringLiteral("12.50")));
+    QVERIFY(client.set(QStringLiteral("A3"), QStringLiteral("text")));
+    QVERIFY2(client.saveAs(folder + QStringLiteral("/first.xlsx")), qPrintable(client.error));
+    QVERIFY(!client.set(QStringLiteral("A4"), QStringLiteral("late")));
+    QVERIFY2(client.error.contains(QLatin1String("already saved")), qPrintable(client.error));
+    QVERIFY2(client.saveAs(folder + QStringLiteral("/second.xlsx")), qPrintable(client.error));
+    QVERIFY2(client.close(true), qPrintable(client.error));
+    QCOMPARE(entries(serverTemp_), QStringList());
+    client.quit();
+
+    const QByteArray first = fileBytes(folder + QStringLiteral("/first.xlsx"));
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(fileBytes(folder + QStringLiteral("/second.xlsx")), first);
+    const WorkbookContents book = readWorkbook(folder + QStringLiteral("/second.xlsx"));
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.cells.keys(), (QStringList{"A2", "A3"}));
+}
+
+void TestSpreadsheet::repeatedConversionsReleaseEverything() {
+    const QString folder = workFolder();
+    const int filesBefore = openFileCount();
+    for (int round = 0; round < 12; ++round) {
+        Client client;
+        QVERIFY2(client.start(), qPrintable(client.error));
+        for (int row = 2; row < 40; ++row)
+            QVERIFY(client.set(QStringLiteral("B%1").arg(row), QStringLiteral("r%1").arg(row)));
+        switch (round % 4) {
+            case 0:  // the conversion as written
+                QVERIFY(client.saveAs(folder + QStringLiteral("/out.xlsx")));
+                QVERIFY(client.close(false));
+                QVERIFY(client.quit());
+                break;
+            case 1:  // discarded, then quit
+                QVERIFY(client.close(false));
+                QVERIFY(client.quit());
+                break;
+            case 2:  // saved, then abandoned without Close or Quit
+                QVERIFY(client.saveAs(folder + QStringLiteral("/out.xlsx")));
+                break;
+            case 3:  // abandoned half-written
+                break;
+        }
+    }
+    QCOMPARE(openFileCount(), filesBefore);
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("out.xlsx")});
+}
+
+void TestSpreadsheet::sourceDateEpochMakesOutputReproducible() {
+    const QString folder = workFolder();
+    const QStringList texts = {QStringLiteral("same"), QStringLiteral("1.50"),
+                               QStringLiteral("cells")};
+    const auto convert = [&](const char* epoch, const QString& name) {
+        qputenv("SOURCE_DATE_EPOCH", epoch);
+        Client client;
+        const bool ok = client.start() && client.setColumn(texts) &&
+                        client.saveAs(folder + QLatin1Char('/') + name) && client.quit();
+        qunsetenv("SOURCE_DATE_EPOCH");
+        return ok ? fileBytes(folder + QLatin1Char('/') + name) : QByteArray();
+    };
+
+    const QByteArray first = convert("1700000000", QStringLiteral("first.xlsx"));
+    const QByteArray second = convert("1700000000", QStringLiteral("second.xlsx"));
+    const QByteArray later = convert("1800000000", QStringLiteral("later.xlsx"));
+    QVERIFY(!first.isEmpty());
+    QVERIFY(first == second);
+    // The creation time comes from the variable, so another value shows.
+    QVERIFY(!later.isEmpty());
+    QVERIFY(first != later);
+}
+
+void TestSpreadsheet::applicationsAreIndependent() {
+    const QString path = workFolder() + QStringLiteral("/second.xlsx");
+    Client first;
+    Client second;
+    QVERIFY2(first.start(), qPrintable(first.error));
+    QVERIFY2(second.start(), qPrintable(second.error));
+    QVERIFY(first.set(QStringLiteral("A2"), QStringLiteral("first")));
+    QVERIFY(second.set(QStringLiteral("A2"), QStringLiteral("second")));
+    QVERIFY(first.quit());
+    QCOMPARE(second.workbooks->dynamicCall("Count").toInt(), 1);
+    QVERIFY(second.set(QStringLiteral("A3"), QStringLiteral("still")));
+    QVERIFY2(second.saveAs(path), qPrintable(second.error));
+    second.quit();
+
+    const WorkbookContents book = readWorkbook(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.cells["A2"].value.toString(), QStringLiteral("second"));
+    QCOMPARE(book.cells.keys(), (QStringList{"A2", "A3"}));
+}
+
+QTEST_GUILESS_MAIN(TestSpreadsheet)
+#include "tst_spreadsheet.moc"
