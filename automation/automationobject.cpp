@@ -10,25 +10,34 @@ namespace automation {
 
 namespace {
 
-// Callers repeat a handful of member texts millions of times; remember the
-// last few parses. Keyed by content, so a reused buffer cannot fool it.
+// Callers repeat a handful of member texts millions of times, usually from
+// the same string literal; remember the last few parses. A hit on the same
+// address is still checked by content, so a reused buffer cannot fool it.
 const MemberText& parsedMemberText(const char* text) {
     struct Entry {
+        const char* address = nullptr;
         std::string text;
         MemberText parsed;
     };
     constexpr int kSize = 8;
     thread_local Entry cache[kSize];
     thread_local int next = 0;
-    if (text) {
-        for (const Entry& entry : cache) {
-            if (!entry.text.empty() && entry.text == text)
-                return entry.parsed;
+    if (!text)
+        text = "";
+    for (const Entry& entry : cache) {
+        if (entry.address == text && entry.text == text)
+            return entry.parsed;
+    }
+    for (Entry& entry : cache) {
+        if (entry.address && entry.text == text) {
+            entry.address = text;
+            return entry.parsed;
         }
     }
     Entry& entry = cache[next];
     next = (next + 1) % kSize;
-    entry.text = text ? text : "";
+    entry.address = text;
+    entry.text = text;
     entry.parsed = parseMemberText(text);
     return entry.parsed;
 }
@@ -95,22 +104,18 @@ Reply AutomationObject::request(const char* member, const QVariant* const (&args
 
     // Only the leading arguments that hold a value travel, and no more than
     // the member text lists.
-    QVariant sent[kMaxArguments];
     int count = 0;
     while (count < kMaxArguments && args[count]->isValid())
         ++count;
     if (text.hasParentheses && count > text.listedArguments)
         count = text.listedArguments;
-    for (int i = 0; i < count; ++i)
-        sent[i] = *args[i];
 
     Request request;
-    request.arguments = sent;
+    request.arguments = args;
     request.argumentCount = count;
-    if (text.name.size() > 3 && text.name.startsWith(QLatin1String("Set")) &&
-        !object_->hasMember(text.name)) {
+    if (!text.setterProperty.isEmpty() && !object_->hasMember(text.name)) {
         request.kind = InvokeKind::PropertyPut;
-        request.member = text.name.mid(3);
+        request.member = text.setterProperty;
         if (count < 1)
             return fail(
                 QStringLiteral("writing the property %1 needs a value").arg(request.member));

@@ -17,10 +17,10 @@ constexpr int kMaxArguments = 8;
 struct Request {
     InvokeKind kind = InvokeKind::Method;
     QString member;  // as the caller wrote it; servers match it ignoring letter case
-    const QVariant* arguments = nullptr;
+    const QVariant* const* arguments = nullptr;
     int argumentCount = 0;
 
-    const QVariant& argument(int index) const { return arguments[index]; }
+    const QVariant& argument(int index) const { return *arguments[index]; }
 };
 
 class Dispatch;

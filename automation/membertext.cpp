@@ -37,6 +37,8 @@ MemberText parseMemberText(const char* text) {
     while (nameEnd < end && isIdentifierChar(*nameEnd))
         ++nameEnd;
     member.name = QString::fromLatin1(begin, int(nameEnd - begin));
+    if (member.name.size() > 3 && member.name.startsWith(QLatin1String("Set")))
+        member.setterProperty = member.name.mid(3);
 
     const char* rest = nameEnd;
     while (rest < end && isBlank(*rest))

@@ -10,6 +10,7 @@ namespace automation {
 struct MemberText {
     bool valid = false;
     QString name;
+    QString setterProperty;  // for "SetName": "Name", the property it may write
     bool hasParentheses = false;
     int listedArguments = 0;
 };

@@ -10,6 +10,11 @@ using automation::Request;
 MemberTable::MemberTable(std::initializer_list<MemberSpec> members) : members_(members) {}
 
 int MemberTable::find(const QString& name) const {
+    // Callers nearly always write the name as listed; try that cheap match first.
+    for (size_t i = 0; i < members_.size(); ++i) {
+        if (name == members_[i].name)
+            return int(i);
+    }
     for (size_t i = 0; i < members_.size(); ++i) {
         const QLatin1String candidate = members_[i].name;
         if (name.size() == candidate.size() && name.compare(candidate, Qt::CaseInsensitive) == 0)

@@ -1,5 +1,6 @@
 #include "spreadsheet/workbookdocument.h"
 
+#include "spreadsheet/backgroundrowsink.h"
 #include "spreadsheet/workbookwriter.h"
 
 #include <QDir>
@@ -16,8 +17,9 @@ std::shared_ptr<WorkbookDocument> WorkbookDocument::create(QString* error) {
     if (!writer)
         return nullptr;
     std::shared_ptr<WorkbookDocument> document(new WorkbookDocument);
-    document->sink_ = writer.get();
+    document->background_ = std::make_unique<BackgroundRowSink>(*writer);
     document->writer_ = std::move(writer);
+    document->sink_ = document->background_.get();
     return document;
 }
 
@@ -53,9 +55,15 @@ QString WorkbookDocument::fail(const QString& why) {
                    "the workbook is unusable after an earlier error (%1); close it "
                    "and add a new one")
                    .arg(why);
+    dropWriter();
+    return why;
+}
+
+void WorkbookDocument::dropWriter() {
+    // The background thread may still be using the writer: stop it first.
+    background_.reset();
     writer_.reset();
     sink_ = nullptr;
-    return why;
 }
 
 QString WorkbookDocument::setCell(int row, int column, const QVariant& value) {
@@ -156,7 +164,14 @@ QString WorkbookDocument::saveAs(const QString& path) {
             if (!error.isNull())
                 return cannotSave(error);
         }
-        const QString error = writer_->finish();
+        QString error = background_->drain();
+        background_.reset();
+        sink_ = writer_.get();
+        if (!error.isNull()) {
+            fail(error);
+            return cannotSave(error);
+        }
+        error = writer_->finish();
         if (!error.isNull()) {
             if (!writer_->isOpen())
                 fail(error);
@@ -197,8 +212,7 @@ QString WorkbookDocument::close(bool saveChanges) {
             "call SaveAs(path) first, or Close(False) to discard it");
     }
     state_ = State::Closed;
-    writer_.reset();
-    sink_ = nullptr;
+    dropWriter();
     row_ = RowBuffer();
     return QString();
 }
@@ -208,8 +222,7 @@ void WorkbookDocument::release(const QString& reason) {
         return;
     state_ = State::Released;
     failure_ = reason;
-    writer_.reset();
-    sink_ = nullptr;
+    dropWriter();
     row_ = RowBuffer();
 }
 

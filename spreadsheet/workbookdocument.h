@@ -10,6 +10,7 @@
 
 namespace spreadsheet {
 
+class BackgroundRowSink;
 class WorkbookWriter;
 
 // The content and life of one workbook, shared by the objects that reach it
@@ -54,6 +55,7 @@ private:
     WorkbookDocument() = default;
     QString setValue(int column, const QVariant& value);
     QString flushRow();
+    void dropWriter();
     QString fail(const QString& why);
     QString writeRefusal() const;
 
@@ -61,7 +63,10 @@ private:
     QString failure_;  // why the workbook broke, or why it was released
     RowBuffer row_;
     std::unique_ptr<WorkbookWriter> writer_;
-    RowSink* sink_ = nullptr;  // the writer, seen as where rows go
+    // Finished rows reach the writer through a second thread; declared after
+    // the writer so that it stops before the writer goes.
+    std::unique_ptr<BackgroundRowSink> background_;
+    RowSink* sink_ = nullptr;  // where finished rows go
 };
 
 }  // namespace spreadsheet

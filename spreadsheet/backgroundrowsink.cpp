@@ -1,0 +1,97 @@
+#include "spreadsheet/backgroundrowsink.h"
+
+namespace spreadsheet {
+
+namespace {
+
+constexpr size_t kRowsPerBatch = 256;
+constexpr size_t kMaxQueuedBatches = 8;
+
+}  // namespace
+
+BackgroundRowSink::BackgroundRowSink(RowSink& target) : target_(target) {
+    thread_ = std::thread([this] { run(); });
+}
+
+BackgroundRowSink::~BackgroundRowSink() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+std::unique_ptr<BackgroundRowSink::Batch> BackgroundRowSink::takeFreeBatch() {
+    if (free_.empty()) {
+        auto batch = std::make_unique<Batch>();
+        batch->rows.resize(kRowsPerBatch);
+        return batch;
+    }
+    std::unique_ptr<Batch> batch = std::move(free_.back());
+    free_.pop_back();
+    return batch;
+}
+
+QString BackgroundRowSink::writeRow(RowBuffer& row) {
+    if (!filling_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        filling_ = takeFreeBatch();
+    }
+    filling_->rows[filling_->count++].swap(row);
+    if (filling_->count < kRowsPerBatch)
+        return QString();
+
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Wait while the writer is behind, so queued rows cannot pile up.
+    changed_.wait(lock, [this] { return queued_.size() < kMaxQueuedBatches || !error_.isNull(); });
+    queued_.push_back(std::move(filling_));
+    const QString error = error_;
+    lock.unlock();
+    changed_.notify_all();
+    return error;
+}
+
+QString BackgroundRowSink::drain() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (filling_ && filling_->count > 0)
+            queued_.push_back(std::move(filling_));
+        finishing_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+}
+
+void BackgroundRowSink::run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return dropping_ || finishing_ || !queued_.empty(); });
+        if (dropping_ || (queued_.empty() && finishing_))
+            return;
+        std::unique_ptr<Batch> batch = std::move(queued_.front());
+        queued_.pop_front();
+        const bool failed = !error_.isNull();
+        lock.unlock();
+        changed_.notify_all();
+
+        QString error;
+        for (size_t i = 0; i < batch->count; ++i) {
+            if (!failed && error.isNull())
+                error = target_.writeRow(batch->rows[i]);
+            batch->rows[i].reset(-1);
+        }
+        batch->count = 0;
+
+        lock.lock();
+        if (error_.isNull() && !error.isNull())
+            error_ = error;
+        free_.push_back(std::move(batch));
+    }
+}
+
+}  // namespace spreadsheet
