@@ -52,7 +52,7 @@ ConversionRunner::~ConversionRunner() {
 }
 
 bool ConversionRunner::isRunning() const {
-    return thread_ != nullptr;
+    return thread_ != nullptr && !thread_->isFinished();
 }
 
 void ConversionRunner::start(const QString& sourcePath, const QString& outputPath) {

@@ -19,7 +19,10 @@ public:
     explicit ConversionRunner(QObject* parent = nullptr);
     ~ConversionRunner() override;
 
+    // Whether the worker thread is still at work.
     bool isRunning() const;
+    // Whether a conversion was started and its end not yet reported.
+    bool isBusy() const { return thread_ != nullptr; }
     void start(const QString& sourcePath, const QString& outputPath);
     // Asks the running conversion to stop and waits up to `msecs` for it;
     // true when it has ended. A stopped conversion saves nothing.

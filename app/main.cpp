@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QIcon>
 
+#include <cstdlib>
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Harvelo"));
@@ -30,5 +32,13 @@ int main(int argc, char* argv[]) {
 
     MainWindow w;
     w.show();
-    return app.exec();
+    const int code = app.exec();
+    if (w.isConverting()) {
+        // "X" was clicked while a workbook was being saved, which cannot be
+        // interrupted: end now. The save never completes, so an earlier
+        // workbook stays; its working files go with it.
+        spreadsheet::removeTemporaryFiles();
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -53,6 +53,10 @@ void MainWindow::setFileChooser(FileChooser chooser) {
     chooseFile = chooser ? std::move(chooser) : FileChooser(openFileDialog);
 }
 
+bool MainWindow::isConverting() const {
+    return runner->isRunning();
+}
+
 void MainWindow::update() {
     ui->time->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
@@ -81,7 +85,7 @@ void MainWindow::on_open_file_clicked() {
 }
 
 void MainWindow::on_Convert_clicked() {
-    if (runner->isRunning()) {
+    if (runner->isBusy()) {
         return;
     }
     const QString source = sourcePath;

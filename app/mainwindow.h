@@ -29,6 +29,9 @@ public:
     // chooser restores the dialog.
     void setFileChooser(FileChooser chooser);
 
+    // Whether a conversion is still running on its worker thread.
+    bool isConverting() const;
+
 private slots:
     // The order of these slots is their index in the meta-object.
     void update();  // the clock; deliberately hides QWidget::update() for SLOT(update())

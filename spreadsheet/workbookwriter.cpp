@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <xlsxwriter.h>
 
@@ -16,6 +18,11 @@ namespace spreadsheet {
 namespace {
 
 const QString kFileName = QStringLiteral("workbook.xlsx");
+
+// The working folders that exist now, so that a process ending in a hurry can
+// remove them.
+QMutex foldersMutex;
+QSet<QString> liveFolders;
 
 QString libraryError(lxw_error error) {
     return QString::fromUtf8(lxw_strerror(error));
@@ -74,8 +81,17 @@ void WorkbookWriter::removeFolder() {
     if (folderCreated_) {
         QDir(folder_).removeRecursively();
         folderCreated_ = false;
+        QMutexLocker lock(&foldersMutex);
+        liveFolders.remove(folder_);
     }
     finishedPath_.clear();
+}
+
+void WorkbookWriter::removeAllFolders() {
+    QMutexLocker lock(&foldersMutex);
+    for (const QString& folder : qAsConst(liveFolders))
+        QDir(folder).removeRecursively();
+    liveFolders.clear();
 }
 
 lxw_format* WorkbookWriter::numberFormat(int decimals) {
@@ -119,6 +135,10 @@ QString WorkbookWriter::finish() {
             .arg(QDir::toNativeSeparators(QDir::tempPath()));
     }
     folderCreated_ = true;
+    {
+        QMutexLocker lock(&foldersMutex);
+        liveFolders.insert(folder_);
+    }
     QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     bool haveEpoch = false;

@@ -41,6 +41,9 @@ public:
     // Whether rows may still come: before finish(), or after it failed without
     // harm (its folder could not be created).
     bool isOpen() const { return workbook_ != nullptr; }
+    // Removes the working folder of every writer (see removeTemporaryFiles()).
+    static void removeAllFolders();
+
     // The written .xlsx, once finish() succeeded.
     const QString& finishedPath() const { return finishedPath_; }
 
