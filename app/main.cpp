@@ -1,9 +1,9 @@
+#include "applicationfont.h"
 #include "mainwindow.h"
 
 #include "spreadsheet/spreadsheetserver.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QIcon>
 
 #include <cstdlib>
@@ -18,15 +18,7 @@ int main(int argc, char* argv[]) {
     icon.addFile(QStringLiteral(":/icons/harvelo-32.png"), QSize(32, 32));
     QApplication::setWindowIcon(icon);
 
-#ifndef Q_OS_WIN
-    // The form was laid out for a narrow sans serif; the metric-compatible
-    // Liberation Sans keeps its texts (the clock above all) inside their boxes.
-    if (QFontDatabase().families().contains(QStringLiteral("Liberation Sans"))) {
-        QFont font = QApplication::font();
-        font.setFamily(QStringLiteral("Liberation Sans"));
-        QApplication::setFont(font);
-    }
-#endif
+    useFormFont();
 
     spreadsheet::registerServer();
 

@@ -34,7 +34,7 @@ inline QString failed(ErrorKind kind) {
         case ErrorKind::SaveFailed:
             return QStringLiteral("Lỗi: không lưu được file");
         case ErrorKind::SpreadsheetFailed:
-            return QStringLiteral("Lỗi: không tạo được bảng tính");
+            return QStringLiteral("Lỗi: không tạo được bảng");
         case ErrorKind::Cancelled:
             return QStringLiteral("Đã dừng");
         case ErrorKind::CannotRead:

@@ -1,3 +1,4 @@
+#include "app/applicationfont.h"
 #include "app/mainwindow.h"
 #include "core/statustexts.h"
 #include "spreadsheet/spreadsheetserver.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(harvelo::ErrorKind)
 
 namespace {
 
@@ -54,7 +57,9 @@ class TestWindowConversion : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { spreadsheet::registerServer(); }
+    void initTestCase();
+    void errorTextsFit_data();
+    void errorTextsFit();
     void convertsTheChosenFile();
     void showsAFailure();
     void clockTicksDuringALargeConversion();
@@ -63,6 +68,28 @@ private slots:
 private:
     QTemporaryDir dir_;
 };
+
+void TestWindowConversion::initTestCase() {
+    useFormFont();
+    spreadsheet::registerServer();
+}
+
+void TestWindowConversion::errorTextsFit_data() {
+    using harvelo::ErrorKind;
+    QTest::addColumn<ErrorKind>("kind");
+    for (ErrorKind kind : {ErrorKind::CannotRead, ErrorKind::NotUtf8, ErrorKind::TooLarge,
+                           ErrorKind::SpreadsheetFailed, ErrorKind::SaveFailed,
+                           ErrorKind::Cancelled, ErrorKind::InvalidArgument})
+        QTest::newRow(qPrintable(harvelo::status::failed(kind))) << kind;
+}
+
+void TestWindowConversion::errorTextsFit() {
+    QFETCH(harvelo::ErrorKind, kind);
+    Window w{QString()};
+    QLabel* status = w.label("info_2");
+    const QString text = harvelo::status::failed(kind);
+    QVERIFY2(status->fontMetrics().horizontalAdvance(text) <= status->width(), qPrintable(text));
+}
 
 void TestWindowConversion::convertsTheChosenFile() {
     const QString source = writeFile(dir_.filePath("list.txt"), "mã,tên\n\nA01,117918.70\n");

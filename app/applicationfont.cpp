@@ -1,0 +1,16 @@
+#include "applicationfont.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+
+void useFormFont() {
+#ifndef Q_OS_WIN
+    // Liberation Sans has the metrics of the narrow sans serif the fixed
+    // geometry was drawn with.
+    if (QFontDatabase().families().contains(QStringLiteral("Liberation Sans"))) {
+        QFont font = QApplication::font();
+        font.setFamily(QStringLiteral("Liberation Sans"));
+        QApplication::setFont(font);
+    }
+#endif
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Makes the application's default font the one the form was laid out for,
+// where the platform's own default is wider (the clock would not fit).
+void useFormFont();
