@@ -1,6 +1,5 @@
 #include "spreadsheet/application.h"
 
-#include "spreadsheet/members.h"
 #include "spreadsheet/session.h"
 #include "spreadsheet/workbook.h"
 #include "spreadsheet/workbookcollection.h"
@@ -14,7 +13,7 @@ namespace {
 
 enum Member { Visible, Workbooks, ActiveWorkbook, Quit };
 
-const MemberTable& members() {
+const MemberTable& memberTable() {
     static const MemberTable table{
         {QLatin1String("Visible"), Get | Put, 0, 0},
         {QLatin1String("Workbooks"), Get, 0, 0},
@@ -32,18 +31,16 @@ Application::~Application() {
     session_->quit();
 }
 
-bool Application::hasMember(const QString& name) const {
-    return members().contains(name);
+const MemberTable& Application::members() const {
+    return memberTable();
 }
 
-Reply Application::invoke(const Request& request) {
-    const MemberMatch member = members().match(request);
-    if (!member.ok())
-        return Reply::failure(member.error);
-    if (!session_->refusal().isNull())
-        return Reply::failure(session_->refusal());
+QString Application::refusal() const {
+    return session_->refusal();
+}
 
-    switch (member.index) {
+Reply Application::invokeMember(int member, const Request& request) {
+    switch (member) {
         case Visible:
             if (request.kind == automation::InvokeKind::PropertyPut) {
                 QString error;

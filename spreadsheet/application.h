@@ -1,6 +1,6 @@
 #pragma once
 
-#include <automation/dispatch.h>
+#include "spreadsheet/serverobject.h"
 
 #include <memory>
 
@@ -11,14 +11,17 @@ class Session;
 // The server's top-level object. Quit, or the object's destruction, discards
 // every workbook it holds; after Quit every object of this application
 // refuses requests.
-class Application final : public automation::Dispatch {
+class Application final : public ServerObject {
 public:
     Application();
     ~Application() override;
 
     QString typeName() const override { return QStringLiteral("Application"); }
-    bool hasMember(const QString& name) const override;
-    automation::Reply invoke(const automation::Request& request) override;
+
+protected:
+    const MemberTable& members() const override;
+    QString refusal() const override;
+    automation::Reply invokeMember(int member, const automation::Request& request) override;
 
 private:
     std::shared_ptr<Session> session_;

@@ -1,7 +1,6 @@
 #include "spreadsheet/range.h"
 
 #include "spreadsheet/cellreference.h"
-#include "spreadsheet/members.h"
 #include "spreadsheet/workbookdocument.h"
 
 namespace spreadsheet {
@@ -11,7 +10,7 @@ using automation::Request;
 
 namespace {
 
-const MemberTable& members() {
+const MemberTable& memberTable() {
     static const MemberTable table{
         {QLatin1String("Value"), Put, 0, 0},
     };
@@ -20,14 +19,15 @@ const MemberTable& members() {
 
 }  // namespace
 
-bool Range::hasMember(const QString& name) const {
-    return members().contains(name);
+const MemberTable& Range::members() const {
+    return memberTable();
 }
 
-Reply Range::invoke(const Request& request) {
-    const MemberMatch member = members().match(request);
-    if (!member.ok())
-        return Reply::failure(member.error);
+QString Range::refusal() const {
+    return document_->refusal();
+}
+
+Reply Range::invokeMember(int /*member: Value is the only one*/, const Request& request) {
     // The only member is writing Value; the workbook reports a closed or quit state.
     const QString error = document_->setCell(row_, column_, request.argument(0));
     if (!error.isNull())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <automation/dispatch.h>
+#include "spreadsheet/serverobject.h"
 
 #include <memory>
 
@@ -10,14 +10,17 @@ class WorkbookDocument;
 
 // One cell, whose Value can be written. Callers make one per cell written, so
 // it is kept to a pointer and two numbers.
-class Range final : public automation::Dispatch {
+class Range final : public ServerObject {
 public:
     Range(std::shared_ptr<WorkbookDocument> document, int row, int column)
         : document_(std::move(document)), row_(row), column_(column) {}
 
     QString typeName() const override { return QStringLiteral("Range"); }
-    bool hasMember(const QString& name) const override;
-    automation::Reply invoke(const automation::Request& request) override;
+
+protected:
+    const MemberTable& members() const override;
+    QString refusal() const override;
+    automation::Reply invokeMember(int member, const automation::Request& request) override;
 
 private:
     std::shared_ptr<WorkbookDocument> document_;

@@ -1,6 +1,5 @@
 #include "spreadsheet/sheetcollection.h"
 
-#include "spreadsheet/members.h"
 #include "spreadsheet/workbookdocument.h"
 #include "spreadsheet/worksheet.h"
 
@@ -15,7 +14,7 @@ enum Member { Item, Count };
 
 constexpr int kSheetCount = 1;
 
-const MemberTable& members() {
+const MemberTable& memberTable() {
     static const MemberTable table{
         {QLatin1String("Item"), Call, 1, 1},
         {QLatin1String("Count"), Get, 0, 0},
@@ -25,19 +24,16 @@ const MemberTable& members() {
 
 }  // namespace
 
-bool SheetCollection::hasMember(const QString& name) const {
-    return members().contains(name);
+const MemberTable& SheetCollection::members() const {
+    return memberTable();
 }
 
-Reply SheetCollection::invoke(const Request& request) {
-    const MemberMatch member = members().match(request);
-    if (!member.ok())
-        return Reply::failure(member.error);
-    const QString refusal = document_->refusal();
-    if (!refusal.isNull())
-        return Reply::failure(refusal);
+QString SheetCollection::refusal() const {
+    return document_->refusal();
+}
 
-    switch (member.index) {
+Reply SheetCollection::invokeMember(int member, const Request& request) {
+    switch (member) {
         case Item: {
             qlonglong index = 0;
             QString error;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <automation/dispatch.h>
+#include "spreadsheet/serverobject.h"
 
 #include <memory>
 
@@ -9,14 +9,17 @@ namespace spreadsheet {
 class WorkbookDocument;
 
 // Workbook.Worksheets: the workbook's one sheet, as Item(1); Count is 1.
-class SheetCollection final : public automation::Dispatch {
+class SheetCollection final : public ServerObject {
 public:
     explicit SheetCollection(std::shared_ptr<WorkbookDocument> document)
         : document_(std::move(document)) {}
 
     QString typeName() const override { return QStringLiteral("Sheets"); }
-    bool hasMember(const QString& name) const override;
-    automation::Reply invoke(const automation::Request& request) override;
+
+protected:
+    const MemberTable& members() const override;
+    QString refusal() const override;
+    automation::Reply invokeMember(int member, const automation::Request& request) override;
 
 private:
     std::shared_ptr<WorkbookDocument> document_;

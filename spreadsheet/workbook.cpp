@@ -1,6 +1,5 @@
 #include "spreadsheet/workbook.h"
 
-#include "spreadsheet/members.h"
 #include "spreadsheet/sheetcollection.h"
 #include "spreadsheet/workbookdocument.h"
 
@@ -13,7 +12,7 @@ namespace {
 
 enum Member { Worksheets, Sheets, SaveAs, Close };
 
-const MemberTable& members() {
+const MemberTable& memberTable() {
     static const MemberTable table{
         {QLatin1String("Worksheets"), Get, 0, 0},
         {QLatin1String("Sheets"), Get, 0, 0},
@@ -29,19 +28,16 @@ Reply replyFrom(const QString& error) {
 
 }  // namespace
 
-bool Workbook::hasMember(const QString& name) const {
-    return members().contains(name);
+const MemberTable& Workbook::members() const {
+    return memberTable();
 }
 
-Reply Workbook::invoke(const Request& request) {
-    const MemberMatch member = members().match(request);
-    if (!member.ok())
-        return Reply::failure(member.error);
-    const QString refusal = document_->refusal();
-    if (!refusal.isNull())
-        return Reply::failure(refusal);
+QString Workbook::refusal() const {
+    return document_->refusal();
+}
 
-    switch (member.index) {
+Reply Workbook::invokeMember(int member, const Request& request) {
+    switch (member) {
         case Worksheets:
         case Sheets:
             return Reply::withObject(std::make_shared<SheetCollection>(document_));

@@ -1,6 +1,5 @@
 #include "spreadsheet/workbookcollection.h"
 
-#include "spreadsheet/members.h"
 #include "spreadsheet/session.h"
 #include "spreadsheet/workbook.h"
 
@@ -13,7 +12,7 @@ namespace {
 
 enum Member { Add, Count };
 
-const MemberTable& members() {
+const MemberTable& memberTable() {
     static const MemberTable table{
         {QLatin1String("Add"), Call, 0, 0},
         {QLatin1String("Count"), Get, 0, 0},
@@ -23,18 +22,16 @@ const MemberTable& members() {
 
 }  // namespace
 
-bool WorkbookCollection::hasMember(const QString& name) const {
-    return members().contains(name);
+const MemberTable& WorkbookCollection::members() const {
+    return memberTable();
 }
 
-Reply WorkbookCollection::invoke(const Request& request) {
-    const MemberMatch member = members().match(request);
-    if (!member.ok())
-        return Reply::failure(member.error);
-    if (!session_->refusal().isNull())
-        return Reply::failure(session_->refusal());
+QString WorkbookCollection::refusal() const {
+    return session_->refusal();
+}
 
-    switch (member.index) {
+Reply WorkbookCollection::invokeMember(int member, const Request& request) {
+    switch (member) {
         case Add: {
             QString error;
             std::shared_ptr<WorkbookDocument> document = session_->addWorkbook(&error);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <automation/dispatch.h>
+#include "spreadsheet/serverobject.h"
 
 #include <memory>
 
@@ -10,13 +10,16 @@ class Session;
 
 // Application.Workbooks: Add() starts a workbook with one sheet "Sheet1",
 // which becomes the active workbook; Count is the number still open.
-class WorkbookCollection final : public automation::Dispatch {
+class WorkbookCollection final : public ServerObject {
 public:
     explicit WorkbookCollection(std::shared_ptr<Session> session) : session_(std::move(session)) {}
 
     QString typeName() const override { return QStringLiteral("Workbooks"); }
-    bool hasMember(const QString& name) const override;
-    automation::Reply invoke(const automation::Request& request) override;
+
+protected:
+    const MemberTable& members() const override;
+    QString refusal() const override;
+    automation::Reply invokeMember(int member, const automation::Request& request) override;
 
 private:
     std::shared_ptr<Session> session_;

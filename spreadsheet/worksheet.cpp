@@ -1,7 +1,6 @@
 #include "spreadsheet/worksheet.h"
 
 #include "spreadsheet/cellreference.h"
-#include "spreadsheet/members.h"
 #include "spreadsheet/range.h"
 #include "spreadsheet/workbookdocument.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 enum Member { RangeMember, Name };
 
-const MemberTable& members() {
+const MemberTable& memberTable() {
     // Range(Cell1, Cell2) is listed with both arguments so that a second one
     // gets a message saying why it is refused.
     static const MemberTable table{
@@ -26,19 +25,16 @@ const MemberTable& members() {
 
 }  // namespace
 
-bool Worksheet::hasMember(const QString& name) const {
-    return members().contains(name);
+const MemberTable& Worksheet::members() const {
+    return memberTable();
 }
 
-Reply Worksheet::invoke(const Request& request) {
-    const MemberMatch member = members().match(request);
-    if (!member.ok())
-        return Reply::failure(member.error);
-    const QString refusal = document_->refusal();
-    if (!refusal.isNull())
-        return Reply::failure(refusal);
+QString Worksheet::refusal() const {
+    return document_->refusal();
+}
 
-    switch (member.index) {
+Reply Worksheet::invokeMember(int member, const Request& request) {
+    switch (member) {
         case RangeMember: {
             if (request.argumentCount > 1) {
                 return Reply::failure(

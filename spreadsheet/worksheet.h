@@ -1,6 +1,6 @@
 #pragma once
 
-#include <automation/dispatch.h>
+#include "spreadsheet/serverobject.h"
 
 #include <memory>
 
@@ -9,14 +9,17 @@ namespace spreadsheet {
 class WorkbookDocument;
 
 // The workbook's sheet "Sheet1": Range(reference) gives one cell, and Name.
-class Worksheet final : public automation::Dispatch {
+class Worksheet final : public ServerObject {
 public:
     explicit Worksheet(std::shared_ptr<WorkbookDocument> document)
         : document_(std::move(document)) {}
 
     QString typeName() const override { return QStringLiteral("Worksheet"); }
-    bool hasMember(const QString& name) const override;
-    automation::Reply invoke(const automation::Request& request) override;
+
+protected:
+    const MemberTable& members() const override;
+    QString refusal() const override;
+    automation::Reply invokeMember(int member, const automation::Request& request) override;
 
 private:
     std::shared_ptr<WorkbookDocument> document_;

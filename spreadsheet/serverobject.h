@@ -1,0 +1,25 @@
+#pragma once
+
+#include "spreadsheet/members.h"
+
+#include <automation/dispatch.h>
+
+namespace spreadsheet {
+
+// What every object of the server does with a request: find the member in
+// its table, refuse everything once its workbook is closed or its application
+// quit, and only then run the member.
+class ServerObject : public automation::Dispatch {
+public:
+    bool hasMember(const QString& name) const final { return members().contains(name); }
+    automation::Reply invoke(const automation::Request& request) final;
+
+protected:
+    virtual const MemberTable& members() const = 0;
+    // Why every request is refused now, or a null string.
+    virtual QString refusal() const = 0;
+    // Runs the member at `member` (an index into members()).
+    virtual automation::Reply invokeMember(int member, const automation::Request& request) = 0;
+};
+
+}  // namespace spreadsheet
