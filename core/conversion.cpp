@@ -205,27 +205,36 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
         return result;
     }
 
-    std::vector<QString> columns;  // column letters, made once per column
+    // Both the fields and the cell references live in buffers reused from row
+    // to row: the server lets go of them after each cell, so no cell costs an
+    // allocation here.
+    std::vector<QString> fields;
+    std::vector<QString> references;  // "AB" followed by the current row
+    std::vector<int> letterCounts;
     for (int i = 0; i < table.count(); ++i) {
         if (report.cancelRequested()) {
             run.finish();
             result.error = cancelled();
             return result;
         }
-        const int row = kFirstRow + i;
-        const QString rowText = QString::number(row);
-        const QStringList fields = splitFields(table.line(i));
-        report.fieldCount(fields.size());
-        while (columns.size() < size_t(fields.size()))
-            columns.push_back(columnName(int(columns.size())));
-        for (int f = 0; f < fields.size(); ++f) {
-            if (!run.writeCell(columns[size_t(f)] + rowText, fields[f])) {
+        const QString rowText = QString::number(kFirstRow + i);
+        const int fieldCount = splitFieldsInto(table.lineData(i), table.lineSize(i), fields);
+        report.fieldCount(fieldCount);
+        while (references.size() < size_t(fieldCount)) {
+            references.push_back(columnName(int(references.size())));
+            letterCounts.push_back(references.back().size());
+        }
+        for (int f = 0; f < fieldCount; ++f) {
+            QString& reference = references[size_t(f)];
+            reference.truncate(letterCounts[size_t(f)]);
+            reference += rowText;
+            if (!run.writeCell(reference, fields[size_t(f)])) {
                 result.error = run.finish();
                 result.error.line = table.sourceLine(i);
                 return result;
             }
         }
-        result.cellsWritten += fields.size();
+        result.cellsWritten += fieldCount;
         result.rowsWritten = i + 1;
         report.progress(i + 1, table.count());
     }

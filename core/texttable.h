@@ -55,6 +55,12 @@ Result<LineTable> parseTextLines(QByteArray bytes);
 // There is no quoting: quote characters stay in the field.
 QStringList splitFields(const QString& line);
 
+// The same split for a stored line (valid UTF-8), decoding each field into
+// `fields`, whose strings are reused from line to line: a caller that lets go
+// of them after each line converts millions of fields without allocating.
+// Returns the number of fields; `fields` may hold more, unused, strings.
+int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields);
+
 // The letters of the column for a 0-based field index: A … Z, AA … XFD.
 // Empty when the index is outside the worksheet's 16,384 columns.
 QString columnName(int fieldIndex);

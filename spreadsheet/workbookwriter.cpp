@@ -2,6 +2,7 @@
 
 #include "spreadsheet/cellreference.h"
 #include "spreadsheet/rowbuffer.h"
+#include "spreadsheet/zipdirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,9 @@ namespace spreadsheet {
 namespace {
 
 const QString kFileName = QStringLiteral("workbook.xlsx");
+// The sheet's XML around its rows (declaration, namespaces, views, margins)
+// takes more than this many bytes.
+constexpr qint64 kSheetFrameBytes = 400;
 
 // The working folders that exist now, so that a process ending in a hurry can
 // remove them.
@@ -124,7 +128,16 @@ QString WorkbookWriter::writeRow(RowBuffer& row) {
                 .arg(cellName(row.row(), cell.column), libraryError(error));
         }
     }
-    return QString();
+    return workingFileError();
+}
+
+// libxlsxwriter does not check its writes to the working file, so a full disk
+// would go unnoticed and leave rows out of the workbook; ask the stream.
+QString WorkbookWriter::workingFileError() const {
+    if (!sheet_->optimize_tmpfile || !std::ferror(sheet_->optimize_tmpfile))
+        return QString();
+    return QStringLiteral("the working file in \"%1\" could not be written (is the disk full?)")
+        .arg(QDir::toNativeSeparators(QDir::tempPath()));
 }
 
 QString WorkbookWriter::finish() {
@@ -150,6 +163,21 @@ QString WorkbookWriter::finish() {
         workbook_set_properties(workbook_, &properties);
     }
 
+    // Push the last row out too, so that every row has met the disk before
+    // the check, and remember how much sheet data there is.
+    lxw_worksheet_write_single_row(sheet_);
+    qint64 sheetDataBytes = 0;
+    if (FILE* working = sheet_->optimize_tmpfile) {
+        std::fflush(working);
+        const QString error = workingFileError();
+        if (!error.isNull()) {
+            discard();
+            removeFolder();
+            return error;
+        }
+        sheetDataBytes = ftello(working);
+    }
+
     // workbook_close() frees the workbook whatever it returns.
     const lxw_error error = workbook_close(workbook_);
     workbook_ = nullptr;
@@ -160,7 +188,15 @@ QString WorkbookWriter::finish() {
         return QStringLiteral("libxlsxwriter could not write the workbook to \"%1\": %2")
             .arg(QDir::toNativeSeparators(QDir::tempPath()), libraryError(error));
     }
-    finishedPath_ = folder_ + QLatin1Char('/') + kFileName;
+    // libxlsxwriter copies the sheet data through one more unchecked working
+    // file; a write lost there shows as a sheet smaller than its own data.
+    const QString written = folder_ + QLatin1Char('/') + kFileName;
+    if (zipEntrySize(written, "xl/worksheets/sheet1.xml") < sheetDataBytes + kSheetFrameBytes) {
+        removeFolder();
+        return QStringLiteral("the workbook was written incompletely in \"%1\" (is the disk full?)")
+            .arg(QDir::toNativeSeparators(QDir::tempPath()));
+    }
+    finishedPath_ = written;
     return QString();
 }
 

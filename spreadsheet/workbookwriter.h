@@ -51,6 +51,7 @@ private:
     WorkbookWriter() = default;
     lxw_format* numberFormat(int decimals);
     void discard();
+    QString workingFileError() const;
     void removeFolder();
 
     lxw_workbook* workbook_ = nullptr;

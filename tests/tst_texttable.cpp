@@ -185,12 +185,23 @@ void TestTextTable::splitFields_data() {
     QTest::newRow("spaces kept") << " a , b " << QStringList{" a ", " b "};
     QTest::newRow("only commas") << ",," << QStringList{"", "", ""};
     QTest::newRow("vietnamese") << "Hà Nội,Đà Nẵng" << QStringList{"Hà Nội", "Đà Nẵng"};
+    QTest::newRow("outside the basic plane") << "𝄞,€," << QStringList{"𝄞", "€", ""};
+    QTest::newRow("empty line") << "" << QStringList{""};
 }
 
 void TestTextTable::splitFields() {
     QFETCH(QString, line);
     QFETCH(QStringList, fields);
     QCOMPARE(harvelo::splitFields(line), fields);
+
+    // The reusing split gives the same fields, whatever its buffers held.
+    std::vector<QString> reused = {QStringLiteral("a longer stale field"), QStringLiteral("x")};
+    const QByteArray utf8 = line.toUtf8();
+    const int count = splitFieldsInto(utf8.constData(), utf8.size(), reused);
+    QStringList got;
+    for (int i = 0; i < count; ++i)
+        got << reused[size_t(i)];
+    QCOMPARE(got, fields);
 }
 
 void TestTextTable::cellReference_data() {
