@@ -275,6 +275,12 @@ void assignUtf8(QString& out, const unsigned char* s, int n) {
 
 }  // namespace
 
+QString LineTable::line(int index) const {
+    QString text;
+    assignUtf8(text, reinterpret_cast<const unsigned char*>(lineData(index)), lineSize(index));
+    return text;
+}
+
 int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields) {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8);
     int count = 0;

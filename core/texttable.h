@@ -25,7 +25,9 @@ public:
     int count() const { return int(starts_.size()) - 1; }
     bool isEmpty() const { return count() == 0; }
 
-    QString line(int index) const { return QString::fromUtf8(lineData(index), lineSize(index)); }
+    // Decoded as it stands: a U+FEFF at the start of a line is kept (only the
+    // file's first bytes can be a byte-order mark).
+    QString line(int index) const;
     const char* lineData(int index) const { return text_.constData() + starts_[index]; }
     int lineSize(int index) const { return int(starts_[index + 1] - starts_[index]); }
     // The 1-based line of the source file that stored line `index` came from.
