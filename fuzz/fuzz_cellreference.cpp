@@ -1,0 +1,63 @@
+// Column letters and A1 references, both ways. The first 8 bytes are a field
+// index and a row for columnName()/cellReference(); the rest is a text for the
+// server's parseCellReference(). Whatever names a cell must read back as that
+// cell, and nothing outside the sheet may name one.
+#include "core/texttable.h"
+#include "fuzzcheck.h"
+#include "spreadsheet/cellreference.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+void checkIndexAndRow(int32_t index, int32_t row) {
+    const QString name = harvelo::columnName(index);
+    const bool inSheet = index >= 0 && index < harvelo::kMaxColumns;
+    FUZZ_CHECK(name.isEmpty() != inSheet);
+    if (inSheet) {
+        FUZZ_CHECK(name.size() <= 3);
+        qint64 value = 0;
+        for (QChar c : name) {
+            FUZZ_CHECK(c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+            value = value * 26 + (c.unicode() - u'A' + 1);
+        }
+        FUZZ_CHECK(value - 1 == index);
+    }
+
+    const harvelo::Result<QString> reference = harvelo::cellReference(index, row);
+    const bool hasCell = inSheet && row >= 1 && row <= harvelo::kMaxRows;
+    FUZZ_CHECK(reference.ok() == hasCell);
+    if (!hasCell) {
+        FUZZ_CHECK(!reference.error().message.isEmpty());
+        return;
+    }
+    FUZZ_CHECK(reference.value() == name + QString::number(row));
+    const spreadsheet::CellReference parsed = spreadsheet::parseCellReference(reference.value());
+    FUZZ_CHECK(parsed.ok() && parsed.column == index && parsed.row == row - 1);
+}
+
+void checkText(const QString& text) {
+    const spreadsheet::CellReference parsed = spreadsheet::parseCellReference(text);
+    if (!parsed.ok()) {
+        FUZZ_CHECK(!parsed.error.isEmpty());
+        return;
+    }
+    FUZZ_CHECK(parsed.row >= 0 && parsed.row < spreadsheet::kMaxRows);
+    FUZZ_CHECK(parsed.column >= 0 && parsed.column < spreadsheet::kMaxColumns);
+    FUZZ_CHECK(spreadsheet::cellName(parsed.row, parsed.column) == text.toUpper());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 8)
+        return 0;
+    int32_t index;
+    int32_t row;
+    std::memcpy(&index, data, 4);
+    std::memcpy(&row, data + 4, 4);
+    checkIndexAndRow(index, row);
+    checkText(QString::fromUtf8(reinterpret_cast<const char*>(data) + 8, int(size - 8)));
+    return 0;
+}
