@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "workbookreader.h"
+
 #include <memory>
 
 namespace reliability {
@@ -66,9 +68,6 @@ QByteArray readBytes(const QString& path);
 bool writeBytes(const QString& path, const QByteArray& bytes);
 // Every entry of a folder, hidden ones included, by name.
 QStringList entries(const QString& folder);
-
-// RFC 4180 records, as LibreOffice writes them.
-QList<QStringList> parseCsv(const QString& text);
 
 struct ShownCell {
     QString type;  // openpyxl's: "s" text, "n" number …

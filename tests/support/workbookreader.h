@@ -23,3 +23,6 @@ WorkbookContents readWorkbook(const QString& path);
 
 // The path of a fixture file under tests/data.
 QString fixturePath(const QString& name);
+
+// RFC 4180 records, as LibreOffice writes its CSV.
+QList<QStringList> parseCsv(const QString& text);
