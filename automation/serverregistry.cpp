@@ -29,11 +29,6 @@ void ServerRegistry::remove(const QString& progId) {
     factories().remove(progId.toLower());
 }
 
-bool ServerRegistry::contains(const QString& progId) {
-    QMutexLocker lock(&registryMutex());
-    return factories().contains(progId.toLower());
-}
-
 DispatchPtr ServerRegistry::create(const QString& progId, QString* error) {
     ServerFactory factory;
     {

@@ -14,7 +14,6 @@ using ServerFactory = std::function<DispatchPtr(QString* error)>;
 namespace ServerRegistry {
 void add(const QString& progId, ServerFactory factory);
 void remove(const QString& progId);
-bool contains(const QString& progId);
 DispatchPtr create(const QString& progId, QString* error);
 }  // namespace ServerRegistry
 

@@ -140,8 +140,6 @@ public:
         return error_;
     }
 
-    const Error& error() const { return error_; }
-
 private:
     Error fail(const AutomationObject& object) {
         if (!error_.isError())

@@ -23,7 +23,6 @@ constexpr int kMaxCellLength = 32767;
 class LineTable {
 public:
     int count() const { return int(starts_.size()) - 1; }
-    bool isEmpty() const { return count() == 0; }
 
     // Decoded as it stands: a U+FEFF at the start of a line is kept (only the
     // file's first bytes can be a byte-order mark).

@@ -23,10 +23,6 @@ const MemberTable& Range::members() const {
     return memberTable();
 }
 
-QString Range::refusal() const {
-    return document_->refusal();
-}
-
 Reply Range::invokeMember(int /*member: Value is the only one*/, const Request& request) {
     // The only member is writing Value; the workbook reports a closed or quit state.
     const QString error = document_->setCell(row_, column_, request.argument(0));

@@ -6,24 +6,20 @@
 
 namespace spreadsheet {
 
-class WorkbookDocument;
-
 // One cell, whose Value can be written. Callers make one per cell written, so
 // it is kept to a pointer and two numbers.
-class Range final : public ServerObject {
+class Range final : public DocumentObject {
 public:
     Range(std::shared_ptr<WorkbookDocument> document, int row, int column)
-        : document_(std::move(document)), row_(row), column_(column) {}
+        : DocumentObject(std::move(document)), row_(row), column_(column) {}
 
     QString typeName() const override { return QStringLiteral("Range"); }
 
 protected:
     const MemberTable& members() const override;
-    QString refusal() const override;
     automation::Reply invokeMember(int member, const automation::Request& request) override;
 
 private:
-    std::shared_ptr<WorkbookDocument> document_;
     int row_;  // 0-based
     int column_;
 };

@@ -1,5 +1,7 @@
 #include "spreadsheet/serverobject.h"
 
+#include "spreadsheet/workbookdocument.h"
+
 namespace spreadsheet {
 
 automation::Reply ServerObject::invoke(const automation::Request& request) {
@@ -10,6 +12,10 @@ automation::Reply ServerObject::invoke(const automation::Request& request) {
     if (!refused.isNull())
         return automation::Reply::failure(refused);
     return invokeMember(member.index, request);
+}
+
+QString DocumentObject::refusal() const {
+    return document_->refusal();
 }
 
 }  // namespace spreadsheet

@@ -4,6 +4,8 @@
 
 #include <automation/dispatch.h>
 
+#include <memory>
+
 namespace spreadsheet {
 
 // What every object of the server does with a request: find the member in
@@ -20,6 +22,20 @@ protected:
     virtual QString refusal() const = 0;
     // Runs the member at `member` (an index into members()).
     virtual automation::Reply invokeMember(int member, const automation::Request& request) = 0;
+};
+
+class WorkbookDocument;
+
+// An object that belongs to one workbook (the workbook itself, its sheets,
+// cells) and refuses every request once that workbook is closed.
+class DocumentObject : public ServerObject {
+protected:
+    explicit DocumentObject(std::shared_ptr<WorkbookDocument> document)
+        : document_(std::move(document)) {}
+
+    QString refusal() const final;
+
+    std::shared_ptr<WorkbookDocument> document_;
 };
 
 }  // namespace spreadsheet

@@ -28,10 +28,6 @@ const MemberTable& SheetCollection::members() const {
     return memberTable();
 }
 
-QString SheetCollection::refusal() const {
-    return document_->refusal();
-}
-
 Reply SheetCollection::invokeMember(int member, const Request& request) {
     switch (member) {
         case Item: {

@@ -32,10 +32,6 @@ const MemberTable& Workbook::members() const {
     return memberTable();
 }
 
-QString Workbook::refusal() const {
-    return document_->refusal();
-}
-
 Reply Workbook::invokeMember(int member, const Request& request) {
     switch (member) {
         case Worksheets:

@@ -29,10 +29,6 @@ const MemberTable& Worksheet::members() const {
     return memberTable();
 }
 
-QString Worksheet::refusal() const {
-    return document_->refusal();
-}
-
 Reply Worksheet::invokeMember(int member, const Request& request) {
     switch (member) {
         case RangeMember: {
