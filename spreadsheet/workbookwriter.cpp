@@ -2,6 +2,7 @@
 
 #include "spreadsheet/cellreference.h"
 #include "spreadsheet/rowbuffer.h"
+#include "spreadsheet/sheetxml.h"
 #include "spreadsheet/zipdirectory.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace spreadsheet {
@@ -79,6 +81,7 @@ void WorkbookWriter::discard() {
     workbook_ = nullptr;
     sheet_ = nullptr;
     formats_ = {};
+    styleIndexes_.fill(-1);
 }
 
 void WorkbookWriter::removeFolder() {
@@ -110,24 +113,46 @@ lxw_format* WorkbookWriter::numberFormat(int decimals) {
     return format;
 }
 
+int WorkbookWriter::styleIndex(int decimals) {
+    if (decimals < 0 || decimals > kMaxDecimalPlaces)
+        return 0;
+    int& index = styleIndexes_[size_t(decimals)];
+    if (index < 0) {
+        // libxlsxwriter numbers formats in the order they are first used, as
+        // it would when it wrote the cells itself.
+        lxw_format* format = numberFormat(decimals);
+        index = format ? lxw_format_get_xf_index(format) : 0;
+    }
+    return index;
+}
+
 QString WorkbookWriter::writeRow(RowBuffer& row) {
     if (!sheet_)
         return QStringLiteral("the workbook was already written");
-    const auto rowNumber = lxw_row_t(row.row());
+    if (row.isEmpty())
+        return QString();
+    // The row goes straight into libxlsxwriter's working file, in the layout
+    // its own cell calls would give (see sheetxml.h); the sheet's dimensions
+    // are kept as those calls would keep them.
+    const int rowNumber = row.row();
+    xml_.clear();
+    beginRow(xml_, rowNumber);
     for (const RowCell& cell : row.cells()) {
-        const auto column = lxw_col_t(cell.column);
-        lxw_error error;
         if (cell.kind == CellKind::Number) {
-            error = worksheet_write_number(sheet_, rowNumber, column, cell.number,
-                                           numberFormat(cell.decimals));
+            appendNumberCell(xml_, rowNumber, cell.column, styleIndex(cell.decimals), cell.number);
         } else {
-            error = worksheet_write_string(sheet_, rowNumber, column, row.text(cell), nullptr);
+            const char* text = row.text(cell);
+            if (!*text)
+                continue;  // an empty text leaves the cell empty
+            appendTextCell(xml_, rowNumber, cell.column, text);
         }
-        if (error != LXW_NO_ERROR) {
-            return QStringLiteral("libxlsxwriter could not write cell %1: %2")
-                .arg(cellName(row.row(), cell.column), libraryError(error));
-        }
+        sheet_->dim_colmin = std::min(sheet_->dim_colmin, lxw_col_t(cell.column));
+        sheet_->dim_colmax = std::max(sheet_->dim_colmax, lxw_col_t(cell.column));
     }
+    endRow(xml_);
+    sheet_->dim_rowmin = std::min(sheet_->dim_rowmin, lxw_row_t(rowNumber));
+    sheet_->dim_rowmax = std::max(sheet_->dim_rowmax, lxw_row_t(rowNumber));
+    std::fwrite(xml_.data(), 1, xml_.size(), sheet_->optimize_tmpfile);
     return workingFileError();
 }
 
@@ -163,9 +188,8 @@ QString WorkbookWriter::finish() {
         workbook_set_properties(workbook_, &properties);
     }
 
-    // Push the last row out too, so that every row has met the disk before
-    // the check, and remember how much sheet data there is.
-    lxw_worksheet_write_single_row(sheet_);
+    // Every row has met the disk before the check; remember how much sheet
+    // data there is.
     qint64 sheetDataBytes = 0;
     if (FILE* working = sheet_->optimize_tmpfile) {
         std::fflush(working);

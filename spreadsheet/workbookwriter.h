@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -48,8 +49,9 @@ public:
     const QString& finishedPath() const { return finishedPath_; }
 
 private:
-    WorkbookWriter() = default;
+    WorkbookWriter() { styleIndexes_.fill(-1); }
     lxw_format* numberFormat(int decimals);
+    int styleIndex(int decimals);
     void discard();
     QString workingFileError() const;
     void removeFolder();
@@ -60,6 +62,8 @@ private:
     QString finishedPath_;
     bool folderCreated_ = false;
     std::array<lxw_format*, kMaxDecimalPlaces + 1> formats_{};
+    std::array<int, kMaxDecimalPlaces + 1> styleIndexes_;  // -1 until first used
+    std::string xml_;                                      // the row being written, reused
 };
 
 }  // namespace spreadsheet

@@ -1,0 +1,261 @@
+// The sheet rows our writer puts into libxlsxwriter's working file: they must
+// be what libxlsxwriter's own cell calls would have written, and numbers must
+// read back as the very same doubles.
+#include "spreadsheet/rowbuffer.h"
+#include "spreadsheet/sheetxml.h"
+#include "spreadsheet/workbookwriter.h"
+
+#include "workbookreader.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <xlsxwriter.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+using namespace spreadsheet;
+
+namespace {
+
+// One cell of a fixture: a number with its decimal places, or a text.
+struct Cell {
+    int row;
+    int column;
+    QVariant value;  // double or QString
+    int decimals = kGeneralFormat;
+};
+using Cells = QList<Cell>;
+
+// Fills row buffers from the cells (ascending rows) and hands each to `write`.
+template <typename Write>
+void forEachRow(const Cells& cells, Write write) {
+    RowBuffer row;
+    row.reset(-1);
+    for (const Cell& cell : cells) {
+        if (cell.row != row.row()) {
+            if (!row.isEmpty())
+                write(row);
+            row.reset(cell.row);
+        }
+        if (cell.value.userType() == QMetaType::Double)
+            row.setNumber(cell.column, cell.value.toDouble(), cell.decimals);
+        else
+            QVERIFY(row.setText(cell.column, cell.value.toString()).isNull());
+    }
+    if (!row.isEmpty())
+        write(row);
+}
+
+// The same rows written with libxlsxwriter's own calls, formats created in the
+// order of first use as our writer does.
+bool writeWithLibrary(const Cells& cells, const QString& path) {
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray name = QFile::encodeName(path);
+    lxw_workbook* workbook = workbook_new_opt(name.constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    std::map<int, lxw_format*> formats;
+    bool ok = true;
+    forEachRow(cells, [&](RowBuffer& row) {
+        row.settle();
+        for (const RowCell& cell : row.cells()) {
+            lxw_error error;
+            if (cell.kind == CellKind::Number) {
+                lxw_format* format = nullptr;
+                if (cell.decimals >= 0) {
+                    lxw_format*& made = formats[cell.decimals];
+                    if (!made) {
+                        made = workbook_add_format(workbook);
+                        format_set_num_format(made, numberFormatCode(cell.decimals).constData());
+                    }
+                    format = made;
+                }
+                error = worksheet_write_number(sheet, lxw_row_t(row.row()), lxw_col_t(cell.column),
+                                               cell.number, format);
+            } else {
+                error = worksheet_write_string(sheet, lxw_row_t(row.row()), lxw_col_t(cell.column),
+                                               row.text(cell), nullptr);
+            }
+            ok = ok && error == LXW_NO_ERROR;
+        }
+    });
+    return workbook_close(workbook) == LXW_NO_ERROR && ok;
+}
+
+QString writeWithOurWriter(const Cells& cells, const QString& path) {
+    QString error;
+    std::unique_ptr<WorkbookWriter> writer = WorkbookWriter::create(&error);
+    if (!writer)
+        return error;
+    forEachRow(cells, [&](RowBuffer& row) {
+        row.settle();
+        if (error.isNull())
+            error = writer->writeRow(row);
+    });
+    if (error.isNull())
+        error = writer->finish();
+    if (error.isNull() && !QFile::copy(writer->finishedPath(), path))
+        error = QStringLiteral("cannot copy the workbook");
+    return error;
+}
+
+// A part of a workbook, read with Python's zipfile rather than our own code.
+QByteArray zipPart(const QString& path, const QString& part) {
+    QProcess python;
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile; "
+                        "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+         path, part});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return QByteArray();
+    return python.readAllStandardOutput();
+}
+
+// Numbers may be spelled differently (libxlsxwriter's %.16G against our
+// shortest form) and must only mean the same double; everything else must
+// match byte for byte. (Where %.16G loses a digit, see numbersReadBackExactly.)
+QByteArray withNumbersAsValues(QByteArray xml) {
+    static const QRegularExpression number(QStringLiteral("<v>([^<]*)</v>"));
+    QString text = QString::fromUtf8(xml);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = number.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        const double value = std::strtod(m.captured(1).toLatin1().constData(), nullptr);
+        out += QStringLiteral("<v>%1</v>").arg(value, 0, 'g', 17);
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out.toUtf8();
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Cells)
+
+class TestSheetXml : public QObject {
+    Q_OBJECT
+
+private slots:
+    void matchesTheLibrarysOwnCells_data();
+    void matchesTheLibrarysOwnCells();
+    void numbersReadBackExactly_data();
+    void numbersReadBackExactly();
+};
+
+void TestSheetXml::matchesTheLibrarysOwnCells_data() {
+    QTest::addColumn<Cells>("cells");
+
+    QTest::newRow("one number") << Cells{{1, 0, 42.0}};
+    QTest::newRow("mixed row") << Cells{
+        {1, 0, 1.0},         {1, 1, QStringLiteral("Trần Thu Trang")},
+        {1, 2, 117918.7, 2}, {1, 3, QStringLiteral("0913008892")},
+        {1, 4, 538.07, 2},   {1, 5, 123456789012.0, 0}};
+    QTest::newRow("formats in first-use order")
+        << Cells{{1, 0, 1.5, 1}, {1, 1, 2.0, 0},  {2, 0, 2.25, 2},
+                 {2, 1, 3.5, 1}, {3, 0, 1.0, 30}, {4, 0, 7.0}};
+    QTest::newRow("xml specials and quotes") << Cells{{1, 0, QStringLiteral("a < b && c > d")},
+                                                      {1, 1, QStringLiteral("\"quoted\" 'single'")},
+                                                      {1, 2, QStringLiteral("=SUM(A1:A3)")},
+                                                      {1, 3, QStringLiteral("&amp; already")}};
+    QTest::newRow("control characters") << Cells{{1, 0,
+                                                  QStringLiteral("a\x01"
+                                                                 "b\x08"
+                                                                 "c\x0B"
+                                                                 "d\x0C"
+                                                                 "e\x0D"
+                                                                 "f\x1F"
+                                                                 "g")},
+                                                 {1, 1, QStringLiteral("tab\tand\nnewline stay")},
+                                                 {1, 2,
+                                                  QStringLiteral("del\x7F"
+                                                                 "stays")},
+                                                 {1, 3, QString(QChar(0)) + QStringLiteral("nul")}};
+    QTest::newRow("white space at the ends")
+        << Cells{{1, 0, QStringLiteral(" leading")},      {1, 1, QStringLiteral("trailing ")},
+                 {1, 2, QStringLiteral("\tleading tab")}, {1, 3, QStringLiteral("trailing\n")},
+                 {1, 4, QStringLiteral("\rescaped cr")},  {1, 5, QStringLiteral(" ")},
+                 {1, 6, QStringLiteral("inner space")}};
+    QTest::newRow("escape look-alikes") << Cells{{1, 0, QStringLiteral("_x0041_")},
+                                                 {1, 1, QStringLiteral("_x00E9_ and _X0d0A_")},
+                                                 {1, 2, QString(QChar(0xFFFE))}};
+    QTest::newRow("wide characters") << Cells{{1, 0, QStringLiteral("Gạo tám thơm")},
+                                              {1, 1, QString::fromUtf8("\xF0\x9F\x98\x80 emoji")}};
+    QTest::newRow("columns and rows far apart")
+        << Cells{{0, 0, QStringLiteral("A1")},         {1, 25, 1.0},
+                 {1, 26, QStringLiteral("AA2")},       {7, 701, 2.0},
+                 {7, 702, QStringLiteral("AAA8")},     {100000, 16383, 3.0},
+                 {1048575, 0, QStringLiteral("last")}, {1048575, 16383, 4.0}};
+    QTest::newRow("numbers in every layout")
+        << Cells{{1, 0, 0.0},        {1, 1, -0.5, 1},   {1, 2, 0.0001, 4},
+                 {1, 3, 0.00001, 5}, {1, 4, 1e-30, 30}, {1, 5, 999999999999999.0, 0},
+                 {1, 6, 1e16},       {1, 7, -1.25e300}};
+    QTest::newRow("a cell set twice and an emptied cell")
+        << Cells{{1, 0, QStringLiteral("first")}, {1, 1, 5.0}, {1, 0, 2.0}, {1, 2, QString()}};
+}
+
+void TestSheetXml::matchesTheLibrarysOwnCells() {
+    QFETCH(Cells, cells);
+    QTemporaryDir dir;
+    const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
+    const QString library = dir.filePath(QStringLiteral("library.xlsx"));
+    QCOMPARE(writeWithOurWriter(cells, ours), QString());
+    QVERIFY(writeWithLibrary(cells, library));
+
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/styles.xml"}) {
+        const QByteArray mine = zipPart(ours, QLatin1String(part));
+        const QByteArray theirs = zipPart(library, QLatin1String(part));
+        QVERIFY2(!mine.isEmpty() && !theirs.isEmpty(), part);
+        QCOMPARE(withNumbersAsValues(mine), withNumbersAsValues(theirs));
+    }
+}
+
+void TestSheetXml::numbersReadBackExactly_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    // The first two are where "%.16G" writes 538.0700000000001 and 0.3.
+    QTest::newRow("a typed decimal") << 538.07 << "538.07";
+    QTest::newRow("needs 17 digits") << 0.1 + 0.2 << "0.30000000000000004";
+    QTest::newRow("integer") << 373700.0 << "373700";
+    QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("largest plain") << 9999999999999998.0 << "9999999999999998";
+    QTest::newRow("1E+16") << 1e16 << "1E+16";
+    QTest::newRow("smallest plain") << 0.0001 << "0.0001";
+    QTest::newRow("1E-05") << 0.00001 << "1E-05";
+    QTest::newRow("negative") << -0.5 << "-0.5";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("tiny") << 1.5e-7 << "1.5E-07";
+    QTest::newRow("three-digit exponent") << -1.25e300 << "-1.25E+300";
+    QTest::newRow("largest double") << DBL_MAX << "1.7976931348623157E+308";
+    QTest::newRow("smallest subnormal") << 5e-324 << "5E-324";
+}
+
+void TestSheetXml::numbersReadBackExactly() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    std::string out;
+    appendNumber(out, value);
+    QCOMPARE(QString::fromStdString(out), text);
+    QCOMPARE(std::strtod(out.c_str(), nullptr), value);
+
+    // And in a workbook, read back by openpyxl.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("number.xlsx"));
+    QCOMPARE(writeWithOurWriter(Cells{{1, 0, value}}, path), QString());
+    const WorkbookContents read = readWorkbook(path);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(read.cells.value(QStringLiteral("A2")).type, QStringLiteral("n"));
+    QCOMPARE(read.cells.value(QStringLiteral("A2")).value.toDouble(), value);
+}
+
+QTEST_GUILESS_MAIN(TestSheetXml)
+#include "tst_sheetxml.moc"
