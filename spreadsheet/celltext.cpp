@@ -8,7 +8,14 @@ bool isHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
-// Whether text[at] starts "_xHHHH_"; an 'X' counts too, since escaping one
+// Characters written as an "_xHHHH_" escape: ours (NUL, U+FFFE, U+FFFF) and
+// the sheet writer's (the C0 controls but tab and line feed).
+bool becomesEscape(char16_t c) {
+    return (c < 0x20 && c != u'\t' && c != u'\n') || c >= 0xFFFE;
+}
+
+// Whether text[at] starts "_xHHHH_", or "_xHHHH" before a character whose
+// escape supplies the closing "_". An 'X' counts too, since escaping one
 // needlessly is harmless while missing one would lose a character.
 bool startsEscapeLookalike(QStringView text, qsizetype at) {
     if (at + 7 > text.size())
@@ -16,7 +23,7 @@ bool startsEscapeLookalike(QStringView text, qsizetype at) {
     const QChar* c = text.data() + at;
     return (c[1] == u'x' || c[1] == u'X') && isHexDigit(c[2].unicode()) &&
            isHexDigit(c[3].unicode()) && isHexDigit(c[4].unicode()) && isHexDigit(c[5].unicode()) &&
-           c[6] == u'_';
+           (c[6] == u'_' || becomesEscape(c[6].unicode()));
 }
 
 void appendEscape(std::string& out, char16_t code) {

@@ -197,6 +197,15 @@ const QList<TextCase>& textCases() {
          QStringLiteral("_x005F_x0041__x005F_x0042_")},
         {"control then lookalike", QStringLiteral("\x01_x0041_"),
          QStringLiteral("_x0001__x005F_x0041_")},
+        // The escape of the character after "_xHHHH" starts with the "_" that
+        // would complete a lookalike.
+        {"lookalike completed by a control's escape", QStringLiteral("_x001D\x01"),
+         QStringLiteral("_x005F_x001D_x0001_")},
+        {"lookalike completed by NUL's escape", QStringLiteral("_x0041") + QChar(0),
+         QStringLiteral("_x005F_x0041_x0000_")},
+        {"lookalike completed by U+FFFF's escape", QStringLiteral("_X0041") + QChar(0xFFFF),
+         QStringLiteral("_x005F_X0041_xFFFF_")},
+        {"tab completes nothing", QStringLiteral("_x0041\t"), QStringLiteral("_x0041\t")},
         {"not hex", QStringLiteral("_x00G1_"), QStringLiteral("_x00G1_")},
         {"too short", QStringLiteral("_x041_"), QStringLiteral("_x041_")},
         {"U+FFFE", QStringLiteral("a") + QChar(0xFFFE), QStringLiteral("a_xFFFE_")},
