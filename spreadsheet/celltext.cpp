@@ -49,8 +49,8 @@ QString appendCellText(QStringView text, std::string& out) {
     }
     const size_t start = out.size();
     out.reserve(start + size_t(size) * 3 + 1);
-    // libxlsxwriter refuses a string of more than 32,767 code points, counted
-    // after our escapes but before its own.
+    // The stored text is held to 32,767 code points counted after our escapes
+    // but before the writer's, the limit libxlsxwriter's string call applies.
     qsizetype written = 0;
     const QChar* chars = text.data();
     for (qsizetype i = 0; i < size; ++i) {
