@@ -129,14 +129,13 @@ int WorkbookWriter::styleIndex(int decimals) {
 QString WorkbookWriter::writeRow(RowBuffer& row) {
     if (!sheet_)
         return QStringLiteral("the workbook was already written");
-    if (row.isEmpty())
-        return QString();
     // The row goes straight into libxlsxwriter's working file, in the layout
     // its own cell calls would give (see sheetxml.h); the sheet's dimensions
     // are kept as those calls would keep them.
     const int rowNumber = row.row();
     xml_.clear();
     beginRow(xml_, rowNumber);
+    bool anyCell = false;
     for (const RowCell& cell : row.cells()) {
         if (cell.kind == CellKind::Number) {
             appendNumberCell(xml_, rowNumber, cell.column, styleIndex(cell.decimals), cell.number);
@@ -146,9 +145,12 @@ QString WorkbookWriter::writeRow(RowBuffer& row) {
                 continue;  // an empty text leaves the cell empty
             appendTextCell(xml_, rowNumber, cell.column, text);
         }
+        anyCell = true;
         sheet_->dim_colmin = std::min(sheet_->dim_colmin, lxw_col_t(cell.column));
         sheet_->dim_colmax = std::max(sheet_->dim_colmax, lxw_col_t(cell.column));
     }
+    if (!anyCell)
+        return QString();  // a row without cells is not written at all
     endRow(xml_);
     sheet_->dim_rowmin = std::min(sheet_->dim_rowmin, lxw_row_t(rowNumber));
     sheet_->dim_rowmax = std::max(sheet_->dim_rowmax, lxw_row_t(rowNumber));

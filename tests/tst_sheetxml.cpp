@@ -198,6 +198,8 @@ void TestSheetXml::matchesTheLibrarysOwnCells_data() {
         << Cells{{1, 0, 0.0},        {1, 1, -0.5, 1},   {1, 2, 0.0001, 4},
                  {1, 3, 0.00001, 5}, {1, 4, 1e-30, 30}, {1, 5, 999999999999999.0, 0},
                  {1, 6, 1e16},       {1, 7, -1.25e300}};
+    QTest::newRow("a row of empty texts is not written")
+        << Cells{{1, 0, 1.0}, {2, 0, QString()}, {2, 3, QString()}, {3, 1, 2.0}};
     QTest::newRow("a cell set twice and an emptied cell")
         << Cells{{1, 0, QStringLiteral("first")}, {1, 1, 5.0}, {1, 0, 2.0}, {1, 2, QString()}};
 }
