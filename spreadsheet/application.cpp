@@ -61,7 +61,7 @@ Reply Application::invokeMember(int member, const Request& request) {
             session_->quit();
             return Reply::success();
     }
-    return Reply::failure(QStringLiteral("no member \"%1\"").arg(request.member));
+    return Reply::failure(unknownMember(request.member));
 }
 
 }  // namespace spreadsheet

@@ -1,5 +1,7 @@
 #include "spreadsheet/celltext.h"
 
+#include "spreadsheet/sheetxml.h"
+
 namespace spreadsheet {
 
 namespace {
@@ -9,9 +11,9 @@ bool isHexDigit(char16_t c) {
 }
 
 // Characters written as an "_xHHHH_" escape: ours (NUL, U+FFFE, U+FFFF) and
-// the sheet writer's (the C0 controls but tab and line feed).
+// the sheet writer's.
 bool becomesEscape(char16_t c) {
-    return (c < 0x20 && c != u'\t' && c != u'\n') || c >= 0xFFFE;
+    return isEscapedControl(c) || c >= 0xFFFE;
 }
 
 // Whether text[at] starts "_xHHHH_", or "_xHHHH" before a character whose

@@ -23,11 +23,15 @@ int MemberTable::find(const QString& name) const {
     return -1;
 }
 
+QString unknownMember(const QString& name) {
+    return QStringLiteral("no member \"%1\"").arg(name);
+}
+
 MemberMatch MemberTable::match(const Request& request) const {
     MemberMatch result;
     result.index = find(request.member);
     if (result.index < 0) {
-        result.error = QStringLiteral("no member \"%1\"").arg(request.member);
+        result.error = unknownMember(request.member);
         return result;
     }
     const MemberSpec& spec = members_[size_t(result.index)];

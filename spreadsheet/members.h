@@ -49,6 +49,9 @@ private:
     std::vector<MemberSpec> members_;
 };
 
+// Why a request names no member of the object.
+QString unknownMember(const QString& name);
+
 // Arguments, converted the way automation servers coerce them; each returns
 // false and sets `error` when the argument has the wrong type.
 bool boolArgument(const automation::Request& request, int index, bool* value, QString* error);

@@ -47,7 +47,7 @@ Reply SheetCollection::invokeMember(int member, const Request& request) {
         case Count:
             return Reply::success(kSheetCount);
     }
-    return Reply::failure(QStringLiteral("no member \"%1\"").arg(request.member));
+    return Reply::failure(unknownMember(request.member));
 }
 
 }  // namespace spreadsheet

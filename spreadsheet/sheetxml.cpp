@@ -23,13 +23,13 @@ void appendReference(std::string& out, int row, int column) {
     appendInt(out, row + 1);
 }
 
-// Bytes that libxlsxwriter replaces in an inline string: the C0 controls but
-// tab and line feed (NUL never reaches it), and the three XML specials.
+// Bytes replaced in an inline string: the escaped controls and the three XML
+// specials.
 struct EscapeTable {
     bool escaped[256] = {};
     constexpr EscapeTable() {
         for (int c = 0x01; c < 0x20; ++c)
-            escaped[c] = c != '\t' && c != '\n';
+            escaped[c] = isEscapedControl(char32_t(c));
         escaped[int('&')] = escaped[int('<')] = escaped[int('>')] = true;
     }
 };

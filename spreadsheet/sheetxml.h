@@ -18,6 +18,12 @@ namespace spreadsheet {
 // 1E-4 up to 1E+16, "1.5E-07" style outside. For a decimal of up to 15
 // significant digits both give the same number.
 
+// The characters a text cell holds as "_xHHHH_": the C0 controls but tab and
+// line feed (NUL is escaped before it gets here, see appendCellText).
+constexpr bool isEscapedControl(char32_t c) {
+    return c < 0x20 && c != u'\t' && c != u'\n';
+}
+
 // Rows are 0-based here and 1-based in the XML, as in libxlsxwriter's calls.
 void beginRow(std::string& out, int row);
 void endRow(std::string& out);

@@ -53,7 +53,7 @@ Reply Workbook::invokeMember(int member, const Request& request) {
             return replyFrom(document_->close(saveChanges));
         }
     }
-    return Reply::failure(QStringLiteral("no member \"%1\"").arg(request.member));
+    return Reply::failure(unknownMember(request.member));
 }
 
 }  // namespace spreadsheet

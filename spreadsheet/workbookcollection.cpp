@@ -42,7 +42,7 @@ Reply WorkbookCollection::invokeMember(int member, const Request& request) {
         case Count:
             return Reply::success(session_->workbookCount());
     }
-    return Reply::failure(QStringLiteral("no member \"%1\"").arg(request.member));
+    return Reply::failure(unknownMember(request.member));
 }
 
 }  // namespace spreadsheet

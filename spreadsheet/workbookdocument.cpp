@@ -77,11 +77,9 @@ QString WorkbookDocument::setCell(int row, int column, const QVariant& value) {
                 .arg(row_.row() + 1)
                 .arg(row + 1);
         }
-        if (!row_.isEmpty()) {
-            const QString error = flushRow();
-            if (!error.isNull())
-                return error;
-        }
+        const QString error = flushRow();
+        if (!error.isNull())
+            return error;
         row_.reset(row);
     }
     return setValue(column, value);
@@ -159,12 +157,10 @@ QString WorkbookDocument::saveAs(const QString& path) {
     }
 
     if (state_ == State::Open) {
-        if (!row_.isEmpty()) {
-            const QString error = flushRow();
-            if (!error.isNull())
-                return cannotSave(error);
-        }
-        QString error = background_->drain();
+        QString error = flushRow();
+        if (!error.isNull())
+            return cannotSave(error);
+        error = background_->drain();
         background_.reset();
         sink_ = writer_.get();
         if (!error.isNull()) {
@@ -182,22 +178,21 @@ QString WorkbookDocument::saveAs(const QString& path) {
     }
 
     QFile finished(writer_->finishedPath());
-    if (!finished.open(QIODevice::ReadOnly)) {
+    const auto unreadable = [&] {
         return cannotSave(
             QStringLiteral("the written workbook \"%1\" cannot be read: %2")
                 .arg(QDir::toNativeSeparators(finished.fileName()), finished.errorString()));
-    }
+    };
+    if (!finished.open(QIODevice::ReadOnly))
+        return unreadable();
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     qint64 count = 0;
     while ((count = finished.read(buffer.data(), buffer.size())) > 0) {
         if (target.write(buffer.constData(), count) != count)
             return cannotSave(target.errorString());
     }
-    if (count < 0) {
-        return cannotSave(
-            QStringLiteral("the written workbook \"%1\" cannot be read: %2")
-                .arg(QDir::toNativeSeparators(finished.fileName()), finished.errorString()));
-    }
+    if (count < 0)
+        return unreadable();
     if (!target.commit())
         return cannotSave(target.errorString());
     return QString();

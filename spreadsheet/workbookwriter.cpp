@@ -80,7 +80,6 @@ void WorkbookWriter::discard() {
     lxw_workbook_free(workbook_);
     workbook_ = nullptr;
     sheet_ = nullptr;
-    formats_ = {};
     styleIndexes_.fill(-1);
 }
 
@@ -101,27 +100,18 @@ void WorkbookWriter::removeAllFolders() {
     liveFolders.clear();
 }
 
-lxw_format* WorkbookWriter::numberFormat(int decimals) {
-    if (decimals < 0 || decimals > kMaxDecimalPlaces)
-        return nullptr;
-    lxw_format*& format = formats_[size_t(decimals)];
-    if (!format) {
-        format = workbook_add_format(workbook_);
-        if (format)
-            format_set_num_format(format, numberFormatCode(decimals).constData());
-    }
-    return format;
-}
-
 int WorkbookWriter::styleIndex(int decimals) {
     if (decimals < 0 || decimals > kMaxDecimalPlaces)
         return 0;
     int& index = styleIndexes_[size_t(decimals)];
     if (index < 0) {
-        // libxlsxwriter numbers formats in the order they are first used, as
-        // it would when it wrote the cells itself.
-        lxw_format* format = numberFormat(decimals);
-        index = format ? lxw_format_get_xf_index(format) : 0;
+        // A format is made when first used, and libxlsxwriter numbers formats
+        // in that order, as it would when it wrote the cells itself.
+        lxw_format* format = workbook_add_format(workbook_);
+        if (!format)
+            return 0;
+        format_set_num_format(format, numberFormatCode(decimals).constData());
+        index = lxw_format_get_xf_index(format);
     }
     return index;
 }
@@ -208,7 +198,6 @@ QString WorkbookWriter::finish() {
     const lxw_error error = workbook_close(workbook_);
     workbook_ = nullptr;
     sheet_ = nullptr;
-    formats_ = {};
     if (error != LXW_NO_ERROR) {
         removeFolder();
         return QStringLiteral("libxlsxwriter could not write the workbook to \"%1\": %2")

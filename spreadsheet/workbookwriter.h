@@ -11,7 +11,6 @@
 
 struct lxw_workbook;
 struct lxw_worksheet;
-struct lxw_format;
 
 namespace spreadsheet {
 
@@ -50,7 +49,6 @@ public:
 
 private:
     WorkbookWriter() { styleIndexes_.fill(-1); }
-    lxw_format* numberFormat(int decimals);
     int styleIndex(int decimals);
     void discard();
     QString workingFileError() const;
@@ -61,9 +59,9 @@ private:
     QString folder_;  // private folder for the finished file
     QString finishedPath_;
     bool folderCreated_ = false;
-    std::array<lxw_format*, kMaxDecimalPlaces + 1> formats_{};
-    std::array<int, kMaxDecimalPlaces + 1> styleIndexes_;  // -1 until first used
-    std::string xml_;                                      // the row being written, reused
+    // The style of each number format, by decimal places; -1 until first used.
+    std::array<int, kMaxDecimalPlaces + 1> styleIndexes_;
+    std::string xml_;  // the row being written, reused
 };
 
 }  // namespace spreadsheet

@@ -49,7 +49,7 @@ Reply Worksheet::invokeMember(int member, const Request& request) {
         case Name:
             return Reply::success(QStringLiteral("Sheet1"));
     }
-    return Reply::failure(QStringLiteral("no member \"%1\"").arg(request.member));
+    return Reply::failure(unknownMember(request.member));
 }
 
 }  // namespace spreadsheet
