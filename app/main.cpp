@@ -28,8 +28,7 @@ int main(int argc, char* argv[]) {
     if (w.isConverting()) {
         // "X" was clicked while a workbook was being saved, which cannot be
         // interrupted: end now. The save never completes, so an earlier
-        // workbook stays; its working files go with it.
-        spreadsheet::removeTemporaryFiles();
+        // workbook stays; the working files have no name and go with us.
         std::_Exit(code);
     }
     return code;

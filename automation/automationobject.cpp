@@ -44,8 +44,9 @@ const MemberText& parsedMemberText(const char* text) {
 
 }  // namespace
 
-AutomationObject::AutomationObject(const QString& progId) : origin_(progId) {
-    object_ = ServerRegistry::create(progId, &creationError_);
+AutomationObject::AutomationObject(const QString& progId, const ServerOptions& options)
+    : origin_(progId) {
+    object_ = ServerRegistry::create(progId, options, &creationError_);
     lastError_ = creationError_;
 }
 

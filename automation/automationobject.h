@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dispatch.h"
+#include "serverregistry.h"
 
 #include <QString>
 #include <QVariant>
@@ -17,7 +18,7 @@ namespace automation {
 // leaves the reason in lastError(); a successful one clears it.
 class AutomationObject {
 public:
-    explicit AutomationObject(const QString& progId);
+    explicit AutomationObject(const QString& progId, const ServerOptions& options = {});
     ~AutomationObject();
 
     AutomationObject(const AutomationObject&) = delete;

@@ -29,14 +29,15 @@ void ServerRegistry::remove(const QString& progId) {
     factories().remove(progId.toLower());
 }
 
-DispatchPtr ServerRegistry::create(const QString& progId, QString* error) {
+DispatchPtr ServerRegistry::create(const QString& progId, const ServerOptions& options,
+                                   QString* error) {
     ServerFactory factory;
     {
         QMutexLocker lock(&registryMutex());
         factory = factories().value(progId.toLower());
     }
     QString why;
-    DispatchPtr object = factory ? factory(&why) : nullptr;
+    DispatchPtr object = factory ? factory(options, &why) : nullptr;
     if (!factory)
         why = QStringLiteral("no server is registered under \"%1\"").arg(progId);
     else if (!object && why.isEmpty())

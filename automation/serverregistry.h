@@ -6,15 +6,24 @@
 
 namespace automation {
 
+// What a caller may tell a server as it starts it. None of it is a request:
+// an in-process server reads it once, and a server may ignore it.
+struct ServerOptions {
+    // A folder the server may keep its working files in: where the caller
+    // will have it save, so that the files are on the same disk as the result
+    // and never left in a shared temp folder. Empty: the server chooses.
+    QString workingFolder;
+};
+
 // Creates a server's top-level object, or returns null and says why.
-using ServerFactory = std::function<DispatchPtr(QString* error)>;
+using ServerFactory = std::function<DispatchPtr(const ServerOptions& options, QString* error)>;
 
 // The servers this process can start, by programmatic identifier (letter case
 // ignored). A test registers a recording server in place of the real one.
 namespace ServerRegistry {
 void add(const QString& progId, ServerFactory factory);
 void remove(const QString& progId);
-DispatchPtr create(const QString& progId, QString* error);
+DispatchPtr create(const QString& progId, const ServerOptions& options, QString* error);
 }  // namespace ServerRegistry
 
 }  // namespace automation

@@ -78,7 +78,8 @@ Error checkFits(const LineTable& table) {
 // naming the request; the handles are released when the run ends.
 class SpreadsheetRun {
 public:
-    explicit SpreadsheetRun(const QString& progId) : app_(new AutomationObject(progId)) {}
+    SpreadsheetRun(const QString& progId, const automation::ServerOptions& options)
+        : app_(new AutomationObject(progId, options)) {}
     ~SpreadsheetRun() { finish(); }
 
     Error open() {
@@ -197,7 +198,10 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
         return result;
     }
 
-    SpreadsheetRun run(spreadsheetProgId());
+    // The server keeps its working files beside the workbook it will write.
+    automation::ServerOptions serverOptions;
+    serverOptions.workingFolder = QFileInfo(result.outputPath).absolutePath();
+    SpreadsheetRun run(spreadsheetProgId(), serverOptions);
     if (Error error = run.open(); error.isError()) {
         result.error = run.finish();
         return result;

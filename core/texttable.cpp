@@ -297,16 +297,7 @@ int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields) {
 }
 
 QString columnName(int fieldIndex) {
-    if (fieldIndex < 0 || fieldIndex >= kMaxColumns)
-        return QString();
-    QChar letters[3];
-    int count = 0;
-    for (int n = fieldIndex + 1; n > 0; n = (n - 1) / 26)
-        letters[count++] = QChar('A' + (n - 1) % 26);
-    QString name(count, Qt::Uninitialized);
-    for (int k = 0; k < count; ++k)
-        name[k] = letters[count - 1 - k];
-    return name;
+    return xlsx::columnName(fieldIndex);
 }
 
 Result<QString> cellReference(int fieldIndex, int row) {

@@ -2,6 +2,8 @@
 
 #include "error.h"
 
+#include <xlsx/sheetrules.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,11 +14,11 @@ namespace harvelo {
 
 // Worksheet limits. Rows start at 2 (row 1 is left for a header), so a file
 // holds one line fewer than a sheet has rows.
+using xlsx::kMaxCellLength;
+using xlsx::kMaxColumns;
+using xlsx::kMaxRows;
 constexpr int kFirstRow = 2;
-constexpr int kMaxRows = 1048576;
 constexpr int kMaxLines = kMaxRows - kFirstRow + 1;
-constexpr int kMaxColumns = 16384;
-constexpr int kMaxCellLength = 32767;
 
 // The non-empty lines of a source file, in file order, held compactly as
 // UTF-8 in one buffer (a million lines cost one allocation, not a million).

@@ -25,7 +25,8 @@ const MemberTable& memberTable() {
 
 }  // namespace
 
-Application::Application() : session_(std::make_shared<Session>()) {}
+Application::Application(const QString& workingFolder)
+    : session_(std::make_shared<Session>(workingFolder)) {}
 
 Application::~Application() {
     session_->quit();
@@ -35,7 +36,7 @@ const MemberTable& Application::members() const {
     return memberTable();
 }
 
-QString Application::refusal() const {
+Status Application::refusal() const {
     return session_->refusal();
 }
 

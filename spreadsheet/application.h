@@ -13,14 +13,14 @@ class Session;
 // refuses requests.
 class Application final : public ServerObject {
 public:
-    Application();
+    explicit Application(const QString& workingFolder = QString());
     ~Application() override;
 
     QString typeName() const override { return QStringLiteral("Application"); }
 
 protected:
     const MemberTable& members() const override;
-    QString refusal() const override;
+    Status refusal() const override;
     automation::Reply invokeMember(int member, const automation::Request& request) override;
 
 private:

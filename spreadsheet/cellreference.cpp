@@ -58,10 +58,7 @@ CellReference parseCellReference(QStringView text) {
 }
 
 QString cellName(int row, int column) {
-    QString letters;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters.prepend(QChar(u'A' + (n - 1) % 26));
-    return letters + QString::number(row + 1);
+    return xlsx::columnName(column) + QString::number(row + 1);
 }
 
 }  // namespace spreadsheet

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <xlsx/sheetrules.h>
+
 #include <QString>
 #include <QStringView>
 
 namespace spreadsheet {
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
+using xlsx::kMaxColumns;
+using xlsx::kMaxRows;
 
 // One cell named in A1 style, 0-based; or why the text names no single cell.
 struct CellReference {

@@ -73,13 +73,4 @@ CellValue classifyCell(QStringView text) {
     return cell;
 }
 
-QByteArray numberFormatCode(int decimals) {
-    if (decimals < 0)
-        return QByteArray();
-    QByteArray code("0");
-    if (decimals > 0)
-        code.append('.').append(decimals, '0');
-    return code;
-}
-
 }  // namespace spreadsheet

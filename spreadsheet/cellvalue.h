@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QByteArray>
+#include <xlsx/row.h>
+
 #include <QStringView>
 
 namespace spreadsheet {
 
-enum class CellKind : quint8 { Empty, Number, Text };
-
-// Number formats are kept as a count of decimal places: 0 is "0", 2 is "0.00".
-constexpr int kGeneralFormat = -1;
+using xlsx::CellKind;
+using xlsx::kGeneralFormat;
 // Excel shows at most 30 decimal places, so a longer decimal could not be shown
 // as written and stays text.
-constexpr int kMaxDecimalPlaces = 30;
+using xlsx::kMaxDecimalPlaces;
+using xlsx::numberFormatCode;
 // Excel keeps 15 significant digits; more would be silently rounded.
 constexpr int kMaxSignificantDigits = 15;
 // Integers up to this many digits show in full under General; longer ones need "0".
@@ -31,8 +31,5 @@ struct CellValue {
 // The conversion does not depend on the locale.
 CellValue classifyCell(QStringView text);
 
-// The number format code for a count of decimal places: empty for General,
-// "0", "0.0", "0.00" …
-QByteArray numberFormatCode(int decimals);
 
 }  // namespace spreadsheet

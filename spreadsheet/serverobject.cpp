@@ -8,13 +8,13 @@ automation::Reply ServerObject::invoke(const automation::Request& request) {
     const MemberMatch member = members().match(request);
     if (!member.ok())
         return automation::Reply::failure(member.error);
-    const QString refused = refusal();
-    if (!refused.isNull())
-        return automation::Reply::failure(refused);
+    const Status refused = refusal();
+    if (!refused.ok())
+        return automation::Reply::failure(refused.message());
     return invokeMember(member.index, request);
 }
 
-QString DocumentObject::refusal() const {
+Status DocumentObject::refusal() const {
     return document_->refusal();
 }
 

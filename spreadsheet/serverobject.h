@@ -3,10 +3,13 @@
 #include "spreadsheet/members.h"
 
 #include <automation/dispatch.h>
+#include <xlsx/status.h>
 
 #include <memory>
 
 namespace spreadsheet {
+
+using xlsx::Status;
 
 // What every object of the server does with a request: find the member in
 // its table, refuse everything once its workbook is closed or its application
@@ -18,8 +21,8 @@ public:
 
 protected:
     virtual const MemberTable& members() const = 0;
-    // Why every request is refused now, or a null string.
-    virtual QString refusal() const = 0;
+    // Why every request is refused now; ok while requests are taken.
+    virtual Status refusal() const = 0;
     // Runs the member at `member` (an index into members()).
     virtual automation::Reply invokeMember(int member, const automation::Request& request) = 0;
 };
@@ -33,7 +36,7 @@ protected:
     explicit DocumentObject(std::shared_ptr<WorkbookDocument> document)
         : document_(std::move(document)) {}
 
-    QString refusal() const final;
+    Status refusal() const final;
 
     std::shared_ptr<WorkbookDocument> document_;
 };

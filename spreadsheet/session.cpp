@@ -18,9 +18,9 @@ void Session::forgetClosed() {
                      workbooks_.end());
 }
 
-std::shared_ptr<WorkbookDocument> Session::addWorkbook(QString* error) {
+std::shared_ptr<WorkbookDocument> Session::addWorkbook(Status* status) {
     forgetClosed();
-    std::shared_ptr<WorkbookDocument> workbook = WorkbookDocument::create(error);
+    std::shared_ptr<WorkbookDocument> workbook = WorkbookDocument::create(workingFolder_, status);
     if (workbook)
         workbooks_.push_back(workbook);
     return workbook;

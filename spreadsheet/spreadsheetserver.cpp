@@ -1,7 +1,6 @@
 #include "spreadsheet/spreadsheetserver.h"
 
 #include "spreadsheet/application.h"
-#include "spreadsheet/workbookwriter.h"
 
 #include <automation/serverregistry.h>
 
@@ -10,11 +9,9 @@ namespace spreadsheet {
 void registerServer() {
     automation::ServerRegistry::add(
         QStringLiteral("Excel.Application"),
-        [](QString*) -> automation::DispatchPtr { return std::make_shared<Application>(); });
-}
-
-void removeTemporaryFiles() {
-    WorkbookWriter::removeAllFolders();
+        [](const automation::ServerOptions& options, QString*) -> automation::DispatchPtr {
+            return std::make_shared<Application>(options.workingFolder);
+        });
 }
 
 }  // namespace spreadsheet

@@ -22,8 +22,8 @@ const MemberTable& memberTable() {
     return table;
 }
 
-Reply replyFrom(const QString& error) {
-    return error.isNull() ? Reply::success() : Reply::failure(error);
+Reply replyFrom(const Status& status) {
+    return status.ok() ? Reply::success() : Reply::failure(status.message());
 }
 
 }  // namespace

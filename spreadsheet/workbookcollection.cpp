@@ -26,17 +26,17 @@ const MemberTable& WorkbookCollection::members() const {
     return memberTable();
 }
 
-QString WorkbookCollection::refusal() const {
+Status WorkbookCollection::refusal() const {
     return session_->refusal();
 }
 
 Reply WorkbookCollection::invokeMember(int member, const Request& request) {
     switch (member) {
         case Add: {
-            QString error;
-            std::shared_ptr<WorkbookDocument> document = session_->addWorkbook(&error);
+            Status status;
+            std::shared_ptr<WorkbookDocument> document = session_->addWorkbook(&status);
             if (!document)
-                return Reply::failure(error);
+                return Reply::failure(status.message());
             return Reply::withObject(std::make_shared<Workbook>(std::move(document)));
         }
         case Count:

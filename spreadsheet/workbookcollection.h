@@ -18,7 +18,7 @@ public:
 
 protected:
     const MemberTable& members() const override;
-    QString refusal() const override;
+    Status refusal() const override;
     automation::Reply invokeMember(int member, const automation::Request& request) override;
 
 private:

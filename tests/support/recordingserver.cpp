@@ -57,7 +57,7 @@ QString describeVariant(const QVariant& value) {
 
 std::shared_ptr<RecordingLog> registerRecordingServer(const QString& progId) {
     auto log = std::make_shared<RecordingLog>();
-    ServerRegistry::add(progId, [log](QString*) -> DispatchPtr {
+    ServerRegistry::add(progId, [log](const automation::ServerOptions&, QString*) -> DispatchPtr {
         log->lines << QStringLiteral("create");
         return std::make_shared<RecordingObject>(QStringLiteral("Application"), log);
     });

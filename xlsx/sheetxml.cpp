@@ -1,9 +1,12 @@
-#include "spreadsheet/sheetxml.h"
+#include "xlsx/sheetxml.h"
 
+#include "xlsx/sheetrules.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
-namespace spreadsheet {
+namespace xlsx {
 
 namespace {
 
@@ -14,53 +17,53 @@ void appendInt(std::string& out, int value) {
 }
 
 void appendReference(std::string& out, int row, int column) {
-    char letters[4];
-    int count = 0;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters[count++] = char('A' + (n - 1) % 26);
-    while (count > 0)
-        out.push_back(letters[--count]);
+    appendColumnName(out, column);
     appendInt(out, row + 1);
 }
 
-// Bytes replaced in an inline string: the escaped controls and the three XML
-// specials.
-struct EscapeTable {
-    bool escaped[256] = {};
-    constexpr EscapeTable() {
-        for (int c = 0x01; c < 0x20; ++c)
-            escaped[c] = isEscapedControl(char32_t(c));
-        escaped[int('&')] = escaped[int('<')] = escaped[int('>')] = true;
-    }
-};
-constexpr EscapeTable kEscapes;
+}  // namespace
 
-void appendEscaped(std::string& out, unsigned char c) {
-    switch (c) {
-        case '&':
-            out.append("&amp;");
-            break;
-        case '<':
-            out.append("&lt;");
-            break;
-        case '>':
-            out.append("&gt;");
-            break;
-        default: {
-            static const char kHex[] = "0123456789ABCDEF";
-            const char escape[] = {'_', 'x', '0', '0', kHex[c >> 4], kHex[c & 0xF], '_'};
-            out.append(escape, sizeof escape);
+void SheetExtent::add(int row, int column) {
+    if (firstRow < 0) {
+        firstRow = lastRow = row;
+        firstColumn = lastColumn = column;
+        return;
+    }
+    firstRow = std::min(firstRow, row);
+    lastRow = std::max(lastRow, row);
+    firstColumn = std::min(firstColumn, column);
+    lastColumn = std::max(lastColumn, column);
+}
+
+std::string sheetHead(const SheetExtent& extent) {
+    std::string head(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<dimension ref=\"");
+    if (extent.isEmpty()) {
+        head.append("A1");
+    } else {
+        appendReference(head, extent.firstRow, extent.firstColumn);
+        if (extent.lastRow != extent.firstRow || extent.lastColumn != extent.firstColumn) {
+            head.push_back(':');
+            appendReference(head, extent.lastRow, extent.lastColumn);
         }
     }
+    head.append(
+        "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+        "<sheetFormatPr defaultRowHeight=\"15\"/>");
+    head.append(extent.isEmpty() ? "<sheetData/>" : "<sheetData>");
+    return head;
 }
 
-// What libxlsxwriter's isspace() test on the escaped text's ends can see: the
-// other white-space controls are escaped by then.
-bool isKeptSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
+std::string sheetTail(const SheetExtent& extent) {
+    std::string tail(extent.isEmpty() ? "" : "</sheetData>");
+    tail.append(
+        "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+        "footer=\"0.3\"/></worksheet>");
+    return tail;
 }
-
-}  // namespace
 
 void beginRow(std::string& out, int row) {
     out.append("<row r=\"");
@@ -84,24 +87,14 @@ void appendNumberCell(std::string& out, int row, int column, int style, double v
     out.append("</v></c>");
 }
 
-void appendTextCell(std::string& out, int row, int column, const char* text) {
-    const size_t size = std::strlen(text);
+void appendTextCell(std::string& out, int row, int column, QStringView text) {
     out.append("<c r=\"");
     appendReference(out, row, column);
-    if (size > 0 && (isKeptSpace(text[0]) || isKeptSpace(text[size - 1])))
+    if (needsPreservedSpace(text))
         out.append("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
     else
         out.append("\" t=\"inlineStr\"><is><t>");
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    size_t run = 0;  // start of the bytes not yet copied
-    for (size_t i = 0; i < size; ++i) {
-        if (!kEscapes.escaped[s[i]])
-            continue;
-        out.append(text + run, i - run);
-        appendEscaped(out, s[i]);
-        run = i + 1;
-    }
-    out.append(text + run, size - run);
+    appendCellXml(text, out);
     out.append("</t></is></c>");
 }
 
@@ -150,4 +143,4 @@ void appendNumber(std::string& out, double value) {
     }
 }
 
-}  // namespace spreadsheet
+}  // namespace xlsx

@@ -1,25 +1,34 @@
-#include "spreadsheet/rowbuffer.h"
+#include "xlsx/row.h"
 
-#include "spreadsheet/celltext.h"
+#include "xlsx/sheetrules.h"
 
 #include <algorithm>
 
-namespace spreadsheet {
+namespace xlsx {
 
-void RowBuffer::reset(int row) {
+QByteArray numberFormatCode(int decimals) {
+    if (decimals < 0)
+        return QByteArray();
+    QByteArray code("0");
+    if (decimals > 0)
+        code.append('.').append(decimals, '0');
+    return code;
+}
+
+void Row::reset(int row) {
     row_ = row;
     cells_.clear();
     texts_.clear();
     ordered_ = true;
 }
 
-void RowBuffer::append(const RowCell& cell) {
+void Row::append(const RowCell& cell) {
     if (!cells_.empty() && cell.column <= cells_.back().column)
         ordered_ = false;
     cells_.push_back(cell);
 }
 
-void RowBuffer::setNumber(int column, double number, int decimals) {
+void Row::setNumber(int column, double number, int decimals) {
     RowCell cell;
     cell.column = column;
     cell.kind = CellKind::Number;
@@ -28,20 +37,25 @@ void RowBuffer::setNumber(int column, double number, int decimals) {
     append(cell);
 }
 
-QString RowBuffer::setText(int column, QStringView text) {
-    const size_t offset = texts_.size();
-    QString error = appendCellText(text, texts_);
-    if (!error.isNull())
-        return error;
+Status Row::setText(int column, QStringView text) {
+    Status status = checkCellText(text);
+    if (!status.ok())
+        return status;
+    if (text.isEmpty()) {
+        setEmpty(column);
+        return status;
+    }
     RowCell cell;
     cell.column = column;
     cell.kind = CellKind::Text;
-    cell.textOffset = quint32(offset);
+    cell.textOffset = quint32(texts_.size());
+    cell.textSize = quint32(text.size());
+    texts_.append(reinterpret_cast<const char16_t*>(text.data()), size_t(text.size()));
     append(cell);
-    return QString();
+    return status;
 }
 
-void RowBuffer::setEmpty(int column) {
+void Row::setEmpty(int column) {
     // Beyond the last cell there is nothing to clear.
     if (cells_.empty() || (ordered_ && column > cells_.back().column))
         return;
@@ -52,7 +66,7 @@ void RowBuffer::setEmpty(int column) {
     ordered_ = false;
 }
 
-void RowBuffer::settle() {
+void Row::settle() {
     if (ordered_)
         return;
     std::stable_sort(cells_.begin(), cells_.end(),
@@ -69,11 +83,11 @@ void RowBuffer::settle() {
     ordered_ = true;
 }
 
-void RowBuffer::swap(RowBuffer& other) noexcept {
+void Row::swap(Row& other) noexcept {
     std::swap(row_, other.row_);
     cells_.swap(other.cells_);
     texts_.swap(other.texts_);
     std::swap(ordered_, other.ordered_);
 }
 
-}  // namespace spreadsheet
+}  // namespace xlsx

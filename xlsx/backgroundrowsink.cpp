@@ -1,6 +1,6 @@
-#include "spreadsheet/backgroundrowsink.h"
+#include "xlsx/backgroundrowsink.h"
 
-namespace spreadsheet {
+namespace xlsx {
 
 namespace {
 
@@ -34,26 +34,26 @@ std::unique_ptr<BackgroundRowSink::Batch> BackgroundRowSink::takeFreeBatch() {
     return batch;
 }
 
-QString BackgroundRowSink::writeRow(RowBuffer& row) {
+Status BackgroundRowSink::writeRow(Row& row) {
     if (!filling_) {
         std::lock_guard<std::mutex> lock(mutex_);
         filling_ = takeFreeBatch();
     }
     filling_->rows[filling_->count++].swap(row);
     if (filling_->count < kRowsPerBatch)
-        return QString();
+        return Status();
 
     std::unique_lock<std::mutex> lock(mutex_);
     // Wait while the writer is behind, so queued rows cannot pile up.
-    changed_.wait(lock, [this] { return queued_.size() < kMaxQueuedBatches || !error_.isNull(); });
+    changed_.wait(lock, [this] { return queued_.size() < kMaxQueuedBatches || !status_.ok(); });
     queued_.push_back(std::move(filling_));
-    const QString error = error_;
+    const Status status = status_;
     lock.unlock();
     changed_.notify_all();
-    return error;
+    return status;
 }
 
-QString BackgroundRowSink::drain() {
+Status BackgroundRowSink::drain() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (filling_ && filling_->count > 0)
@@ -64,7 +64,7 @@ QString BackgroundRowSink::drain() {
     if (thread_.joinable())
         thread_.join();
     std::lock_guard<std::mutex> lock(mutex_);
-    return error_;
+    return status_;
 }
 
 void BackgroundRowSink::run() {
@@ -75,23 +75,23 @@ void BackgroundRowSink::run() {
             return;
         std::unique_ptr<Batch> batch = std::move(queued_.front());
         queued_.pop_front();
-        const bool failed = !error_.isNull();
+        const bool failed = !status_.ok();
         lock.unlock();
         changed_.notify_all();
 
-        QString error;
+        Status status;
         for (size_t i = 0; i < batch->count; ++i) {
-            if (!failed && error.isNull())
-                error = target_.writeRow(batch->rows[i]);
+            if (!failed && status.ok())
+                status = target_.writeRow(batch->rows[i]);
             batch->rows[i].reset(-1);
         }
         batch->count = 0;
 
         lock.lock();
-        if (error_.isNull() && !error.isNull())
-            error_ = error;
+        if (status_.ok() && !status.ok())
+            status_ = status;
         free_.push_back(std::move(batch));
     }
 }
 
-}  // namespace spreadsheet
+}  // namespace xlsx

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "spreadsheet/rowbuffer.h"
-#include "spreadsheet/rowsink.h"
+#include "xlsx/row.h"
+#include "xlsx/rowsink.h"
 
 #include <condition_variable>
 #include <deque>
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-namespace spreadsheet {
+namespace xlsx {
 
 // Hands finished rows to another sink on a second thread, so that turning
 // cells into XML overlaps with the requests that fill the next rows. Rows
@@ -26,15 +26,15 @@ public:
     BackgroundRowSink& operator=(const BackgroundRowSink&) = delete;
 
     // Takes the row's contents (swapping in an empty buffer). Returns the
-    // first error the target reported so far, or a null string.
-    QString writeRow(RowBuffer& row) override;
+    // first failure the target reported so far.
+    Status writeRow(Row& row) override;
     // Writes out every queued row and stops the thread; no rows may follow.
-    // Returns the first error the target reported, or a null string.
-    QString drain();
+    // Returns the first failure the target reported.
+    Status drain();
 
 private:
     struct Batch {
-        std::vector<RowBuffer> rows;
+        std::vector<Row> rows;
         size_t count = 0;
     };
 
@@ -47,10 +47,10 @@ private:
     std::deque<std::unique_ptr<Batch>> queued_;
     std::vector<std::unique_ptr<Batch>> free_;
     std::unique_ptr<Batch> filling_;
-    QString error_;
+    Status status_;
     bool finishing_ = false;  // write what is queued, then end
     bool dropping_ = false;   // end now
     std::thread thread_;
 };
 
-}  // namespace spreadsheet
+}  // namespace xlsx

@@ -1,0 +1,187 @@
+#include "xlsx/deflate.h"
+
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace xlsx {
+
+namespace {
+
+size_t levelBufferSize(int level) {
+    switch (level) {
+        case 1:
+            return ISAL_DEF_LVL1_DEFAULT;
+        case 2:
+            return ISAL_DEF_LVL2_DEFAULT;
+        case 3:
+            return ISAL_DEF_LVL3_DEFAULT;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+PieceDeflater::PieceDeflater(int level)
+    : stream_(std::make_unique<isal_zstream>()),
+      levelBuffer_(levelBufferSize(std::clamp(level, 0, ISAL_DEF_MAX_LEVEL))),
+      level_(std::clamp(level, 0, ISAL_DEF_MAX_LEVEL)) {}
+
+PieceDeflater::~PieceDeflater() = default;
+
+Status PieceDeflater::deflate(const char* input, size_t size, const char* dictionary,
+                              size_t dictionarySize, bool last, std::string& out) {
+    isal_zstream& stream = *stream_;
+    isal_deflate_init(&stream);
+    stream.level = quint32(level_);
+    stream.level_buf = levelBuffer_.empty() ? nullptr : levelBuffer_.data();
+    stream.level_buf_size = quint32(levelBuffer_.size());
+    stream.flush = last ? NO_FLUSH : SYNC_FLUSH;
+    stream.end_of_stream = last ? 1 : 0;
+    if (dictionarySize > 0) {
+        auto* bytes = reinterpret_cast<uint8_t*>(const_cast<char*>(dictionary));
+        if (isal_deflate_set_dict(&stream, bytes, quint32(dictionarySize)) != COMP_OK)
+            return Status::failure(QStringLiteral("the compressor refused its dictionary"));
+    }
+    stream.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(input));
+    stream.avail_in = quint32(size);
+    const size_t start = out.size();
+    // Text that does not compress grows by a few bytes per 64 KiB block.
+    size_t room = size + size / 64 + 1024;
+    for (;;) {
+        const size_t used = out.size();
+        out.resize(used + room);
+        stream.next_out = reinterpret_cast<uint8_t*>(&out[used]);
+        stream.avail_out = quint32(room);
+        if (isal_deflate(&stream) != COMP_OK) {
+            out.resize(start);
+            return Status::failure(QStringLiteral("the compressor failed"));
+        }
+        out.resize(out.size() - stream.avail_out);
+        // Done once a call ended with room to spare and nothing left to read.
+        const bool finished = last ? stream.internal_state.state == ZSTATE_END
+                                   : stream.avail_in == 0 && stream.avail_out > 0;
+        if (finished)
+            return Status();
+        room = 64 * 1024;
+    }
+}
+
+quint32 crc32Of(quint32 crc, const char* data, size_t size) {
+    return crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(data), size);
+}
+
+quint32 crc32Combine(quint32 crcA, quint32 crcB, quint64 sizeB) {
+    return quint32(crc32_combine64(crcA, crcB, z_off64_t(sizeB)));
+}
+
+ParallelDeflater::ParallelDeflater(Sink sink, int threads, int level)
+    : sink_(std::move(sink)), level_(level), maxQueued_(size_t(std::max(threads, 1)) * 2 + 1) {
+    for (int i = 0; i < std::max(threads, 1); ++i)
+        workers_.emplace_back([this] { work(); });
+}
+
+ParallelDeflater::~ParallelDeflater() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+}
+
+Status ParallelDeflater::write(std::string& piece) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return inOrder_.size() < maxQueued_ || !status_.ok(); });
+    if (!status_.ok())
+        return status_;
+    std::unique_ptr<Piece> next;
+    if (free_.empty()) {
+        next = std::make_unique<Piece>();
+    } else {
+        next = std::move(free_.back());
+        free_.pop_back();
+    }
+    next->dictionary.swap(tail_);
+    next->input.swap(piece);
+    piece.clear();
+    const size_t keep = std::min(next->input.size(), kDeflateWindow);
+    if (keep < kDeflateWindow && !next->dictionary.empty()) {
+        // A short piece: the window reaches back into the one before.
+        const std::string& before = next->dictionary;
+        const size_t fromBefore = std::min(before.size(), kDeflateWindow - keep);
+        tail_.assign(before, before.size() - fromBefore, fromBefore);
+    } else {
+        tail_.clear();
+    }
+    tail_.append(next->input, next->input.size() - keep, keep);
+    size_ += next->input.size();
+    waiting_.push_back(next.get());
+    inOrder_.push_back(std::move(next));
+    lock.unlock();
+    changed_.notify_all();
+    return Status();
+}
+
+Status ParallelDeflater::finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return inOrder_.empty() || !status_.ok(); });
+    return status_;
+}
+
+void ParallelDeflater::work() {
+    PieceDeflater deflater(level_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (stopping_)
+            return;
+        Piece* piece = waiting_.front();
+        waiting_.pop_front();
+        lock.unlock();
+
+        piece->output.clear();
+        piece->status = deflater.deflate(piece->input.data(), piece->input.size(),
+                                         piece->dictionary.data(), piece->dictionary.size(),
+                                         false, piece->output);
+        piece->crc = crc32Of(0, piece->input.data(), piece->input.size());
+
+        lock.lock();
+        piece->packed = true;
+        writePacked(lock);
+    }
+}
+
+// Writes the packed pieces at the front, in order; one thread at a time.
+void ParallelDeflater::writePacked(std::unique_lock<std::mutex>& lock) {
+    if (writing_)
+        return;
+    writing_ = true;
+    while (!inOrder_.empty() && inOrder_.front()->packed) {
+        std::unique_ptr<Piece> piece = std::move(inOrder_.front());
+        inOrder_.pop_front();
+        const bool failed = !status_.ok() || stopping_;
+        lock.unlock();
+        Status status = piece->status;
+        if (!failed && status.ok())
+            status = sink_(piece->output.data(), piece->output.size());
+        lock.lock();
+        if (status_.ok() && !status.ok())
+            status_ = status;
+        crc_ = crc32Combine(crc_, piece->crc, piece->input.size());
+        piece->packed = false;
+        piece->input.clear();
+        piece->output.clear();
+        piece->dictionary.clear();
+        // Give the text buffer back to the next write(), which swaps it in.
+        free_.push_back(std::move(piece));
+        changed_.notify_all();
+    }
+    writing_ = false;
+}
+
+}  // namespace xlsx

@@ -1,0 +1,70 @@
+#include "xlsx/sheetstream.h"
+
+#include <QDir>
+
+namespace xlsx {
+
+namespace {
+
+// Large enough that priming each piece with the 32 KiB before it costs
+// little, small enough that a few in flight keep memory flat.
+constexpr size_t kPieceSize = 1 << 20;
+
+
+}  // namespace
+
+SheetStream::SheetStream(const QString& scratchFolder, int threads, int level)
+    : scratch_(scratchFolder),
+      deflater_([this](const char* data, size_t size) { return writePacked(data, size); },
+                threads, level) {
+    piece_.reserve(kPieceSize + 64 * 1024);
+}
+
+SheetStream::~SheetStream() = default;
+
+int SheetStream::styleOf(int decimals) {
+    if (decimals < 0 || decimals > kMaxDecimalPlaces)
+        return 0;
+    int& style = styles_[size_t(decimals)];
+    if (style == 0) {
+        formats_.push_back(numberFormatCode(decimals));
+        style = int(formats_.size());
+    }
+    return style;
+}
+
+Status SheetStream::writeRow(Row& row) {
+    if (!appendRow(piece_, row, [this](int decimals) { return styleOf(decimals); }))
+        return Status();
+    // A settled row's columns ascend: its first and last cells bound it.
+    extent_.add(row.index(), row.cells().front().column);
+    extent_.add(row.index(), row.cells().back().column);
+    if (piece_.size() < kPieceSize)
+        return Status();
+    return deflater_.write(piece_);
+}
+
+Status SheetStream::finish() {
+    if (!piece_.empty()) {
+        const Status status = deflater_.write(piece_);
+        if (!status.ok())
+            return status;
+    }
+    const Status status = deflater_.finish();
+    if (!status.ok())
+        return status;
+    return scratch_.device().flush() ? Status() : workingFileError();
+}
+
+Status SheetStream::writePacked(const char* data, size_t size) {
+    QFileDevice& file = scratch_.device();
+    return file.write(data, qint64(size)) == qint64(size) ? Status() : workingFileError();
+}
+
+Status SheetStream::workingFileError() {
+    return Status::failure(QStringLiteral("cannot write the working file in \"%1\": %2")
+                               .arg(QDir::toNativeSeparators(scratch_.folder()),
+                                    scratch_.device().errorString()));
+}
+
+}  // namespace xlsx

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "xlsx/deflate.h"
+#include "xlsx/row.h"
+#include "xlsx/status.h"
+
+#include <QDateTime>
+#include <QFileDevice>
+#include <QString>
+
+#include <memory>
+
+namespace xlsx {
+
+class BackgroundRowSink;
+class SheetStream;
+
+struct WriterOptions {
+    // Where the packed rows wait until the workbook is written: best the
+    // folder of the file to be written, so that no other disk fills up and
+    // nothing is copied across disks. Empty: the system's temp folder.
+    QString scratchFolder;
+    int deflateLevel = kDefaultDeflateLevel;
+    int threads = 0;  // deflate workers; 0: one per core
+};
+
+// A one-sheet workbook written as a stream: rows go in, in ascending order,
+// and are turned into XML and deflated on other threads while more rows come;
+// save() then puts the sheet's head in front and writes the .xlsx. Memory
+// stays flat however many rows come.
+class WorkbookWriter {
+public:
+    // A writer whose working file is ready, or null with the reason.
+    static std::unique_ptr<WorkbookWriter> create(const WriterOptions& options, Status* status);
+    ~WorkbookWriter();
+    WorkbookWriter(const WorkbookWriter&) = delete;
+    WorkbookWriter& operator=(const WorkbookWriter&) = delete;
+
+    // Takes a settled row (see Row::settle), swapping its contents out.
+    // Returns the first failure so far; after one, the workbook is lost.
+    Status writeRow(Row& row);
+
+    // Writes the workbook to `path`, atomically: the file appears complete or
+    // not at all, and an earlier file there stays untouched on failure. After
+    // the first call no rows may follow; later calls write the same workbook.
+    // `created` is the time the properties give (see creationTime()).
+    Status save(const QString& path, const QDateTime& created);
+
+    // Whether rows can still come (no save yet, and no failure).
+    bool isOpen() const { return background_ != nullptr; }
+    // Whether the rows were lost to a failure (a save can then never succeed).
+    bool isBroken() const { return !status_.ok(); }
+
+    // Now, or SOURCE_DATE_EPOCH when it holds a number of seconds, so that
+    // the same cells can give the same bytes.
+    static QDateTime creationTime();
+
+private:
+    WorkbookWriter() = default;
+    Status finishRows();
+    Status writePackage(QFileDevice& target, const QDateTime& created);
+
+    std::unique_ptr<SheetStream> sheet_;
+    // Declared after the sheet, so that its thread stops before the sheet goes.
+    std::unique_ptr<BackgroundRowSink> background_;
+    Status status_;
+};
+
+}  // namespace xlsx
