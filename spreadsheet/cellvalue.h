@@ -31,5 +31,4 @@ struct CellValue {
 // The conversion does not depend on the locale.
 CellValue classifyCell(QStringView text);
 
-
 }  // namespace spreadsheet

@@ -1,15 +1,15 @@
 // The pure pieces of the spreadsheet server: how a field's text is stored, how
 // a cell reference is read, and which texts a cell refuses.
 #include "spreadsheet/cellreference.h"
-#include "spreadsheet/celltext.h"
 #include "spreadsheet/cellvalue.h"
-#include "spreadsheet/rowbuffer.h"
+#include "xlsx/row.h"
 
 #include <QtTest>
 
 #include <clocale>
 
 using namespace spreadsheet;
+using xlsx::kMaxCellLength;
 
 Q_DECLARE_METATYPE(spreadsheet::CellKind)
 
@@ -198,8 +198,11 @@ void TestCellValue::refusedTexts_data() {
     QTest::newRow("surrogate pairs count twice") << emoji.repeated(16384) << "at most 32767";
     QTest::newRow("control characters at the limit")
         << QString(kMaxCellLength, QChar(u'\r')) << QString();
-    QTest::newRow("escapes past the limit")
-        << QStringLiteral("_x0041_").repeated(kMaxCellLength / 7) << "escaped";
+    // Counted as the spreadsheet counts them, not after escaping for the file.
+    QTest::newRow("lookalikes at the limit")
+        << QStringLiteral("_x0041_").repeated(kMaxCellLength / 7) +
+               QString(kMaxCellLength % 7, QLatin1Char('_'))
+        << QString();
     QTest::newRow("unpaired high surrogate")
         << QString(QChar(0xD83D)) + QStringLiteral("x") << "unpaired";
     QTest::newRow("unpaired low surrogate") << QString(QChar(0xDE00)) << "unpaired";
@@ -211,38 +214,39 @@ void TestCellValue::refusedTexts() {
     QFETCH(QString, text);
     QFETCH(QString, error);
 
-    std::string out = "kept";
-    const QString why = appendCellText(text, out);
+    xlsx::Row row;
+    row.reset(1);
+    const xlsx::Status status = row.setText(0, text);
     if (error.isEmpty()) {
-        QVERIFY2(why.isNull(), qPrintable(why));
-        QVERIFY(out.size() > 4);
-        QCOMPARE(out.back(), '\0');
+        QVERIFY2(status.ok(), qPrintable(status.message()));
+        QCOMPARE(row.cells().size(), size_t(1));
+        QCOMPARE(row.text(row.cells()[0]), QStringView(text));
     } else {
-        QVERIFY2(why.contains(error), qPrintable(why));
-        QCOMPARE(out, std::string("kept"));
+        QVERIFY2(status.message().contains(error), qPrintable(status.message()));
+        QVERIFY(row.isEmpty());
     }
 }
 
 void TestCellValue::rowKeepsLastWritePerColumn() {
-    RowBuffer row;
+    xlsx::Row row;
     row.reset(4);
-    row.setText(3, u"first");
+    QVERIFY(row.setText(3, u"first").ok());
     row.setNumber(1, 1.0, kGeneralFormat);
     row.setEmpty(9);  // nothing there to clear
-    row.setText(3, u"second");
+    QVERIFY(row.setText(3, u"second").ok());
     row.setNumber(0, 2.5, 1);
-    row.setText(2, u"gone");
+    QVERIFY(row.setText(2, u"gone").ok());
     row.setEmpty(2);
     row.settle();
 
-    QCOMPARE(row.row(), 4);
-    const std::vector<RowCell>& cells = row.cells();
+    QCOMPARE(row.index(), 4);
+    const std::vector<xlsx::RowCell>& cells = row.cells();
     QCOMPARE(int(cells.size()), 3);
     QCOMPARE(cells[0].column, 0);
     QCOMPARE(cells[0].number, 2.5);
     QCOMPARE(cells[1].column, 1);
     QCOMPARE(cells[2].column, 3);
-    QCOMPARE(QString::fromUtf8(row.text(cells[2])), QStringLiteral("second"));
+    QCOMPARE(row.text(cells[2]).toString(), QStringLiteral("second"));
 
     row.reset(5);
     QVERIFY(row.isEmpty());

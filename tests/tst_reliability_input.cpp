@@ -277,9 +277,8 @@ void TestReliabilityInput::addRows(bool command) {
     QTest::newRow("32,768 characters") << Input::TooLongField << false << 1LL << cellLimit;
     QTest::newRow("32,767 UTF-16 units with pairs") << Input::LongestAstralField << true << 0LL << "";
     QTest::newRow("32,768 UTF-16 units with pairs") << Input::TooLongAstralField << false << 1LL << cellLimit;
-    // libxlsxwriter counts a cell after "_x005F_" escaping: such a text is
-    // refused although Excel would hold it; what matters is that it is refused.
-    QTest::newRow("32,767 characters of escape lookalikes") << Input::EscapeLookalikes << false << 2LL << "escaped";
+    // A cell's length is counted before its escaping for the file: this fits.
+    QTest::newRow("32,767 characters of escape lookalikes") << Input::EscapeLookalikes << true << 0LL << "";
     QTest::newRow("50 MB line of short fields") << Input::HugeLineOfShortFields << false << 2LL << "6553601 fields";
     QTest::newRow("50 MB line without a comma") << Input::HugeLineWithoutComma << false << 2LL << "field 1 has " + cellLimit;
     QTest::newRow("source is a folder") << Input::Folder << false << 0LL << "folder";

@@ -603,15 +603,17 @@ void TestSpreadsheet::refusesTooLongText() {
     QVERIFY2(
         client.error.contains(QLatin1String("B2")) && client.error.contains(QLatin1String("32767")),
         qPrintable(client.error));
-    QVERIFY(!client.set(QStringLiteral("C2"), QStringLiteral("_x0041_").repeated(4680)));
-    QVERIFY2(client.error.contains(QLatin1String("escaped")), qPrintable(client.error));
+    // The limit counts the text itself: its escapes in the file do not count.
+    const QString lookalikes = QStringLiteral("_x0041_").repeated(4681);
+    QVERIFY2(client.set(QStringLiteral("C2"), lookalikes), qPrintable(client.error));
     QVERIFY2(client.saveAs(path), qPrintable(client.error));
     client.quit();
 
     const WorkbookContents book = readWorkbook(path);
     QVERIFY2(book.ok, qPrintable(book.error));
-    QCOMPARE(book.cells.keys(), QStringList{QStringLiteral("A2")});
+    QCOMPARE(book.cells.keys(), QStringList({QStringLiteral("A2"), QStringLiteral("C2")}));
     QCOMPARE(book.cells["A2"].value.toString().size(), 32767);
+    QCOMPARE(book.cells["C2"].value.toString(), lookalikes);
 }
 
 void TestSpreadsheet::refusesEarlierRow() {

@@ -129,7 +129,8 @@ Status ParallelDeflater::write(std::string& piece) {
 
 Status ParallelDeflater::finish() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return inOrder_.empty() || !status_.ok(); });
+    // The last piece leaves the queue before its CRC is counted: wait for both.
+    changed_.wait(lock, [this] { return (inOrder_.empty() && !writing_) || !status_.ok(); });
     return status_;
 }
 
@@ -145,9 +146,9 @@ void ParallelDeflater::work() {
         lock.unlock();
 
         piece->output.clear();
-        piece->status = deflater.deflate(piece->input.data(), piece->input.size(),
-                                         piece->dictionary.data(), piece->dictionary.size(),
-                                         false, piece->output);
+        piece->status =
+            deflater.deflate(piece->input.data(), piece->input.size(), piece->dictionary.data(),
+                             piece->dictionary.size(), false, piece->output);
         piece->crc = crc32Of(0, piece->input.data(), piece->input.size());
 
         lock.lock();
@@ -182,6 +183,7 @@ void ParallelDeflater::writePacked(std::unique_lock<std::mutex>& lock) {
         changed_.notify_all();
     }
     writing_ = false;
+    changed_.notify_all();
 }
 
 }  // namespace xlsx

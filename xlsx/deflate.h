@@ -98,7 +98,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Piece>> inOrder_;  // every piece not yet written
-    std::deque<Piece*> waiting_;                   // pieces no worker took yet
+    std::deque<Piece*> waiting_;                  // pieces no worker took yet
     std::vector<std::unique_ptr<Piece>> free_;
     bool writing_ = false;
     bool stopping_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDateTime>
 #include <QByteArray>
+#include <QDateTime>
 
 #include <string>
 #include <vector>
@@ -13,12 +13,12 @@ namespace xlsx {
 // reference for ours part by part.
 
 std::string contentTypesXml();
-std::string rootRelationshipsXml();        // _rels/.rels
-std::string workbookRelationshipsXml();    // xl/_rels/workbook.xml.rels
-std::string workbookXml();                 // one sheet, "Sheet1"
-std::string appPropertiesXml();            // docProps/app.xml
+std::string rootRelationshipsXml();                       // _rels/.rels
+std::string workbookRelationshipsXml();                   // xl/_rels/workbook.xml.rels
+std::string workbookXml();                                // one sheet, "Sheet1"
+std::string appPropertiesXml();                           // docProps/app.xml
 std::string corePropertiesXml(const QDateTime& created);  // docProps/core.xml
-std::string themeXml();                    // xl/theme/theme1.xml
+std::string themeXml();                                   // xl/theme/theme1.xml
 // The styles: the default one, then one per number format code, in the order
 // given; a cell with format i (0-based) has style i + 1.
 std::string stylesXml(const std::vector<QByteArray>& numberFormats);

@@ -12,8 +12,8 @@ namespace xlsx {
 
 ScratchFile::ScratchFile(const QString& folder) : folder_(folder) {
 #if defined(Q_OS_LINUX) && defined(O_TMPFILE)
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
-                          0600);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) {
         auto file = std::make_unique<QFile>();
         if (file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
@@ -25,9 +25,8 @@ ScratchFile::ScratchFile(const QString& folder) : folder_(folder) {
 #endif
     auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.harvelo-XXXXXX"));
     if (!file->open()) {
-        status_ = Status::failure(
-            QStringLiteral("cannot create a working file in \"%1\": %2")
-                .arg(QDir::toNativeSeparators(folder), file->errorString()));
+        status_ = Status::failure(QStringLiteral("cannot create a working file in \"%1\": %2")
+                                      .arg(QDir::toNativeSeparators(folder), file->errorString()));
         return;
     }
     // Where the system allows removing an open file, its name goes now.

@@ -122,7 +122,8 @@ void appendCellXml(QStringView text, std::string& out) {
             out.push_back(char(0xC0 | (c >> 6)));
             out.push_back(char(0x80 | (c & 0x3F)));
         } else if (isHighSurrogate(c) && i + 1 < size) {
-            const char32_t code = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
+            const char32_t code =
+                0x10000 + ((char32_t(c) - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
             ++i;
             out.push_back(char(0xF0 | (code >> 18)));
             out.push_back(char(0x80 | ((code >> 12) & 0x3F)));

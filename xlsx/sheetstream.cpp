@@ -10,13 +10,12 @@ namespace {
 // little, small enough that a few in flight keep memory flat.
 constexpr size_t kPieceSize = 1 << 20;
 
-
 }  // namespace
 
 SheetStream::SheetStream(const QString& scratchFolder, int threads, int level)
     : scratch_(scratchFolder),
-      deflater_([this](const char* data, size_t size) { return writePacked(data, size); },
-                threads, level) {
+      deflater_([this](const char* data, size_t size) { return writePacked(data, size); }, threads,
+                level) {
     piece_.reserve(kPieceSize + 64 * 1024);
 }
 
@@ -62,9 +61,9 @@ Status SheetStream::writePacked(const char* data, size_t size) {
 }
 
 Status SheetStream::workingFileError() {
-    return Status::failure(QStringLiteral("cannot write the working file in \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(scratch_.folder()),
-                                    scratch_.device().errorString()));
+    return Status::failure(
+        QStringLiteral("cannot write the working file in \"%1\": %2")
+            .arg(QDir::toNativeSeparators(scratch_.folder()), scratch_.device().errorString()));
 }
 
 }  // namespace xlsx

@@ -27,8 +27,12 @@ Status cannotSave(const QString& path, const QString& why) {
 std::unique_ptr<WorkbookWriter> WorkbookWriter::create(const WriterOptions& options,
                                                        Status* status) {
     std::unique_ptr<WorkbookWriter> writer(new WorkbookWriter);
+    // A folder that does not exist cannot be saved into either; that save
+    // will say so, and until then the rows wait in the temp folder.
     const QString folder =
-        options.scratchFolder.isEmpty() ? QDir::tempPath() : options.scratchFolder;
+        options.scratchFolder.isEmpty() || !QFileInfo(options.scratchFolder).isDir()
+            ? QDir::tempPath()
+            : options.scratchFolder;
     const int threads = options.threads > 0 ? options.threads : QThread::idealThreadCount();
     writer->sheet_ = std::make_unique<SheetStream>(folder, threads, options.deflateLevel);
     if (!writer->sheet_->status().ok()) {
@@ -88,8 +92,8 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     }
     Status status = finishRows();
     if (!status.ok())
-        return status.prefixed(QStringLiteral("cannot save \"%1\": ")
-                                   .arg(QDir::toNativeSeparators(path)));
+        return status.prefixed(
+            QStringLiteral("cannot save \"%1\": ").arg(QDir::toNativeSeparators(path)));
     status = writePackage(target, created);
     if (!status.ok())
         return cannotSave(path, status.message());
@@ -134,15 +138,15 @@ Status WorkbookWriter::writePackage(QFileDevice& target, const QDateTime& create
     if (status.ok())
         status = zip.writeDeflated(packedHead.data(), packedHead.size());
     if (status.ok() && !rows.seek(0))
-        status = Status::failure(QStringLiteral("cannot read the working file: %1")
-                                     .arg(rows.errorString()));
+        status = Status::failure(
+            QStringLiteral("cannot read the working file: %1").arg(rows.errorString()));
     std::string buffer(1 << 20, '\0');
     qint64 copied = 0;
     while (status.ok() && copied < rows.size()) {
         const qint64 count = rows.read(&buffer[0], qint64(buffer.size()));
         if (count <= 0) {
-            status = Status::failure(QStringLiteral("cannot read the working file: %1")
-                                         .arg(rows.errorString()));
+            status = Status::failure(
+                QStringLiteral("cannot read the working file: %1").arg(rows.errorString()));
             break;
         }
         status = zip.writeDeflated(buffer.data(), size_t(count));

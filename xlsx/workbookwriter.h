@@ -18,7 +18,8 @@ class SheetStream;
 struct WriterOptions {
     // Where the packed rows wait until the workbook is written: best the
     // folder of the file to be written, so that no other disk fills up and
-    // nothing is copied across disks. Empty: the system's temp folder.
+    // nothing is copied across disks. Empty, or not a folder: the system's
+    // temp folder.
     QString scratchFolder;
     int deflateLevel = kDefaultDeflateLevel;
     int threads = 0;  // deflate workers; 0: one per core

@@ -14,7 +14,8 @@ voidpf openDevice(voidpf opaque, const void*, int) {
 }
 
 uLong readDevice(voidpf, voidpf stream, void* buffer, uLong size) {
-    const qint64 count = static_cast<QIODevice*>(stream)->read(static_cast<char*>(buffer), qint64(size));
+    const qint64 count =
+        static_cast<QIODevice*>(stream)->read(static_cast<char*>(buffer), qint64(size));
     return count < 0 ? 0 : uLong(count);
 }
 
@@ -102,11 +103,11 @@ Status ZipWriter::beginDeflatedFile(const char* name, bool zip64) {
     if (!status_.ok())
         return status_;
     const zip_fileinfo info = entryInfo();
-    return check(zipOpenNewFileInZip4_64(zip_, name, &info, nullptr, 0, nullptr, 0, nullptr,
-                                         Z_DEFLATED, Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS,
-                                         DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0,
-                                         zip64 ? 1 : 0),
-                 name);
+    return check(
+        zipOpenNewFileInZip4_64(zip_, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, DEF_MEM_LEVEL,
+                                Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0, zip64 ? 1 : 0),
+        name);
 }
 
 Status ZipWriter::writeDeflated(const char* data, size_t size) {

@@ -33,7 +33,6 @@ public:
     // Writes the central directory; the device stays open.
     Status close();
 
-
 private:
     Status check(int result, const char* what);
 

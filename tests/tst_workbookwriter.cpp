@@ -1,12 +1,14 @@
-// The sheet rows our writer puts into libxlsxwriter's working file: they must
-// be what libxlsxwriter's own cell calls would have written, and numbers must
-// read back as the very same doubles.
-#include "spreadsheet/rowbuffer.h"
-#include "spreadsheet/sheetxml.h"
-#include "spreadsheet/workbookwriter.h"
+// Our workbook writer against libxlsxwriter, the library it replaced: the
+// same cells written by both must give the same parts (numbers compared as
+// values, the creation time aside), and every part must validate.
+
+#include "xlsx/row.h"
+#include "xlsx/sheetxml.h"
+#include "xlsx/workbookwriter.h"
 
 #include "workbookreader.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,7 +20,7 @@
 #include <cstdlib>
 #include <map>
 
-using namespace spreadsheet;
+using namespace xlsx;
 
 namespace {
 
@@ -28,24 +30,30 @@ struct Cell {
     int column;
     QVariant value;  // double or QString
     int decimals = kGeneralFormat;
+    // What libxlsxwriter is given for a text it cannot escape itself (NUL,
+    // U+FFFE, "_xHHHH_" lookalikes): the text with those escapes applied.
+    QString libraryText = QString();
 };
 using Cells = QList<Cell>;
 
 // Fills row buffers from the cells (ascending rows) and hands each to `write`.
 template <typename Write>
-void forEachRow(const Cells& cells, Write write) {
-    RowBuffer row;
+void forEachRow(const Cells& cells, bool forLibrary, Write write) {
+    Row row;
     row.reset(-1);
     for (const Cell& cell : cells) {
-        if (cell.row != row.row()) {
+        if (cell.row != row.index()) {
             if (!row.isEmpty())
                 write(row);
             row.reset(cell.row);
         }
-        if (cell.value.userType() == QMetaType::Double)
+        if (cell.value.userType() == QMetaType::Double) {
             row.setNumber(cell.column, cell.value.toDouble(), cell.decimals);
-        else
-            QVERIFY(row.setText(cell.column, cell.value.toString()).isNull());
+        } else {
+            const QString text = forLibrary && !cell.libraryText.isEmpty() ? cell.libraryText
+                                                                           : cell.value.toString();
+            QVERIFY(row.setText(cell.column, text).ok());
+        }
     }
     if (!row.isEmpty())
         write(row);
@@ -61,7 +69,7 @@ bool writeWithLibrary(const Cells& cells, const QString& path) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     std::map<int, lxw_format*> formats;
     bool ok = true;
-    forEachRow(cells, [&](RowBuffer& row) {
+    forEachRow(cells, true, [&](Row& row) {
         row.settle();
         for (const RowCell& cell : row.cells()) {
             lxw_error error;
@@ -75,11 +83,12 @@ bool writeWithLibrary(const Cells& cells, const QString& path) {
                     }
                     format = made;
                 }
-                error = worksheet_write_number(sheet, lxw_row_t(row.row()), lxw_col_t(cell.column),
-                                               cell.number, format);
+                error = worksheet_write_number(sheet, lxw_row_t(row.index()),
+                                               lxw_col_t(cell.column), cell.number, format);
             } else {
-                error = worksheet_write_string(sheet, lxw_row_t(row.row()), lxw_col_t(cell.column),
-                                               row.text(cell), nullptr);
+                error =
+                    worksheet_write_string(sheet, lxw_row_t(row.index()), lxw_col_t(cell.column),
+                                           row.text(cell).toString().toUtf8().constData(), nullptr);
             }
             ok = ok && error == LXW_NO_ERROR;
         }
@@ -88,20 +97,33 @@ bool writeWithLibrary(const Cells& cells, const QString& path) {
 }
 
 QString writeWithOurWriter(const Cells& cells, const QString& path) {
-    QString error;
-    std::unique_ptr<WorkbookWriter> writer = WorkbookWriter::create(&error);
+    Status status;
+    WriterOptions options;
+    options.scratchFolder = QFileInfo(path).absolutePath();
+    std::unique_ptr<WorkbookWriter> writer = WorkbookWriter::create(options, &status);
     if (!writer)
-        return error;
-    forEachRow(cells, [&](RowBuffer& row) {
+        return status.message();
+    forEachRow(cells, false, [&](Row& row) {
         row.settle();
-        if (error.isNull())
-            error = writer->writeRow(row);
+        if (status.ok())
+            status = writer->writeRow(row);
     });
-    if (error.isNull())
-        error = writer->finish();
-    if (error.isNull() && !QFile::copy(writer->finishedPath(), path))
-        error = QStringLiteral("cannot copy the workbook");
-    return error;
+    if (status.ok())
+        status = writer->save(path, QDateTime::currentDateTimeUtc());
+    return status.ok() ? QString() : status.message();
+}
+
+// The names of a zip file's entries in order, read with Python's zipfile.
+QStringList zipNames(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile; "
+                                 "print('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))"),
+                  path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // A part of a workbook, read with Python's zipfile rather than our own code.
@@ -121,7 +143,11 @@ QByteArray zipPart(const QString& path, const QString& part) {
 // Numbers may be spelled differently (libxlsxwriter's %.16G against our
 // shortest form) and must only mean the same double; everything else must
 // match byte for byte. (Where %.16G loses a digit, see numbersReadBackExactly.)
-QByteArray withNumbersAsValues(QByteArray xml) {
+// The creation time in the document properties is the moment of writing.
+QByteArray comparable(QByteArray xml) {
+    static const QRegularExpression time(
+        QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ"));
+    xml = QString::fromUtf8(xml).replace(time, QStringLiteral("(time)")).toUtf8();
     static const QRegularExpression number(QStringLiteral("<v>([^<]*)</v>"));
     QString text = QString::fromUtf8(xml);
     QString out;
@@ -141,7 +167,7 @@ QByteArray withNumbersAsValues(QByteArray xml) {
 
 Q_DECLARE_METATYPE(Cells)
 
-class TestSheetXml : public QObject {
+class TestWorkbookWriter : public QObject {
     Q_OBJECT
 
 private slots:
@@ -151,7 +177,7 @@ private slots:
     void numbersReadBackExactly();
 };
 
-void TestSheetXml::matchesTheLibrarysOwnCells_data() {
+void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
     QTest::addColumn<Cells>("cells");
 
     QTest::newRow("one number") << Cells{{1, 0, 42.0}};
@@ -178,15 +204,21 @@ void TestSheetXml::matchesTheLibrarysOwnCells_data() {
                                                  {1, 2,
                                                   QStringLiteral("del\x7F"
                                                                  "stays")},
-                                                 {1, 3, QString(QChar(0)) + QStringLiteral("nul")}};
+                                                 {1, 3, QString(QChar(0)) + QStringLiteral("nul"),
+                                                  kGeneralFormat, QStringLiteral("_x0000_nul")}};
     QTest::newRow("white space at the ends")
         << Cells{{1, 0, QStringLiteral(" leading")},      {1, 1, QStringLiteral("trailing ")},
                  {1, 2, QStringLiteral("\tleading tab")}, {1, 3, QStringLiteral("trailing\n")},
                  {1, 4, QStringLiteral("\rescaped cr")},  {1, 5, QStringLiteral(" ")},
                  {1, 6, QStringLiteral("inner space")}};
-    QTest::newRow("escape look-alikes") << Cells{{1, 0, QStringLiteral("_x0041_")},
-                                                 {1, 1, QStringLiteral("_x00E9_ and _X0d0A_")},
-                                                 {1, 2, QString(QChar(0xFFFE))}};
+    QTest::newRow("escape look-alikes")
+        << Cells{{1, 0, QStringLiteral("_x0041_"), kGeneralFormat, QStringLiteral("_x005F_x0041_")},
+                 {1, 1, QStringLiteral("_x00E9_ and _X0d0A_"), kGeneralFormat,
+                  QStringLiteral("_x005F_x00E9_ and _x005F_X0d0A_")},
+                 {1, 2, QString(QChar(0xFFFE)), kGeneralFormat, QStringLiteral("_xFFFE_")},
+                 {1, 3, QStringLiteral("_x0041") + QChar(1), kGeneralFormat,
+                  QStringLiteral("_x005F_x0041") + QChar(1)}};
+    QTest::newRow("no cells at all") << Cells{};
     QTest::newRow("wide characters") << Cells{{1, 0, QStringLiteral("Gạo tám thơm")},
                                               {1, 1, QString::fromUtf8("\xF0\x9F\x98\x80 emoji")}};
     QTest::newRow("columns and rows far apart")
@@ -204,23 +236,29 @@ void TestSheetXml::matchesTheLibrarysOwnCells_data() {
         << Cells{{1, 0, QStringLiteral("first")}, {1, 1, 5.0}, {1, 0, 2.0}, {1, 2, QString()}};
 }
 
-void TestSheetXml::matchesTheLibrarysOwnCells() {
+void TestWorkbookWriter::matchesTheLibrarysOwnCells() {
     QFETCH(Cells, cells);
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
     const QString library = dir.filePath(QStringLiteral("library.xlsx"));
     QCOMPARE(writeWithOurWriter(cells, ours), QString());
     QVERIFY(writeWithLibrary(cells, library));
+    // Nothing but the two workbooks is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({QStringLiteral("library.xlsx"), QStringLiteral("ours.xlsx")}));
 
-    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/styles.xml"}) {
-        const QByteArray mine = zipPart(ours, QLatin1String(part));
-        const QByteArray theirs = zipPart(library, QLatin1String(part));
-        QVERIFY2(!mine.isEmpty() && !theirs.isEmpty(), part);
-        QCOMPARE(withNumbersAsValues(mine), withNumbersAsValues(theirs));
+    const QStringList parts = zipNames(library);
+    QVERIFY(parts.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QCOMPARE(zipNames(ours), parts);
+    for (const QString& part : parts) {
+        const QByteArray mine = zipPart(ours, part);
+        const QByteArray theirs = zipPart(library, part);
+        QVERIFY2(!mine.isEmpty() && !theirs.isEmpty(), qPrintable(part));
+        QCOMPARE(comparable(mine), comparable(theirs));
     }
 }
 
-void TestSheetXml::numbersReadBackExactly_data() {
+void TestWorkbookWriter::numbersReadBackExactly_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
 
@@ -241,7 +279,7 @@ void TestSheetXml::numbersReadBackExactly_data() {
     QTest::newRow("smallest subnormal") << 5e-324 << "5E-324";
 }
 
-void TestSheetXml::numbersReadBackExactly() {
+void TestWorkbookWriter::numbersReadBackExactly() {
     QFETCH(double, value);
     QFETCH(QString, text);
     std::string out;
@@ -259,5 +297,5 @@ void TestSheetXml::numbersReadBackExactly() {
     QCOMPARE(read.cells.value(QStringLiteral("A2")).value.toDouble(), value);
 }
 
-QTEST_GUILESS_MAIN(TestSheetXml)
-#include "tst_sheetxml.moc"
+QTEST_GUILESS_MAIN(TestWorkbookWriter)
+#include "tst_workbookwriter.moc"
