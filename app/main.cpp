@@ -10,6 +10,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Together they name where the settings live (the folder of the last chosen file).
+    QCoreApplication::setOrganizationName(QStringLiteral("Harvelo"));
     QCoreApplication::setApplicationName(QStringLiteral("Harvelo"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.5"));
 

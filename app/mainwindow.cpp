@@ -1,26 +1,41 @@
 #include "mainwindow.h"
 
 #include "conversionrunner.h"
+#include "doubleclickfilter.h"
+#include "filedropfilter.h"
 #include "mainwindow_form.h"
 
 #include "core/statustexts.h"
 #include "core/texttable.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTime>
 #include <QTimer>
+#include <QUrl>
 
 static QTimer* clockTimer = nullptr;
 static QString sourcePath;
 static QDir startDirectory(QStringLiteral("."));
+static const QString lastFolderKey = QStringLiteral("lastSourceFolder");
 
 static QString openFileDialog(QWidget* parent, const QString& caption, const QString& dir,
                               const QString& filter) {
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+// Where the open dialog starts: the folder of the last chosen file, kept
+// across runs, or the working directory until a file was chosen (or when that
+// folder is gone).
+static QString dialogFolder() {
+    const QString last = QSettings().value(lastFolderKey).toString();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : startDirectory.absolutePath();
 }
 
 QString currentSourcePath() {
@@ -28,11 +43,18 @@ QString currentSourcePath() {
 }
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), ui(new MainWindowForm), chooseFile(openFileDialog) {
+    : QMainWindow(parent),
+      ui(new MainWindowForm),
+      chooseFile(openFileDialog),
+      openFolder(QDesktopServices::openUrl) {
     ui->setupUi(this);
     runner = new ConversionRunner(this);
     connect(runner, &ConversionRunner::status, this, &MainWindow::showStatus);
     connect(runner, &ConversionRunner::finished, this, &MainWindow::conversionFinished);
+    connect(new FileDropFilter(this, ui->open_file), &FileDropFilter::fileDropped, this,
+            &MainWindow::useSourceFile);
+    connect(new DoubleClickFilter(ui->info_2), &DoubleClickFilter::doubleClicked, this,
+            &MainWindow::openWorkbookFolder);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
 
     clockTimer = new QTimer(this);
@@ -51,6 +73,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::setFileChooser(FileChooser chooser) {
     chooseFile = chooser ? std::move(chooser) : FileChooser(openFileDialog);
+}
+
+void MainWindow::setFolderOpener(FolderOpener opener) {
+    openFolder = opener ? std::move(opener) : FolderOpener(QDesktopServices::openUrl);
 }
 
 bool MainWindow::isConverting() const {
@@ -73,12 +99,18 @@ void MainWindow::on_exits_clicked() {
 }
 
 void MainWindow::on_open_file_clicked() {
-    const QString chosen = chooseFile(this, tr("Open Text File"), startDirectory.absolutePath(),
-                                      tr("Text Files (*.txt)"));
+    const QString chosen =
+        chooseFile(this, tr("Open Text File"), dialogFolder(), tr("Text Files (*.txt)"));
     if (chosen.isEmpty()) {
         return;
     }
-    sourcePath = QDir::fromNativeSeparators(chosen);
+    useSourceFile(chosen);
+}
+
+void MainWindow::useSourceFile(const QString& path) {
+    sourcePath = QDir::fromNativeSeparators(path);
+    QSettings().setValue(lastFolderKey, QFileInfo(sourcePath).absolutePath());
+    writtenWorkbook.clear();
     ui->info_2->setText(harvelo::status::loaded());
     ui->info_2->setToolTip(QString());
     ui->Convert->setEnabled(true);
@@ -95,6 +127,7 @@ void MainWindow::on_Convert_clicked() {
     ui->Convert->setEnabled(false);
     ui->open_file->setEnabled(false);
     ui->info_2->setToolTip(QString());
+    writtenWorkbook.clear();
     runner->start(source, sourcePath);
 }
 
@@ -105,9 +138,18 @@ void MainWindow::showStatus(const QString& text) {
 void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
     ui->open_file->setEnabled(true);
     if (result.ok()) {
-        return;  // "Convert OK !" came as the last status
+        // "Convert OK !" came as the last status; its tooltip says where the workbook went.
+        writtenWorkbook = result.outputPath;
+        ui->info_2->setToolTip(QDir::toNativeSeparators(writtenWorkbook));
+        return;
     }
     ui->info_2->setText(harvelo::status::failed(result.error.kind));
     ui->info_2->setToolTip(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(result.sourcePath),
                                                         result.error.withLine()));
+}
+
+void MainWindow::openWorkbookFolder() {
+    if (!writtenWorkbook.isEmpty()) {
+        openFolder(QUrl::fromLocalFile(QFileInfo(writtenWorkbook).absolutePath()));
+    }
 }

@@ -7,11 +7,13 @@
 
 class ConversionRunner;
 class MainWindowForm;
+class QUrl;
 namespace harvelo {
 struct ConversionResult;
 }
 
-// The source file chosen with "Open File text", with "/" separators; empty until one is chosen.
+// The source file chosen with "Open File text" or dropped on the window, with
+// "/" separators; empty until one is chosen.
 QString currentSourcePath();
 
 class MainWindow : public QMainWindow {
@@ -21,6 +23,8 @@ public:
     // Asks for a file to open; an empty answer means the user cancelled.
     using FileChooser = std::function<QString(QWidget* parent, const QString& caption,
                                               const QString& dir, const QString& filter)>;
+    // Shows a folder to the user, as the desktop's file manager does.
+    using FolderOpener = std::function<void(const QUrl& folder)>;
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -28,6 +32,9 @@ public:
     // Replaces the file dialog (tests answer without a modal dialog); an empty
     // chooser restores the dialog.
     void setFileChooser(FileChooser chooser);
+    // Replaces the desktop's file manager (tests record the folder instead);
+    // an empty opener restores it.
+    void setFolderOpener(FolderOpener opener);
 
     // Whether a conversion is still running on its worker thread.
     bool isConverting() const;
@@ -41,10 +48,16 @@ private slots:
     void on_Convert_clicked();
 
 private:
+    // What picking a file in the dialog and dropping one on the window both do.
+    void useSourceFile(const QString& path);
     void showStatus(const QString& text);
     void conversionFinished(const harvelo::ConversionResult& result);
+    void openWorkbookFolder();
 
     MainWindowForm* ui;
     FileChooser chooseFile;
+    FolderOpener openFolder;
     ConversionRunner* runner;
+    // The workbook the last conversion wrote, while the status line reports it.
+    QString writtenWorkbook;
 };

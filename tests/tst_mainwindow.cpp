@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -32,7 +36,25 @@ struct Window {
     QLabel* status() { return widget<QLabel>(QStringLiteral("info_2")); }
     QPushButton* convert() { return widget<QPushButton>(QStringLiteral("Convert")); }
     void clickOpen() { QTest::mouseClick(widget<QPushButton>("open_file"), Qt::LeftButton); }
+    // The folder the open dialog would start in.
+    QString dialogFolder() {
+        QString folder;
+        window.setFileChooser([&](QWidget*, const QString&, const QString& dir, const QString&) {
+            folder = dir;
+            return QString();
+        });
+        clickOpen();
+        return folder;
+    }
 };
+
+QString writeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("a,b\n") != 4) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
 
 QString widgetText(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -51,6 +73,7 @@ class TestMainWindow : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
 
     void window();
     void widgets_data();
@@ -67,10 +90,27 @@ private slots:
     void openFile_data();
     void openFile();
     void openFileAsksForText();
+    void dropFile_data();
+    void dropFile();
+    void rememberedFolder_data();
+    void rememberedFolder();
+
+private:
+    QTemporaryDir settingsDir;
 };
 
 void TestMainWindow::initTestCase() {
     QVERIFY(currentSourcePath().isEmpty());
+    // The window keeps the last folder in the user's settings: keep them here instead.
+    QVERIFY(settingsDir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("Harvelo"));
+    QVERIFY2(QSettings().fileName().startsWith(settingsDir.path()),
+             qPrintable(QSettings().fileName()));
+}
+
+void TestMainWindow::init() {
+    QSettings().clear();
 }
 
 void TestMainWindow::window() {
@@ -304,6 +344,143 @@ void TestMainWindow::openFileAsksForText() {
     QCOMPARE(caption, QStringLiteral("Open Text File"));
     QCOMPARE(filter, QStringLiteral("Text Files (*.txt)"));
     QCOMPARE(dir, QDir::current().absolutePath());
+}
+
+void TestMainWindow::dropFile_data() {
+    // Made in a temporary folder and dropped together: a name ending in "/" is
+    // a folder, one with "://" a remote address.
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<int>("offered");  // Qt::DropActions
+    QTest::addColumn<bool>("openEnabled");
+    QTest::addColumn<int>("action");  // how the drop is taken; Qt::IgnoreAction: refused
+
+    const int any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    // clang-format off
+    QTest::newRow("text file") << QStringList{"a.txt"} << any << true << int(Qt::CopyAction);
+    QTest::newRow("capital TXT") << QStringList{"B.TXT"} << any << true << int(Qt::CopyAction);
+    QTest::newRow("Vietnamese name") << QStringList{QString::fromUtf8("bảng dữ liệu.txt")} << any
+                                     << true << int(Qt::CopyAction);
+    QTest::newRow("offered as a link") << QStringList{"a.txt"} << int(Qt::LinkAction) << true
+                                       << int(Qt::LinkAction);
+    // A taken move would let the source delete the file.
+    QTest::newRow("offered as a move") << QStringList{"a.txt"} << int(Qt::MoveAction) << true
+                                       << int(Qt::IgnoreAction);
+    QTest::newRow("csv") << QStringList{"a.csv"} << any << true << int(Qt::IgnoreAction);
+    QTest::newRow("two text files") << QStringList{"a.txt", "b.txt"} << any << true
+                                    << int(Qt::IgnoreAction);
+    QTest::newRow("text and csv") << QStringList{"a.txt", "b.csv"} << any << true
+                                  << int(Qt::IgnoreAction);
+    QTest::newRow("folder named .txt") << QStringList{"f.txt/"} << any << true
+                                       << int(Qt::IgnoreAction);
+    QTest::newRow("remote text file") << QStringList{"https://example.org/a.txt"} << any << true
+                                      << int(Qt::IgnoreAction);
+    QTest::newRow("open button off, as while converting") << QStringList{"a.txt"} << any << false
+                                      << int(Qt::IgnoreAction);
+    // clang-format on
+}
+
+void TestMainWindow::dropFile() {
+    QFETCH(QStringList, dropped);
+    QFETCH(int, offered);
+    QFETCH(bool, openEnabled);
+    QFETCH(int, action);
+
+    QTemporaryDir dir;
+    QList<QUrl> urls;
+    for (const QString& name : dropped) {
+        if (name.contains(QStringLiteral("://"))) {
+            urls << QUrl(name);
+        } else if (name.endsWith('/')) {
+            QVERIFY(QDir(dir.path()).mkdir(name));
+            urls << QUrl::fromLocalFile(dir.filePath(name.chopped(1)));
+        } else {
+            urls << QUrl::fromLocalFile(writeFile(dir.filePath(name)));
+        }
+    }
+    QMimeData mime;
+    mime.setUrls(urls);
+
+    const QString before = currentSourcePath();
+    Window w;
+    w.widget<QPushButton>("open_file")->setEnabled(openEnabled);
+    // Dropped on the status line: the window's platform side finds who takes it.
+    QWindow* target = w.window.windowHandle();
+    const QPoint where = w.status()->mapTo(&w.window, w.status()->rect().center());
+    const auto actions = Qt::DropActions(offered);
+    QDragEnterEvent enter(where, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(where, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+
+    const bool taken = action != Qt::IgnoreAction;
+    QCOMPARE(enter.isAccepted(), taken);
+    QCOMPARE(drop.isAccepted(), taken);
+    if (!taken) {
+        QCOMPARE(currentSourcePath(), before);
+        QCOMPARE(w.status()->text(), QString::fromUtf8("Chưa Load File"));
+        QVERIFY(!w.convert()->isEnabled());
+        return;
+    }
+    QCOMPARE(int(drop.dropAction()), action);
+    // Exactly what picking it with "Open File text" does, down to the dialog's next folder.
+    QCOMPARE(currentSourcePath(), dir.filePath(dropped.first()));
+    QCOMPARE(w.status()->text(), QString::fromUtf8("Đã Load xong file"));
+    QVERIFY(w.convert()->isEnabled());
+    QCOMPARE(w.dialogFolder(), dir.path());
+}
+
+void TestMainWindow::rememberedFolder_data() {
+    // The chooser's answers in one run, as the folders (made in a temporary
+    // folder) that hold the chosen file; an empty answer is a cancel.
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("removed");  // the folders are gone before the next run
+    // Where the next run's dialog opens: one of the folders, or empty for the working directory.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("nothing chosen yet") << QStringList() << false << QString();
+    QTest::newRow("cancelled") << QStringList{QString()} << false << QString();
+    QTest::newRow("chosen") << QStringList{"a"} << false << "a";
+    QTest::newRow("chosen then cancelled") << QStringList{"a", QString()} << false << "a";
+    QTest::newRow("chosen twice") << QStringList{"a", QString::fromUtf8("bảng 2")} << false
+                                  << QString::fromUtf8("bảng 2");
+    QTest::newRow("folder since removed") << QStringList{"a"} << true << QString();
+}
+
+void TestMainWindow::rememberedFolder() {
+    QFETCH(QStringList, answers);
+    QFETCH(bool, removed);
+    QFETCH(QString, expected);
+
+    QTemporaryDir root;
+    {
+        Window first;
+        int calls = 0;
+        first.window.setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) {
+            const QString folder = answers.value(calls++);
+            if (folder.isEmpty()) {
+                return QString();
+            }
+            QDir(root.path()).mkdir(folder);
+            return writeFile(root.filePath(folder + QStringLiteral("/list.txt")));
+        });
+        for (int i = 0; i < answers.size(); ++i) {
+            first.clickOpen();
+        }
+        QCOMPARE(calls, answers.size());
+    }
+    if (removed) {
+        QVERIFY(QDir(root.path()).removeRecursively());
+    }
+    if (!expected.isEmpty()) {
+        // Kept on disk for the next run of the program, not only in this process.
+        QFile settings(QSettings().fileName());
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(settings.readAll().contains(QFile::encodeName(root.path())));
+    }
+
+    Window next;
+    QCOMPARE(next.dialogFolder(),
+             expected.isEmpty() ? QDir::current().absolutePath() : root.filePath(expected));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -62,14 +63,20 @@ private slots:
     void errorTextsFit();
     void convertsTheChosenFile();
     void showsAFailure();
+    void statusLineLeadsToTheWorkbook_data();
+    void statusLineLeadsToTheWorkbook();
     void clockTicksDuringALargeConversion();
     void closingStopsTheConversion();
 
 private:
     QTemporaryDir dir_;
+    QTemporaryDir settingsDir_;
 };
 
 void TestWindowConversion::initTestCase() {
+    // Choosing a file remembers its folder in the user's settings: keep them here instead.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
+    QVERIFY(QSettings().fileName().startsWith(settingsDir_.path()));
     useFormFont();
     spreadsheet::registerServer();
 }
@@ -123,6 +130,58 @@ void TestWindowConversion::showsAFailure() {
              qPrintable(status->toolTip()));
     QVERIFY(!w.button("Convert")->isEnabled());
     QCOMPARE(readBytes(output), QByteArray("earlier"));
+}
+
+void TestWindowConversion::statusLineLeadsToTheWorkbook_data() {
+    // What the user clicks, in order.
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QByteArray>("text");
+    // Whether the status line then names the workbook and a double-click opens its folder.
+    QTest::addColumn<bool>("leads");
+
+    const QStringList convert{"open_file", "Convert"};
+    QTest::newRow("converted") << convert << QByteArray("a,1\n") << true;
+    QTest::newRow("failed") << convert << QByteArray("b\xE1x\n") << false;
+    QTest::newRow("chosen, not converted")
+        << QStringList{"open_file"} << QByteArray("a,1\n") << false;
+    QTest::newRow("chosen again after a conversion")
+        << convert + QStringList{"open_file"} << QByteArray("a,1\n") << false;
+}
+
+void TestWindowConversion::statusLineLeadsToTheWorkbook() {
+    QFETCH(QStringList, clicks);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, leads);
+
+    // A folder whose URL needs escaping.
+    const QString folder =
+        dir_.filePath(QString::fromUtf8("kết quả #%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString source = writeFile(folder + QString::fromUtf8("/bảng.txt"), text);
+    const QString workbook = folder + QString::fromUtf8("/bảng.xlsx");
+    Window w(source);
+    QList<QUrl> opened;
+    w.window.setFolderOpener([&](const QUrl& url) { opened << url; });
+    for (const QString& name : clicks) {
+        w.click(qPrintable(name));
+        QTRY_VERIFY(!w.busy());
+    }
+
+    QLabel* status = w.label("info_2");
+    QTest::mouseDClick(status, Qt::LeftButton);
+    if (!leads) {
+        QVERIFY2(status->toolTip() != QDir::toNativeSeparators(workbook),
+                 qPrintable(status->toolTip()));
+        QVERIFY(opened.isEmpty());
+        return;
+    }
+    QCOMPARE(status->text(), harvelo::status::convertOk());
+    QCOMPARE(status->toolTip(), QDir::toNativeSeparators(workbook));
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    // What a file manager gets: the encoded address, back to the folder that holds the workbook.
+    const QUrl sent(opened.first().toString(QUrl::FullyEncoded));
+    QVERIFY(sent.isLocalFile());
+    QVERIFY(QFileInfo::exists(QDir(sent.toLocalFile()).filePath(QString::fromUtf8("bảng.xlsx"))));
 }
 
 void TestWindowConversion::clockTicksDuringALargeConversion() {

@@ -1,0 +1,17 @@
+#include "doubleclickfilter.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+
+DoubleClickFilter::DoubleClickFilter(QWidget* target) : QObject(target) {
+    target->installEventFilter(this);
+}
+
+bool DoubleClickFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        emit doubleClicked();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
