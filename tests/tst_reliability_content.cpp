@@ -128,13 +128,10 @@ void TestReliabilityContent::initTestCase() {
         harvelo::convertFile(dir_.filePath("content.txt"), byProcedure);
     QVERIFY2(result.ok(), qPrintable(result.error.withLine()));
 
+    // Reading checks every part against the schemas first.
     QString error;
     QVERIFY2(readShownCells(dir_.filePath("content.xlsx"), &command_, &error), qPrintable(error));
     QVERIFY2(readShownCells(byProcedure, &procedure_, &error), qPrintable(error));
-    for (const QString& workbook : {dir_.filePath("content.xlsx"), byProcedure}) {
-        const QString problems = checkXmlParts(workbook);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems));
-    }
 
     if (libreOfficeExecutable().isEmpty())
         return;

@@ -14,11 +14,18 @@ differences on standard error, with exit status 1.
 
 --dump prints {"A2": [TYPE, TEXT], ...} in ASCII-only JSON, so that a reader
 cannot drop a leading U+FEFF (Qt's UTF-8 decoding does).
+
+Before openpyxl reads a workbook, every part of it must be valid against the
+schemas (validatexlsx.py); otherwise the failing parts go to standard error,
+with exit status 1. LibreOffice's CSV export is compared without that: the
+workbook it came from was checked when it was written.
 """
 import csv
 import json
 import re
 import sys
+
+import validatexlsx
 
 ESCAPE = re.compile(r"_x([0-9A-Fa-f]{4})_")
 MAX_REPORTED = 8
@@ -110,10 +117,16 @@ def dump(workbook):
 
 
 def main(argv):
+    from_csv = len(argv) > 4 and argv[3] == "--csv"
+    if not from_csv:  # the workbook is argv[2] with or without --dump
+        problems = validatexlsx.validate(argv[2])
+        if problems:
+            sys.stderr.write(problems + "\n")
+            return 1
     if argv[1] == "--dump":
         return dump(argv[2])
     expected_path, workbook = argv[1], argv[2]
-    if len(argv) > 4 and argv[3] == "--csv":
+    if from_csv:
         rows = csv_rows(argv[4])
     else:
         rows = ([text for _, text in texts] for texts in openpyxl_rows(workbook))

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Prints every cell of a workbook as JSON, read by openpyxl (not by our code).
+"""Prints every cell of a workbook as JSON, read by openpyxl (not by our code),
+once every part of it is valid against the schemas (validatexlsx.py).
 
 Output: {"sheets": [{"title": ..., "cells": {"A2": {"type": "n"|"s"|..., "value": ...,
 "format": ...}}}]}
@@ -9,8 +10,13 @@ import sys
 
 import openpyxl
 
+import validatexlsx
+
 
 def main(path):
+    problems = validatexlsx.validate(path)
+    if problems:
+        sys.exit(problems)
     book = openpyxl.load_workbook(path)
     sheets = []
     for ws in book.worksheets:

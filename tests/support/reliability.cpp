@@ -1,7 +1,6 @@
 #include "reliability.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -197,24 +196,6 @@ QString compareWithOpenpyxl(const QString& workbook, const QString& expectedPath
     return check.ok ? QString() : QStringLiteral("openpyxl: ") + check.output;
 }
 
-QString checkXmlParts(const QString& workbook) {
-    QTemporaryDir dir;
-    const Tool unzip = runTool(QStringLiteral("/usr/bin/python3"),
-                               {QStringLiteral("-m"), QStringLiteral("zipfile"),
-                                QStringLiteral("-e"), workbook, dir.path()},
-                               120000);
-    if (!unzip.ok)
-        return QStringLiteral("cannot unpack the workbook: ") + unzip.output;
-    QStringList parts;
-    QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        parts << it.next();
-    if (parts.isEmpty())
-        return QStringLiteral("the workbook holds no parts");
-    const Tool lint = runTool(QStringLiteral("xmllint"), QStringList{"--noout"} + parts, 300000);
-    return lint.ok ? QString() : QStringLiteral("xmllint: ") + lint.output.left(2000);
-}
-
 QString libreOfficeExecutable() {
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
@@ -246,8 +227,7 @@ QString WorkbookAudit::check(const QString& workbook, const QByteArray& expected
     const QString base = dir_->filePath(QString::number(count_ + 1));
     if (!writeBytes(base + QStringLiteral(".expected"), expected))
         return QStringLiteral("cannot write %1.expected").arg(base);
-    const QString problems =
-        compareWithOpenpyxl(workbook, base + QStringLiteral(".expected")) + checkXmlParts(workbook);
+    const QString problems = compareWithOpenpyxl(workbook, base + QStringLiteral(".expected"));
     // A workbook that failed here has failed its test; LibreOffice gets the others.
     if (problems.isEmpty() && QFile::copy(workbook, base + QStringLiteral(".xlsx")))
         ++count_;

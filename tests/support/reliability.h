@@ -74,16 +74,15 @@ struct ShownCell {
     QString text;  // as Excel shows it: escapes decoded, numbers in their format
 };
 // Every non-empty cell of the first sheet by reference ("A2"), read by
-// openpyxl; false with the reason in `error` when it cannot be read.
+// openpyxl; false with the reason in `error` when it cannot be read or a part
+// of it is not valid against the schemas (workbookvalidation.h).
 bool readShownCells(const QString& workbook, QMap<QString, ShownCell>* cells, QString* error);
 
-// Compares the workbook's first sheet with `expected` (UTF-8, line k holds row
-// k + 1 as comma-separated fields) through openpyxl. Empty when they match,
-// otherwise the differences.
+// Checks every part of the workbook against the schemas, then compares its
+// first sheet with `expected` (UTF-8, line k holds row k + 1 as
+// comma-separated fields) through openpyxl. Empty when both pass, otherwise
+// the failing parts or the differences.
 QString compareWithOpenpyxl(const QString& workbook, const QString& expectedPath);
-// Unpacks the workbook and runs `xmllint --noout` on every part. Empty when
-// every part is well-formed.
-QString checkXmlParts(const QString& workbook);
 // The CSV files LibreOffice writes for `workbooks` (one soffice run), in
 // `outDir`, named after each workbook. Empty when soffice is not installed.
 QString libreOfficeExecutable();
@@ -95,7 +94,7 @@ QString convertWithLibreOffice(const QStringList& workbooks, const QString& outD
 class WorkbookAudit {
 public:
     WorkbookAudit();
-    // Checks the workbook now with openpyxl and xmllint; when both pass (the
+    // Checks the workbook now with xmllint and openpyxl; when both pass (the
     // result is empty), keeps a copy of it for verifyWithLibreOffice().
     QString check(const QString& workbook, const QByteArray& expected);
     // Empty when LibreOffice reads every collected workbook back as expected.

@@ -5,7 +5,9 @@
 #include <QVariant>
 
 // Reads a workbook with openpyxl (Debian's /usr/bin/python3), independently of
-// our own writer. Cells are keyed by reference ("A2") in the first sheet.
+// our own writer, once every part of it is valid against the spreadsheet
+// schemas (workbookvalidation.h): otherwise `error` names the failing parts.
+// Cells are keyed by reference ("A2") in the first sheet.
 struct WorkbookCell {
     QString type;  // openpyxl's data type: "n" number, "s" text, "f" formula …
     QVariant value;
