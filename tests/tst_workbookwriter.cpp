@@ -7,6 +7,7 @@
 #include "xlsx/workbookwriter.h"
 
 #include "workbookreader.h"
+#include "workbookvalidation.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -246,6 +247,9 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells() {
     // Nothing but the two workbooks is left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({QStringLiteral("library.xlsx"), QStringLiteral("ours.xlsx")}));
+
+    QCOMPARE(validateWorkbookParts(ours), QString());
+    QCOMPARE(validateWorkbookParts(library), QString());
 
     const QStringList parts = zipNames(library);
     QVERIFY(parts.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
