@@ -19,6 +19,7 @@ Error QuotedFieldReader::addLine(const char* text, qint64 size, qint64 lineNo, Q
         if (!inQuotes_) {
             if (pos < size && text[pos] == '"') {
                 inQuotes_ = true;
+                delimiterInQuotes_ = false;
                 quoteLine_ = lineNo;
                 ++pos;
             } else {
@@ -33,8 +34,8 @@ Error QuotedFieldReader::addLine(const char* text, qint64 size, qint64 lineNo, Q
             }
         }
         const qint64 quote = find('"', pos);
-        if (!firstDelimiterInQuotes_ && std::memchr(text + pos, delimiter_, size_t(quote - pos)))
-            firstDelimiterInQuotes_ = quoteLine_;
+        if (std::memchr(text + pos, delimiter_, size_t(quote - pos)))
+            delimiterInQuotes_ = true;
         out.append(text + pos, int(quote - pos));
         if (quote == size)
             return Error();  // the field goes on after the line break
@@ -44,6 +45,8 @@ Error QuotedFieldReader::addLine(const char* text, qint64 size, qint64 lineNo, Q
             continue;
         }
         inQuotes_ = false;
+        if (!firstDelimiterInQuotes_ && delimiterInQuotes_)
+            firstDelimiterInQuotes_ = quoteLine_;
         if (!firstLineBreakInQuotes_ && quoteLine_ != lineNo)
             firstLineBreakInQuotes_ = quoteLine_;
         pos = quote + 1;

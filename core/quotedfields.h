@@ -31,8 +31,8 @@ public:
     // The error for a file that ends inside a quoted field.
     Error unterminated() const;
 
-    // The line of the first quoted field that held the delimiter, or that held
-    // a line break and was closed; 0 while there is none. The default rules
+    // The line of the first closed quoted field that held the delimiter, or
+    // that held a line break; 0 while there is none. The default rules
     // would cut such a field where this reader keeps it whole.
     qint64 firstDelimiterInQuotes() const { return firstDelimiterInQuotes_; }
     qint64 firstLineBreakInQuotes() const { return firstLineBreakInQuotes_; }
@@ -42,7 +42,8 @@ private:
     bool inQuotes_ = false;
     int field_ = 0;  // 0-based field of the current record
     qint64 recordLine_ = 0;
-    qint64 quoteLine_ = 0;  // where the open quoted field began
+    qint64 quoteLine_ = 0;            // where the open quoted field began
+    bool delimiterInQuotes_ = false;  // the open quoted field holds the delimiter
     qint64 firstDelimiterInQuotes_ = 0;
     qint64 firstLineBreakInQuotes_ = 0;
 };
