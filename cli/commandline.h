@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/formathint.h"
+#include "core/texttable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,12 +10,23 @@
 struct CommandLine {
     enum class Action { Convert, Help, Version, UsageError };
     Action action = Action::Convert;
-    QStringList inputs;
-    QString output;  // only with one input
+    QStringList inputs;  // "-" is standard input
+    QString output;      // only with one input; "-" is standard output
     bool verbose = false;
     bool quiet = false;
+    harvelo::TextFormat format;
+    bool delimiterGiven = false;
     QString error;  // for UsageError
 };
 
+// The name that stands for standard input or output on the command line.
+inline QString standardStreamArgument() {
+    return QStringLiteral("-");
+}
+
 CommandLine parseCommandLine(const QStringList& arguments);
 QString helpText();
+
+// The hint's one line, naming the option that would read the file better;
+// empty when `givenBy` already holds that option.
+QString hintText(const harvelo::FormatHint& hint, const CommandLine& givenBy);

@@ -1,10 +1,12 @@
 #include "commandline.h"
 #include "progressbar.h"
+#include "standardstreams.h"
 
 #include "core/conversion.h"
 #include "spreadsheet/spreadsheetserver.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 #include <cstdio>
@@ -16,6 +18,58 @@ void print(std::FILE* out, const QString& text) {
     std::fputs(text.toUtf8().constData(), out);
 }
 
+QString displayName(const QString& argument) {
+    return argument == standardStreamArgument() ? QStringLiteral("standard input") : argument;
+}
+
+// Converts one INPUT as the command line asks and prints its error, hint and
+// verbose line. Returns whether it was converted.
+bool convertInput(const QString& input, const CommandLine& cmd, bool showProgress) {
+    const bool fromStdin = input == standardStreamArgument();
+    const bool toStdout = cmd.output == standardStreamArgument();
+    // A workbook for standard output is saved in a folder of its own first: the
+    // writer needs a file to finish, and the copy starts only once it is whole.
+    QTemporaryDir spool;
+    QString output = cmd.output;
+    if (toStdout)
+        output = spool.isValid() ? spool.filePath(QStringLiteral("workbook.xlsx")) : QString();
+
+    std::unique_ptr<ProgressBar> bar;
+    if (showProgress && !fromStdin && !toStdout)
+        bar = std::make_unique<ProgressBar>(stderr, input);
+    harvelo::ConversionResult result;
+    if (toStdout && !spool.isValid()) {
+        result.error = harvelo::Error(
+            harvelo::ErrorKind::SaveFailed,
+            QStringLiteral("cannot make a temporary folder: %1").arg(spool.errorString()));
+    } else if (fromStdin) {
+        harvelo::Result<QByteArray> text = readStandardInput();
+        if (text.ok())
+            result = harvelo::convertText(text.take(), output, bar.get(), cmd.format);
+        else
+            result.error = text.error();
+    } else {
+        result = harvelo::convertFile(input, output, bar.get(), cmd.format);
+    }
+    bar.reset();
+    if (result.ok() && toStdout)
+        result.error = copyToStandardOutput(output);
+
+    const QString name = displayName(input);
+    if (!result.ok())
+        print(stderr,
+              QStringLiteral("harvelo-convert: %1: %2\n").arg(name, result.error.withLine()));
+    if (const QString hint = hintText(result.hint, cmd); !cmd.quiet && !hint.isEmpty())
+        print(stderr, QStringLiteral("harvelo-convert: %1: hint: %2\n").arg(name, hint));
+    if (result.ok() && cmd.verbose)
+        print(toStdout ? stderr : stdout,
+              QStringLiteral("%1 -> %2 (%3 rows, %4 cells)\n")
+                  .arg(name, toStdout ? QStringLiteral("standard output") : result.outputPath)
+                  .arg(result.rowsWritten)
+                  .arg(result.cellsWritten));
+    return result.ok();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -23,7 +77,14 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("harvelo-convert"));
     QCoreApplication::setApplicationVersion(QStringLiteral(HARVELO_VERSION));
 
-    const CommandLine cmd = parseCommandLine(QCoreApplication::arguments());
+    CommandLine cmd = parseCommandLine(QCoreApplication::arguments());
+    if (cmd.action == CommandLine::Action::Convert && cmd.output == standardStreamArgument() &&
+        standardOutputIsTerminal()) {
+        cmd.action = CommandLine::Action::UsageError;
+        cmd.error = QStringLiteral(
+            "standard output is a terminal, where a workbook is no use; "
+            "redirect it (-o - > out.xlsx) or name a file with -o");
+    }
     switch (cmd.action) {
         case CommandLine::Action::Help:
             print(stdout, helpText());
@@ -44,21 +105,8 @@ int main(int argc, char* argv[]) {
     const bool showProgress = !cmd.quiet && isatty(STDERR_FILENO);
     int failures = 0;
     for (const QString& input : cmd.inputs) {
-        std::unique_ptr<ProgressBar> bar;
-        if (showProgress)
-            bar = std::make_unique<ProgressBar>(stderr, input);
-        const harvelo::ConversionResult result = harvelo::convertFile(input, cmd.output, bar.get());
-        bar.reset();
-        if (!result.ok()) {
+        if (!convertInput(input, cmd, showProgress))
             ++failures;
-            print(stderr,
-                  QStringLiteral("harvelo-convert: %1: %2\n").arg(input, result.error.withLine()));
-        } else if (cmd.verbose) {
-            print(stdout, QStringLiteral("%1 -> %2 (%3 rows, %4 cells)\n")
-                              .arg(input, result.outputPath)
-                              .arg(result.rowsWritten)
-                              .arg(result.cellsWritten));
-        }
     }
     return failures == 0 ? 0 : 1;
 }

@@ -51,8 +51,9 @@ Error checkFits(const LineTable& table) {
         const qint64 size = table.lineSize(i);
         int fields = 0;
         for (qint64 start = 0; start <= size; ++fields) {
-            const void* comma = std::memchr(p + start, ',', size_t(size - start));
-            const qint64 end = comma ? static_cast<const char*>(comma) - p : size;
+            const void* separator =
+                std::memchr(p + start, table.fieldSeparator(), size_t(size - start));
+            const qint64 end = separator ? static_cast<const char*>(separator) - p : size;
             if (end - start > kMaxCellLength &&
                 utf16Length(p + start, end - start) > kMaxCellLength)
                 return Error(ErrorKind::TooLarge,
@@ -160,8 +161,97 @@ Error cancelled() {
 
 }  // namespace
 
+namespace {
+
+// Everything after the source has been read: the limits, the automation
+// requests and the save.
+void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionObserver& report,
+                  ConversionResult& result) {
+    if (!lines.ok()) {
+        result.error = lines.error();
+        return;
+    }
+    const LineTable& table = lines.value();
+    result.hint = formatHint(table, format);
+    if (Error tooLarge = checkFits(table); tooLarge.isError()) {
+        result.error = tooLarge;
+        return;
+    }
+    if (report.cancelRequested()) {
+        result.error = cancelled();
+        return;
+    }
+
+    // The server keeps its working files beside the workbook it will write.
+    automation::ServerOptions serverOptions;
+    serverOptions.workingFolder = QFileInfo(result.outputPath).absolutePath();
+    SpreadsheetRun run(spreadsheetProgId(), serverOptions);
+    if (Error error = run.open(); error.isError()) {
+        result.error = run.finish();
+        return;
+    }
+
+    // Both the fields and the cell references live in buffers reused from row
+    // to row: the server lets go of them after each cell, so no cell costs an
+    // allocation here.
+    std::vector<QString> fields;
+    std::vector<QString> references;  // "AB" followed by the current row
+    std::vector<int> letterCounts;
+    for (int i = 0; i < table.count(); ++i) {
+        if (report.cancelRequested()) {
+            run.finish();
+            result.error = cancelled();
+            return;
+        }
+        const QString rowText = QString::number(kFirstRow + i);
+        const int fieldCount = table.fields(i, fields);
+        report.fieldCount(fieldCount);
+        while (references.size() < size_t(fieldCount)) {
+            references.push_back(columnName(int(references.size())));
+            letterCounts.push_back(references.back().size());
+        }
+        for (int f = 0; f < fieldCount; ++f) {
+            QString& reference = references[size_t(f)];
+            reference.truncate(letterCounts[size_t(f)]);
+            reference += rowText;
+            if (!run.writeCell(reference, fields[size_t(f)])) {
+                result.error = run.finish();
+                result.error.line = table.sourceLine(i);
+                return;
+            }
+        }
+        result.cellsWritten += fieldCount;
+        result.rowsWritten = i + 1;
+        report.progress(i + 1, table.count());
+    }
+
+    if (report.cancelRequested()) {
+        run.finish();
+        result.error = cancelled();
+        return;
+    }
+    if (run.save(result.outputPath).isError()) {
+        result.error = run.finish();
+        return;
+    }
+    if (Error error = run.finish(); error.isError()) {
+        result.error = error;
+        return;
+    }
+    report.status(status::convertOk());
+}
+
+// An earlier output is only reported: it is replaced by a successful save,
+// never deleted beforehand, so a failed conversion cannot lose it.
+void reportOutputExists(const ConversionResult& result, ConversionObserver& report) {
+    report.status(QFileInfo::exists(result.outputPath) ? status::outputExists()
+                                                       : status::outputAbsent());
+}
+
+}  // namespace
+
 ConversionResult convertFile(const QString& sourcePath, const QString& outputPath,
-                             ConversionObserver* observer) {
+                             ConversionObserver* observer, const TextFormat& format) {
     ConversionObserver& report = observer ? *observer : quietObserver();
     ConversionResult result;
     result.sourcePath = sourcePath;
@@ -175,86 +265,25 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
                              QStringLiteral("the output would overwrite the source file"));
         return result;
     }
-
-    // An earlier output is only reported here: it is replaced by a successful
-    // save, never deleted beforehand, so a failed conversion cannot lose it.
-    report.status(QFileInfo::exists(result.outputPath) ? status::outputExists()
-                                                       : status::outputAbsent());
-
+    reportOutputExists(result, report);
     // The source is read and checked before the server starts, so a file that
     // cannot be converted costs nothing and leaves nothing behind.
-    Result<LineTable> lines = readTextLines(sourcePath);
-    if (!lines.ok()) {
-        result.error = lines.error();
-        return result;
-    }
-    const LineTable& table = lines.value();
-    if (Error tooLarge = checkFits(table); tooLarge.isError()) {
-        result.error = tooLarge;
-        return result;
-    }
-    if (report.cancelRequested()) {
-        result.error = cancelled();
-        return result;
-    }
+    convertTable(readTextLines(sourcePath, format), format, report, result);
+    return result;
+}
 
-    // The server keeps its working files beside the workbook it will write.
-    automation::ServerOptions serverOptions;
-    serverOptions.workingFolder = QFileInfo(result.outputPath).absolutePath();
-    SpreadsheetRun run(spreadsheetProgId(), serverOptions);
-    if (Error error = run.open(); error.isError()) {
-        result.error = run.finish();
+ConversionResult convertText(QByteArray text, const QString& outputPath,
+                             ConversionObserver* observer, const TextFormat& format) {
+    ConversionObserver& report = observer ? *observer : quietObserver();
+    ConversionResult result;
+    result.outputPath = outputPath;
+    if (outputPath.isEmpty()) {
+        result.error = Error(ErrorKind::InvalidArgument,
+                             QStringLiteral("text without a file needs an output path"));
         return result;
     }
-
-    // Both the fields and the cell references live in buffers reused from row
-    // to row: the server lets go of them after each cell, so no cell costs an
-    // allocation here.
-    std::vector<QString> fields;
-    std::vector<QString> references;  // "AB" followed by the current row
-    std::vector<int> letterCounts;
-    for (int i = 0; i < table.count(); ++i) {
-        if (report.cancelRequested()) {
-            run.finish();
-            result.error = cancelled();
-            return result;
-        }
-        const QString rowText = QString::number(kFirstRow + i);
-        const int fieldCount = splitFieldsInto(table.lineData(i), table.lineSize(i), fields);
-        report.fieldCount(fieldCount);
-        while (references.size() < size_t(fieldCount)) {
-            references.push_back(columnName(int(references.size())));
-            letterCounts.push_back(references.back().size());
-        }
-        for (int f = 0; f < fieldCount; ++f) {
-            QString& reference = references[size_t(f)];
-            reference.truncate(letterCounts[size_t(f)]);
-            reference += rowText;
-            if (!run.writeCell(reference, fields[size_t(f)])) {
-                result.error = run.finish();
-                result.error.line = table.sourceLine(i);
-                return result;
-            }
-        }
-        result.cellsWritten += fieldCount;
-        result.rowsWritten = i + 1;
-        report.progress(i + 1, table.count());
-    }
-
-    if (report.cancelRequested()) {
-        run.finish();
-        result.error = cancelled();
-        return result;
-    }
-    if (run.save(result.outputPath).isError()) {
-        result.error = run.finish();
-        return result;
-    }
-    if (Error error = run.finish(); error.isError()) {
-        result.error = error;
-        return result;
-    }
-    report.status(status::convertOk());
+    reportOutputExists(result, report);
+    convertTable(parseTextLines(std::move(text), format), format, report, result);
     return result;
 }
 

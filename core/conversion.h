@@ -1,6 +1,8 @@
 #pragma once
 
 #include "error.h"
+#include "formathint.h"
+#include "texttable.h"
 
 #include <QString>
 
@@ -37,6 +39,7 @@ struct ConversionResult {
     Error error;  // kind None on success
     int rowsWritten = 0;
     qint64 cellsWritten = 0;
+    FormatHint hint;  // what the source suggests, once it has been read
 
     bool ok() const { return !error.isError(); }
 };
@@ -48,7 +51,16 @@ struct ConversionResult {
 // and every field a cell, written through the "Excel.Application" automation
 // server one cell at a time. Any failure stops the conversion; the workbook is
 // then not saved, so an earlier file at the output path stays as it was.
+// `format` reads other text files: another delimiter, quoted fields, another
+// encoding.
 ConversionResult convertFile(const QString& sourcePath, const QString& outputPath = QString(),
-                             ConversionObserver* observer = nullptr);
+                             ConversionObserver* observer = nullptr,
+                             const TextFormat& format = TextFormat());
+
+// The same conversion for text that has no file (standard input): the
+// result's source path stays empty and `outputPath` must be given.
+ConversionResult convertText(QByteArray text, const QString& outputPath,
+                             ConversionObserver* observer = nullptr,
+                             const TextFormat& format = TextFormat());
 
 }  // namespace harvelo

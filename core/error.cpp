@@ -8,4 +8,11 @@ QString Error::withLine() const {
     return QStringLiteral("line %1: %2").arg(line).arg(message);
 }
 
+Error nulCharacterError(qint64 line) {
+    return Error(ErrorKind::NotUtf8,
+                 QStringLiteral("the line contains a NUL character, which a worksheet cell "
+                                "cannot hold"),
+                 line);
+}
+
 }  // namespace harvelo

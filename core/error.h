@@ -11,6 +11,7 @@ enum class ErrorKind {
     None,
     CannotRead,         // the source cannot be opened or read
     NotUtf8,            // the source is not valid text in a supported encoding
+    BadQuoting,         // a quoted field is never closed, or text follows its closing quote
     TooLarge,           // more rows, columns or characters than a worksheet holds
     SpreadsheetFailed,  // the spreadsheet server cannot be started or refused a request
     SaveFailed,         // the workbook could not be written at the output path
@@ -31,6 +32,10 @@ struct Error {
     // "line 12: message", or the message alone when no line is concerned.
     QString withLine() const;
 };
+
+// A NUL character on `line`: text that no worksheet cell can hold, whatever
+// the encoding it came in.
+Error nulCharacterError(qint64 line);
 
 // Either a value or the error that prevented it.
 template <typename T>

@@ -38,6 +38,7 @@ inline QString failed(ErrorKind kind) {
         case ErrorKind::Cancelled:
             return QStringLiteral("Đã dừng");
         case ErrorKind::CannotRead:
+        case ErrorKind::BadQuoting:
         case ErrorKind::InvalidArgument:
         case ErrorKind::None:
             break;

@@ -1,5 +1,8 @@
 #include "texttable.h"
 
+#include "codepages.h"
+#include "quotedfields.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,7 +12,10 @@ namespace harvelo {
 
 class LineTableBuilder {
 public:
-    static Result<LineTable> build(QByteArray text, qint64 firstLineBytes);
+    // Lines split at `delimiter` when their fields are needed.
+    static Result<LineTable> build(QByteArray text, char delimiter);
+    // Records read with RFC 4180 quoting, their fields stored unquoted.
+    static Result<LineTable> buildQuoted(const QByteArray& text, char delimiter);
 };
 
 namespace {
@@ -125,10 +131,7 @@ Result<QByteArray> wideToUtf8(const QByteArray& bytes, int unitSize, bool bigEnd
             return invalid("a character outside Unicode");
         }
         if (cp == 0)
-            return Error(ErrorKind::NotUtf8,
-                         QStringLiteral("the line contains a NUL character, which a worksheet "
-                                        "cell cannot hold"),
-                         line);
+            return nulCharacterError(line);
         if (cp == '\n')
             ++line;
         appendUtf8(out, cp);
@@ -138,22 +141,22 @@ Result<QByteArray> wideToUtf8(const QByteArray& bytes, int unitSize, bool bigEnd
 
 }  // namespace
 
-Result<LineTable> LineTableBuilder::build(QByteArray text, qint64 firstLine) {
-    LineTable table;
-    char* p = text.data();
-    const qint64 n = text.size();
-    qint64 write = 0;
-    qint64 lineNo = firstLine;
+namespace {
+
+// Calls visit(begin, length, lineNo) for every line of `text`, empty ones
+// included, after checking that it is valid UTF-8 without NUL. A CR right
+// before a line feed belongs to the line end. Stops at the first error,
+// either found here or returned by visit.
+template <typename Visit>
+Error forEachLine(const char* p, qint64 n, Visit&& visit) {
+    qint64 lineNo = 1;
     for (qint64 i = 0; i < n; ++lineNo) {
         const void* lf = std::memchr(p + i, '\n', size_t(n - i));
         const qint64 end = lf ? static_cast<const char*>(lf) - p : n;
         const qint64 bad = findInvalidUtf8(reinterpret_cast<const unsigned char*>(p + i), end - i);
         if (bad >= 0) {
             if (p[i + bad] == 0)
-                return Error(ErrorKind::NotUtf8,
-                             QStringLiteral("the line contains a NUL character, which a "
-                                            "worksheet cell cannot hold"),
-                             lineNo);
+                return nulCharacterError(lineNo);
             return Error(ErrorKind::NotUtf8,
                          QStringLiteral("the text is not valid UTF-8 (byte 0x%1 at byte %2 of the "
                                         "line)")
@@ -164,21 +167,72 @@ Result<LineTable> LineTableBuilder::build(QByteArray text, qint64 firstLine) {
         qint64 len = end - i;
         if (lf && len > 0 && p[end - 1] == '\r')
             --len;  // CR LF ends a line just as LF does
-        if (len > 0) {
-            if (table.count() == kMaxLines)
-                return Error(ErrorKind::TooLarge, kLineLimitMessage, lineNo);
-            if (write != i)
-                std::memmove(p + write, p + i, size_t(len));
-            write += len;
-            table.starts_.push_back(write);
-            table.sourceLines_.push_back(lineNo);
-        }
+        if (Error error = visit(p + i, len, lineNo); error.isError())
+            return error;
         i = end + 1;
     }
+    return Error();
+}
+
+}  // namespace
+
+Result<LineTable> LineTableBuilder::build(QByteArray text, char delimiter) {
+    LineTable table;
+    table.fieldSeparator_ = delimiter;
+    char* p = text.data();
+    const qint64 n = text.size();
+    qint64 write = 0;
+    // Lines move down over the line ends and empty lines before them, in place.
+    const Error error = forEachLine(p, n, [&](const char* line, qint64 len, qint64 lineNo) {
+        if (len == 0)
+            return Error();
+        if (table.count() == kMaxLines)
+            return Error(ErrorKind::TooLarge, kLineLimitMessage, lineNo);
+        if (p + write != line)
+            std::memmove(p + write, line, size_t(len));
+        write += len;
+        table.starts_.push_back(write);
+        table.sourceLines_.push_back(lineNo);
+        return Error();
+    });
+    if (error.isError())
+        return error;
     text.truncate(int(write));
     if (write < n - n / 8)
         text.squeeze();
     table.text_ = std::move(text);
+    return table;
+}
+
+Result<LineTable> LineTableBuilder::buildQuoted(const QByteArray& text, char delimiter) {
+    LineTable table;
+    table.fieldSeparator_ = '\0';
+    QByteArray& out = table.text_;
+    out.reserve(text.size());
+    QuotedFieldReader reader(delimiter);
+    Error error = forEachLine(
+        text.constData(), text.size(), [&](const char* line, qint64 len, qint64 lineNo) {
+            if (reader.inQuotes()) {
+                out.append('\n');  // a line break inside a quoted field is the cell's own
+            } else {
+                if (len == 0)
+                    return Error();
+                if (table.count() == kMaxLines)
+                    return Error(ErrorKind::TooLarge, kLineLimitMessage, lineNo);
+                reader.startRecord(lineNo);
+                table.sourceLines_.push_back(lineNo);
+            }
+            if (Error bad = reader.addLine(line, len, lineNo, out); bad.isError())
+                return bad;
+            if (!reader.inQuotes())
+                table.starts_.push_back(out.size());
+            return Error();
+        });
+    if (!error.isError() && reader.inQuotes())
+        error = reader.unterminated();
+    if (error.isError())
+        return error;
+    out.squeeze();
     return table;
 }
 
@@ -191,39 +245,92 @@ QString outputPathFor(const QString& sourcePath) {
     return sourcePath + QStringLiteral(".xlsx");
 }
 
-Result<LineTable> parseTextLines(QByteArray bytes) {
-    const auto startsWith = [&](const char* mark, int size) {
-        return bytes.size() >= size && std::memcmp(bytes.constData(), mark, size_t(size)) == 0;
-    };
-    struct Mark {
-        const char* bytes;
-        int size;
-        int unitSize;
-        bool bigEndian;
-        const char* name;
-    };
-    // UTF-32 LE first: its mark begins with the UTF-16 LE one.
-    static const Mark wideMarks[] = {
-        {"\xFF\xFE\x00\x00", 4, 4, false, "UTF-32LE"},
-        {"\x00\x00\xFE\xFF", 4, 4, true, "UTF-32BE"},
-        {"\xFF\xFE", 2, 2, false, "UTF-16LE"},
-        {"\xFE\xFF", 2, 2, true, "UTF-16BE"},
-    };
-    for (const Mark& mark : wideMarks) {
-        if (startsWith(mark.bytes, mark.size)) {
-            Result<QByteArray> utf8 =
-                wideToUtf8(bytes.mid(mark.size), mark.unitSize, mark.bigEndian, mark.name);
-            if (!utf8.ok())
-                return utf8.error();
-            return LineTableBuilder::build(utf8.take(), 1);
-        }
+namespace {
+
+struct ByteOrderMark {
+    const char* bytes;
+    int size;
+    int unitSize;  // 1 for UTF-8
+    bool bigEndian;
+    const char* name;
+};
+
+// UTF-32 LE first: its mark begins with the UTF-16 LE one.
+constexpr ByteOrderMark kByteOrderMarks[] = {
+    {"\xFF\xFE\x00\x00", 4, 4, false, "UTF-32LE"}, {"\x00\x00\xFE\xFF", 4, 4, true, "UTF-32BE"},
+    {"\xFF\xFE", 2, 2, false, "UTF-16LE"},         {"\xFE\xFF", 2, 2, true, "UTF-16BE"},
+    {"\xEF\xBB\xBF", 3, 1, false, "UTF-8"},
+};
+
+const ByteOrderMark* byteOrderMarkOf(const QByteArray& bytes) {
+    for (const ByteOrderMark& mark : kByteOrderMarks) {
+        if (bytes.size() >= mark.size &&
+            std::memcmp(bytes.constData(), mark.bytes, size_t(mark.size)) == 0)
+            return &mark;
     }
-    if (startsWith("\xEF\xBB\xBF", 3))
-        bytes.remove(0, 3);
-    return LineTableBuilder::build(std::move(bytes), 1);
+    return nullptr;
 }
 
-Result<LineTable> readTextLines(const QString& path) {
+// The source's bytes as UTF-8 (not yet checked when they were UTF-8 already).
+Result<QByteArray> decodeToUtf8(QByteArray bytes, TextEncoding encoding) {
+    const ByteOrderMark* mark = byteOrderMarkOf(bytes);
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            break;
+        case TextEncoding::Utf16:
+            if (!mark || mark->unitSize != 2)
+                return Error(ErrorKind::NotUtf8,
+                             QStringLiteral("the file does not start with a UTF-16 byte-order "
+                                            "mark (FF FE or FE FF), which UTF-16 text needs here"),
+                             1);
+            break;
+        case TextEncoding::Windows1258:
+        case TextEncoding::Windows1252:
+            // Such a file announces its own encoding; reading it as a code page
+            // would turn every letter outside ASCII into two or three others.
+            if (mark)
+                return Error(ErrorKind::NotUtf8,
+                             QStringLiteral("the file starts with a %1 byte-order mark, so it is "
+                                            "not %2 text")
+                                 .arg(QLatin1String(mark->name), encodingName(encoding)),
+                             1);
+            return codePageToUtf8(bytes, encoding == TextEncoding::Windows1258
+                                             ? CodePage::Windows1258
+                                             : CodePage::Windows1252);
+    }
+    if (!mark)
+        return bytes;
+    if (mark->unitSize == 1)
+        return bytes.remove(0, mark->size);
+    return wideToUtf8(bytes.mid(mark->size), mark->unitSize, mark->bigEndian, mark->name);
+}
+
+}  // namespace
+
+QString encodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            return QStringLiteral("UTF-8");
+        case TextEncoding::Utf16:
+            return QStringLiteral("UTF-16");
+        case TextEncoding::Windows1258:
+            return QStringLiteral("windows-1258");
+        case TextEncoding::Windows1252:
+            return QStringLiteral("windows-1252");
+    }
+    return QString();
+}
+
+Result<LineTable> parseTextLines(QByteArray bytes, const TextFormat& format) {
+    Result<QByteArray> utf8 = decodeToUtf8(std::move(bytes), format.encoding);
+    if (!utf8.ok())
+        return utf8.error();
+    if (format.quoted)
+        return LineTableBuilder::buildQuoted(utf8.value(), format.delimiter);
+    return LineTableBuilder::build(utf8.take(), format.delimiter);
+}
+
+Result<LineTable> readTextLines(const QString& path, const TextFormat& format) {
     if (path.isEmpty())
         return Error(ErrorKind::CannotRead, QStringLiteral("no file was chosen"));
     if (QFileInfo(path).isDir())
@@ -237,7 +344,7 @@ Result<LineTable> readTextLines(const QString& path) {
         return Error(ErrorKind::CannotRead,
                      QStringLiteral("cannot read the file: %1").arg(file.errorString()));
     file.close();
-    return parseTextLines(std::move(bytes));
+    return parseTextLines(std::move(bytes), format);
 }
 
 QStringList splitFields(const QString& line) {
@@ -281,16 +388,21 @@ QString LineTable::line(int index) const {
     return text;
 }
 
-int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields) {
+int LineTable::fields(int index, std::vector<QString>& out) const {
+    return splitFieldsInto(lineData(index), lineSize(index), out, fieldSeparator_);
+}
+
+int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields, char separator) {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8);
     int count = 0;
     for (int start = 0;; ++count) {
-        const void* comma = std::memchr(s + start, ',', size_t(size - start));
-        const int end = comma ? int(static_cast<const unsigned char*>(comma) - s) : size;
+        const void* separatorAt = std::memchr(s + start, separator, size_t(size - start));
+        const int end =
+            separatorAt ? int(static_cast<const unsigned char*>(separatorAt) - s) : size;
         if (size_t(count) == fields.size())
             fields.emplace_back();
         assignUtf8(fields[size_t(count)], s + start, end - start);
-        if (!comma)
+        if (!separatorAt)
             return count + 1;
         start = end + 1;
     }

@@ -20,8 +20,30 @@ using xlsx::kMaxRows;
 constexpr int kFirstRow = 2;
 constexpr int kMaxLines = kMaxRows - kFirstRow + 1;
 
-// The non-empty lines of a source file, in file order, held compactly as
-// UTF-8 in one buffer (a million lines cost one allocation, not a million).
+enum class TextEncoding {
+    Utf8,         // a UTF-16 or UTF-32 byte-order mark switches to that encoding
+    Utf16,        // a byte-order mark is required
+    Windows1258,  // Vietnamese; tone marks are combined into letters (NFC)
+    Windows1252,  // Western European
+};
+
+// How a source's text is read. The default is the window's rules: UTF-8, a
+// field ends at every comma, quote characters are text.
+struct TextFormat {
+    char delimiter = ',';  // one ASCII character other than a quote, CR or LF
+    bool quoted = false;   // RFC 4180: "a,b" is one field, "" a quote inside it
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// "UTF-8", "windows-1258" …, as error messages name the encoding.
+QString encodingName(TextEncoding encoding);
+
+// The records of a source file, in file order, held compactly as UTF-8 in one
+// buffer (a million lines cost one allocation, not a million). Without
+// quoting a record is a non-empty line and its fields are split at the
+// delimiter when they are needed. With quoting a record may span lines; its
+// fields are stored unquoted and separated by NUL, a byte no accepted text
+// holds, so the same split serves both.
 class LineTable {
 public:
     int count() const { return int(starts_.size()) - 1; }
@@ -31,14 +53,20 @@ public:
     QString line(int index) const;
     const char* lineData(int index) const { return text_.constData() + starts_[index]; }
     int lineSize(int index) const { return int(starts_[index + 1] - starts_[index]); }
-    // The 1-based line of the source file that stored line `index` came from.
+    // The 1-based line of the source file that stored record `index` starts on.
     qint64 sourceLine(int index) const { return sourceLines_[index]; }
+
+    // The byte between two fields of a stored record.
+    char fieldSeparator() const { return fieldSeparator_; }
+    // The fields of record `index`, as splitFieldsInto() gives them.
+    int fields(int index, std::vector<QString>& out) const;
 
 private:
     friend class LineTableBuilder;
     QByteArray text_;
     std::vector<qint64> starts_{0};
     std::vector<qint64> sourceLines_;
+    char fieldSeparator_ = ',';
 };
 
 // The output path for a source: a final ".txt" (any letter case) becomes
@@ -46,23 +74,26 @@ private:
 // the source itself. An empty path stays empty.
 QString outputPathFor(const QString& sourcePath);
 
-// Reads the non-empty lines of a text file. UTF-8 unless the file starts with
-// a UTF-16 or UTF-32 byte-order mark; CR LF and LF end lines alike. Bytes that
-// are not valid text, a NUL character or more lines than rows are errors that
-// name the first offending line: nothing is silently replaced or dropped.
-Result<LineTable> readTextLines(const QString& path);
+// Reads the records of a text file. UTF-8 unless the file starts with a UTF-16
+// or UTF-32 byte-order mark, or `format` names another encoding; CR LF and LF
+// end lines alike. Bytes that are not valid text, a NUL character, a byte the
+// encoding does not define, broken quoting or more records than rows are
+// errors that name the first offending line: nothing is silently replaced or
+// dropped.
+Result<LineTable> readTextLines(const QString& path, const TextFormat& format = TextFormat());
 // The same rules applied to bytes already in memory.
-Result<LineTable> parseTextLines(QByteArray bytes);
+Result<LineTable> parseTextLines(QByteArray bytes, const TextFormat& format = TextFormat());
 
 // The fields of a line: the pieces between commas, empty ones included.
 // There is no quoting: quote characters stay in the field.
 QStringList splitFields(const QString& line);
 
-// The same split for a stored line (valid UTF-8), decoding each field into
-// `fields`, whose strings are reused from line to line: a caller that lets go
-// of them after each line converts millions of fields without allocating.
-// Returns the number of fields; `fields` may hold more, unused, strings.
-int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields);
+// The same split, at `separator`, for a stored record (valid UTF-8), decoding
+// each field into `fields`, whose strings are reused from record to record: a
+// caller that lets go of them after each record converts millions of fields
+// without allocating. Returns the number of fields; `fields` may hold more,
+// unused, strings.
+int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields, char separator = ',');
 
 // The letters of the column for a 0-based field index: A … Z, AA … XFD.
 // Empty when the index is outside the worksheet's 16,384 columns.

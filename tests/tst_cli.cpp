@@ -1,6 +1,7 @@
 #include "workbookreader.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,10 +26,57 @@ Run runConvert(const QStringList& args, const QString& workDir) {
     return run;
 }
 
+// Runs a shell command line in which $CONVERT is the command, for real pipes
+// and redirections.
+Run runShell(const QString& commandLine, const QString& workDir) {
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CONVERT"), QStringLiteral(HARVELO_CONVERT_EXE));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("bash"), {QStringLiteral("-c"), commandLine});
+    Run run;
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// `text` in another encoding, as iconv writes it.
+QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding) {
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", encoding});
+    iconv.write(text);
+    iconv.closeWriteChannel();
+    if (!iconv.waitForFinished() || iconv.exitCode() != 0)
+        qFatal("iconv cannot write %s", qPrintable(encoding));
+    return iconv.readAllStandardOutput();
+}
+
+// Compares every cell openpyxl reads from `path` with `expected`: a double
+// must be a number cell, a string a text cell, and no other cell may be there.
+void compareCells(const QString& path, const QVariantMap& expected) {
+    const WorkbookContents book = readWorkbook(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(QStringList(book.cells.keys()), QStringList(expected.keys()));
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const WorkbookCell& cell = book.cells[it.key()];
+        if (it.value().type() == QVariant::Double) {
+            QCOMPARE(cell.type, QStringLiteral("n"));
+            QCOMPARE(cell.value.toDouble(), it.value().toDouble());
+        } else {
+            QCOMPARE(cell.type, QStringLiteral("s"));
+            QCOMPARE(cell.value.toString(), it.value().toString());
+        }
+    }
 }
 
 }  // namespace
@@ -44,6 +92,16 @@ private slots:
     void reportsFailuresAndGoesOn();
     void namedOutput();
     void verboseAndQuiet();
+
+    void readsOtherFormats_data();
+    void readsOtherFormats();
+    void refusesWithItsLine_data();
+    void refusesWithItsLine();
+    void standardStreams_data();
+    void standardStreams();
+    void refusesToWriteAWorkbookToATerminal();
+    void hints_data();
+    void hints();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -75,6 +133,24 @@ void TestCli::usage_data() {
     QTest::newRow("output with two inputs")
         << QStringList{"-o", "x.xlsx", "good.txt", "bad.txt"} << 2 << ""
         << "one file";
+    QTest::newRow("delimiter of two characters") << QStringList{"-d", "ab", "good.txt"} << 2 << ""
+                                                 << "-d needs one ASCII character";
+    QTest::newRow("quote as delimiter") << QStringList{"--delimiter=\"", "good.txt"} << 2 << ""
+                                        << "--delimiter needs one ASCII character";
+    QTest::newRow("delimiter without value") << QStringList{"good.txt", "--delimiter"} << 2 << ""
+                                             << "--delimiter needs";
+    QTest::newRow("unknown encoding") << QStringList{"-e", "latin-9", "good.txt"} << 2 << ""
+                                      << "-e needs one of utf-8, utf-16, windows-1258";
+    QTest::newRow("standard input without -o") << QStringList{"-"} << 2 << ""
+                                               << "standard input (-)";
+    QTest::newRow("help names every option") << QStringList{"--help"} << 0 << "--delimiter CHAR"
+                                             << "";
+    QTest::newRow("help example for --csv")
+        << QStringList{"--help"} << 0 << "harvelo-convert --csv report.csv"
+        << "";
+    QTest::newRow("help example for -e")
+        << QStringList{"--help"} << 0 << "harvelo-convert -e windows-1258 danhsach.txt"
+        << "";
 }
 
 void TestCli::usage() {
@@ -131,6 +207,201 @@ void TestCli::verboseAndQuiet() {
     const Run run = runConvert({"-v", "-q", "good.txt"}, dir_->path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out.trimmed(), QStringLiteral("good.txt -> good.xlsx (2 rows, 4 cells)"));
+}
+
+void TestCli::readsOtherFormats_data() {
+    QTest::addColumn<QByteArray>("text");  // UTF-8
+    QTest::addColumn<QString>("iconvTo");  // the file's encoding, when not UTF-8
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QVariantMap>("cells");
+    QTest::newRow("--csv quoted comma")
+        << QByteArray("id,name\n1,\"Smith, J\"\n") << "" << QStringList{"--csv"}
+        << QVariantMap{{"A2", "id"}, {"B2", "name"}, {"A3", 1.0}, {"B3", "Smith, J"}};
+    QTest::newRow("--csv doubled quotes")
+        << QByteArray("\"say \"\"hi\"\"\",\"\"\"\",5\" disk\n") << "" << QStringList{"--csv"}
+        << QVariantMap{{"A2", "say \"hi\""}, {"B2", "\""}, {"C2", "5\" disk"}};
+    // The record on lines 1 and 2 is row 2; a quoted number is a number, the
+    // quotes only group.
+    QTest::newRow("--csv quoted line break, quoted number")
+        << QByteArray("\"two\r\nlines\",x\r\nnext,\"12\",\"0123\"\r\n") << ""
+        << QStringList{"--csv"}
+        << QVariantMap{
+               {"A2", "two\nlines"}, {"B2", "x"}, {"A3", "next"}, {"B3", 12.0}, {"C3", "0123"}};
+    QTest::newRow("-d ;") << QByteArray("a;b,c;1.5\n") << "" << QStringList{"-d", ";"}
+                          << QVariantMap{{"A2", "a"}, {"B2", "b,c"}, {"C2", 1.5}};
+    QTest::newRow("--delimiter=tab")
+        << QByteArray("a\t\"b\"\n") << "" << QStringList{"--delimiter=tab"}
+        << QVariantMap{{"A2", "a"}, {"B2", "\"b\""}};
+    QTest::newRow("-d \\t") << QByteArray("a\tb,c\n") << "" << QStringList{"-d", "\\t"}
+                            << QVariantMap{{"A2", "a"}, {"B2", "b,c"}};
+    QTest::newRow("--csv -d |") << QByteArray("\"a|b\"|c\n") << ""
+                                << QStringList{"--csv", "-d", "|"}
+                                << QVariantMap{{"A2", "a|b"}, {"B2", "c"}};
+    // iconv writes most Vietnamese letters as a letter and a tone mark; the
+    // cells hold the letters as typed (NFC).
+    QTest::newRow("-e windows-1258") << QByteArray("Nguyễn Thị Hằng,Đà Nẵng\nTiếng Việt có dấu,₫\n")
+                                     << "WINDOWS-1258" << QStringList{"-e", "windows-1258"}
+                                     << QVariantMap{{"A2", "Nguyễn Thị Hằng"},
+                                                    {"B2", "Đà Nẵng"},
+                                                    {"A3", "Tiếng Việt có dấu"},
+                                                    {"B3", "₫"}};
+    QTest::newRow("--csv -d ; --encoding=cp1258")
+        << QByteArray("\"Hà Nội; Việt Nam\";1\n") << "WINDOWS-1258"
+        << QStringList{"--csv", "-d", ";", "--encoding=cp1258"}
+        << QVariantMap{{"A2", "Hà Nội; Việt Nam"}, {"B2", 1.0}};
+    QTest::newRow("-e windows-1252")
+        << QByteArray("café,€ 5,Œuvre\n") << "WINDOWS-1252" << QStringList{"-e", "windows-1252"}
+        << QVariantMap{{"A2", "café"}, {"B2", "€ 5"}, {"C2", "Œuvre"}};
+    QTest::newRow("-e utf-16") << QByteArray("mã,số\n1,2\n") << "UTF-16"
+                               << QStringList{"-e", "utf-16"}
+                               << QVariantMap{{"A2", "mã"}, {"B2", "số"}, {"A3", 1.0}, {"B3", 2.0}};
+}
+
+void TestCli::readsOtherFormats() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, iconvTo);
+    QFETCH(QStringList, args);
+    QFETCH(QVariantMap, cells);
+    writeFile(dir_->filePath("in.txt"), iconvTo.isEmpty() ? text : iconvFromUtf8(text, iconvTo));
+    const Run run = runConvert(args + QStringList{"in.txt", "-o", "out.xlsx"}, dir_->path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.err, QString());
+    compareCells(dir_->filePath("out.xlsx"), cells);
+}
+
+void TestCli::refusesWithItsLine_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unterminated quote")
+        << QByteArray("a\nb,\"c\nd,e\n") << QStringList{"--csv"}
+        << "in.txt: line 2: field 2 opens a quote that is never closed";
+    QTest::newRow("text after a closing quote")
+        << QByteArray("a\n\"b\"c\n") << QStringList{"--csv"}
+        << "in.txt: line 2: field 1: text follows its closing quote";
+    QTest::newRow("undefined windows-1258 byte")
+        << QByteArray("ok\nx\x81\n") << QStringList{"-e", "windows-1258"}
+        << "in.txt: line 2: byte 0x81 at byte 2 of the line is no character in windows-1258";
+    QTest::newRow("undefined windows-1252 byte")
+        << QByteArray("ok\n\n\x9D") << QStringList{"-e", "windows-1252"}
+        << "in.txt: line 3: byte 0x9d at byte 1";
+    QTest::newRow("utf-16 without its mark") << QByteArray("a,b\n") << QStringList{"-e", "utf-16"}
+                                             << "in.txt: line 1: the file does not start with a "
+                                                "UTF-16 byte-order mark";
+    QTest::newRow("too many fields at ;")
+        << QByteArray("a\n") + QByteArray(16384, ';') << QStringList{"-d", ";"}
+        << "in.txt: line 2: the line has 16385 fields";
+    // A record's limits are reported on the line where it starts.
+    QTest::newRow("long quoted field over two lines")
+        << QByteArray("a\nx,\"") + QByteArray(20000, 'y') + "\n" + QByteArray(20000, 'z') + "\"\n"
+        << QStringList{"--csv"} << "in.txt: line 2: field 2 has more than 32767 characters";
+    QTest::newRow("too many quoted fields over two lines")
+        << QByteArray("a\n\"\n\"") + QByteArray(16384, ',') + "\n"
+        << QStringList{"--csv"} << "in.txt: line 2: the line has 16385 fields";
+}
+
+void TestCli::refusesWithItsLine() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    writeFile(dir_->filePath("in.txt"), bytes);
+    const Run run = runConvert(args + QStringList{"in.txt", "-o", "out.xlsx"}, dir_->path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("harvelo-convert: " + message), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(dir_->filePath("out.xlsx")));
+}
+
+void TestCli::standardStreams_data() {
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("workbook");
+    QTest::addColumn<QString>("stderrIs");
+    QTest::newRow("standard input") << "cat in.txt | \"$CONVERT\" - -o out.xlsx"
+                                    << "out.xlsx"
+                                    << "";
+    QTest::newRow("standard output") << "\"$CONVERT\" in.txt -o - > out.xlsx"
+                                     << "out.xlsx"
+                                     << "";
+    QTest::newRow("standard output into a pipe") << "\"$CONVERT\" in.txt -o - | cat > piped.xlsx"
+                                                 << "piped.xlsx"
+                                                 << "";
+    // The verbose line goes to standard error: standard output holds the workbook.
+    QTest::newRow("both, verbose") << "\"$CONVERT\" -v --csv - -o - < in.txt > out.xlsx"
+                                   << "out.xlsx"
+                                   << "standard input -> standard output (2 rows, 4 cells)\n";
+}
+
+void TestCli::standardStreams() {
+    QFETCH(QString, commandLine);
+    QFETCH(QString, workbook);
+    QFETCH(QString, stderrIs);
+    writeFile(dir_->filePath("in.txt"), "mã,\"số\"\nA01,117918.70\n");
+    // The workbook for standard output is spooled in the temp folder and removed.
+    QVERIFY(QDir(dir_->path()).mkdir("tmp"));
+    const Run run = runShell("export TMPDIR=\"$PWD/tmp\"; " + commandLine, dir_->path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.err, stderrIs);
+    const bool quoted = commandLine.contains("--csv");
+    compareCells(dir_->filePath(workbook),
+                 {{"A2", "mã"}, {"B2", quoted ? "số" : "\"số\""}, {"A3", "A01"}, {"B3", 117918.7}});
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"bad.txt", "good.txt", "in.txt", workbook}));
+    QCOMPARE(QDir(dir_->filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+
+    // A refused standard input writes no byte to standard output.
+    const Run bad = runShell("printf 'ok\\nx\\xC3' | \"$CONVERT\" - -o - > bad.xlsx", dir_->path());
+    QCOMPARE(bad.exitCode, 1);
+    QVERIFY2(bad.err.startsWith("harvelo-convert: standard input: line 2: the text is not valid "
+                                "UTF-8"),
+             qPrintable(bad.err));
+    QCOMPARE(QFileInfo(dir_->filePath("bad.xlsx")).size(), 0);
+}
+
+void TestCli::refusesToWriteAWorkbookToATerminal() {
+    if (QStandardPaths::findExecutable("script").isEmpty())
+        QSKIP("util-linux's script, which gives the command a terminal, is not installed");
+    // script -e passes the command's exit status on; its output is the terminal's.
+    const Run run = runShell("script -qec '\"$CONVERT\" good.txt -o -' /dev/null", dir_->path());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.out.contains("standard output is a terminal"), qPrintable(run.out));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 2);  // good.txt, bad.txt
+}
+
+void TestCli::hints_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("hint");  // empty: none
+    const QByteArray quotedCommas = "id,name\n\n1,\"Smith, J\"\n2,\"Lee, K\"\n";
+    const QByteArray semicolons = "a;b;c\n1;2;3\n";
+    QTest::newRow("quoted comma, once") << quotedCommas << QStringList{}
+                                        << "line 3: quoted field holds a comma; --csv reads it as "
+                                           "one field";
+    QTest::newRow("quoted comma, -q") << quotedCommas << QStringList{"-q"} << "";
+    QTest::newRow("quoted comma, --csv") << quotedCommas << QStringList{"--csv"} << "";
+    QTest::newRow("quoted line break")
+        << QByteArray("a,b\n1,\"x\ny\"\n") << QStringList{}
+        << "line 2: quoted field runs over a line break; --csv reads it as one cell";
+    QTest::newRow("quoted semicolon with -d ;")
+        << QByteArray("a;\"b;c\"\n") << QStringList{"-d", ";"}
+        << "line 1: quoted field holds a semicolon; --csv reads it as one field";
+    QTest::newRow("semicolons") << semicolons << QStringList{}
+                                << "no commas, but every line has 2 semicolons; try -d ';'";
+    QTest::newRow("semicolons, -d ;") << semicolons << QStringList{"-d", ";"} << "";
+    QTest::newRow("semicolons, -d ,") << semicolons << QStringList{"-d", ","} << "";
+    QTest::newRow("tabs") << QByteArray("a\tb\n1\t2\n") << QStringList{}
+                          << "no commas, but every line has 1 tab; try -d tab";
+    QTest::newRow("plain commas") << QByteArray("a,b\n\"c\",d\n") << QStringList{} << "";
+}
+
+void TestCli::hints() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, args);
+    QFETCH(QString, hint);
+    writeFile(dir_->filePath("in.txt"), bytes);
+    const Run run = runConvert(args + QStringList{"in.txt"}, dir_->path());
+    QCOMPARE(run.exitCode, 0);  // a hint never stops the conversion
+    QVERIFY(QFileInfo::exists(dir_->filePath("in.xlsx")));
+    QCOMPARE(run.err, hint.isEmpty() ? QString() : "harvelo-convert: in.txt: hint: " + hint + "\n");
 }
 
 QTEST_GUILESS_MAIN(TestCli)

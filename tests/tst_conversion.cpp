@@ -43,6 +43,8 @@ private slots:
     void cleanup();
 
     void makesTheRequestsInOrder();
+    void otherFormatsMakeTheSameRequests_data();
+    void otherFormatsMakeTheSameRequests();
     void releasesEveryObject();
     void stopsAtARefusedRequest_data();
     void stopsAtARefusedRequest();
@@ -95,6 +97,44 @@ void TestConversion::makesTheRequestsInOrder() {
     QCOMPARE(statuses.statuses,
              QStringList({status::outputAbsent(), "2", "1", status::convertOk()}));
     QCOMPARE(result.outputPath, dir_.filePath("order.xlsx"));
+}
+
+void TestConversion::otherFormatsMakeTheSameRequests_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<char>("delimiter");
+    QTest::addColumn<bool>("quoted");
+    QTest::addColumn<bool>("fromMemory");
+    QTest::newRow("quoted") << QByteArray("\"a\",b\n\n\"c\"\n") << ',' << true << false;
+    QTest::newRow("semicolons") << QByteArray("a;b\n\nc") << ';' << false << false;
+    QTest::newRow("quoted tabs") << QByteArray("a\t\"b\"\r\n\r\nc\n") << '\t' << true << false;
+    QTest::newRow("text from memory") << QByteArray("a,b\n\nc\n") << ',' << false << true;
+}
+
+// Another reader gives the fields; the requests and their order stay those
+// of the plain file "a,b", "", "c".
+void TestConversion::otherFormatsMakeTheSameRequests() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(char, delimiter);
+    QFETCH(bool, quoted);
+    QFETCH(bool, fromMemory);
+    const QString output = dir_.filePath("same.xlsx");
+    QStringList expected;
+    {
+        auto log = registerRecordingServer(spreadsheetProgId());
+        QVERIFY(convertFile(writeFile(dir_.filePath("plain.txt"), "a,b\n\nc\n"), output).ok());
+        expected = log->lines;
+    }
+    auto log = registerRecordingServer(spreadsheetProgId());
+    TextFormat format;
+    format.delimiter = delimiter;
+    format.quoted = quoted;
+    const ConversionResult result =
+        fromMemory
+            ? convertText(bytes, output, nullptr, format)
+            : convertFile(writeFile(dir_.filePath("other.txt"), bytes), output, nullptr, format);
+    QVERIFY2(result.ok(), qPrintable(result.error.withLine()));
+    QCOMPARE(log->lines, expected);
+    QCOMPARE(result.rowsWritten, 2);
 }
 
 void TestConversion::releasesEveryObject() {

@@ -1,10 +1,43 @@
+#include "core/formathint.h"
 #include "core/texttable.h"
 #include "workbookreader.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace harvelo;
+
+Q_DECLARE_METATYPE(harvelo::TextFormat)
+Q_DECLARE_METATYPE(harvelo::TextEncoding)
+Q_DECLARE_METATYPE(harvelo::FormatHint::Kind)
+
+namespace {
+
+TextFormat textFormat(char delimiter, bool quoted, TextEncoding encoding = TextEncoding::Utf8) {
+    TextFormat format;
+    format.delimiter = delimiter;
+    format.quoted = quoted;
+    format.encoding = encoding;
+    return format;
+}
+
+TextFormat csv(char delimiter = ',') {
+    return textFormat(delimiter, true);
+}
+
+// `text` (UTF-8) in another encoding, as iconv writes it.
+QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding) {
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", encoding});
+    iconv.write(text);
+    iconv.closeWriteChannel();
+    if (!iconv.waitForFinished() || iconv.exitCode() != 0)
+        qFatal("iconv cannot write %s", qPrintable(encoding));
+    return iconv.readAllStandardOutput();
+}
+
+}  // namespace
 
 class TestTextTable : public QObject {
     Q_OBJECT
@@ -27,12 +60,33 @@ private slots:
     void splitFields_data();
     void splitFields();
 
+    void readsRecords_data();
+    void readsRecords();
+    void refusesBrokenQuoting_data();
+    void refusesBrokenQuoting();
+    void codePagesMatchIconv_data();
+    void codePagesMatchIconv();
+    void composesWindows1258Letters();
+    void refusesTextTheEncodingDoesNotHold_data();
+    void refusesTextTheEncodingDoesNotHold();
+    void hints_data();
+    void hints();
+
     void cellReference_data();
     void cellReference();
     void cellReferenceLimits_data();
     void cellReferenceLimits();
 
 private:
+    static QList<QStringList> records(const LineTable& table) {
+        QList<QStringList> out;
+        std::vector<QString> fields;
+        for (int i = 0; i < table.count(); ++i) {
+            const int count = table.fields(i, fields);
+            out << QStringList(fields.begin(), fields.begin() + count);
+        }
+        return out;
+    }
     static QStringList lines(const LineTable& table) {
         QStringList out;
         for (int i = 0; i < table.count(); ++i)
@@ -202,6 +256,242 @@ void TestTextTable::splitFields() {
     for (int i = 0; i < count; ++i)
         got << reused[size_t(i)];
     QCOMPARE(got, fields);
+}
+
+void TestTextTable::readsRecords_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextFormat>("format");
+    QTest::addColumn<QList<QStringList>>("expected");
+    QTest::addColumn<QList<qint64>>("sourceLines");
+    using Records = QList<QStringList>;
+    using Lines = QList<qint64>;
+    QTest::newRow("semicolons") << QByteArray("a;b,c\n;x;\n") << textFormat(';', false)
+                                << Records{{"a", "b,c"}, {"", "x", ""}} << Lines{1, 2};
+    QTest::newRow("tabs, quotes are text") << QByteArray("\"a\tb\"\tc\n") << textFormat('\t', false)
+                                           << Records{{"\"a", "b\"", "c"}} << Lines{1};
+    QTest::newRow("quoted comma") << QByteArray("1,\"Smith, J\",x\n") << csv()
+                                  << Records{{"1", "Smith, J", "x"}} << Lines{1};
+    QTest::newRow("doubled quotes") << QByteArray("\"say \"\"hi\"\"\",\"\"\"\"\n") << csv()
+                                    << Records{{"say \"hi\"", "\""}} << Lines{1};
+    QTest::newRow("empty quoted fields") << QByteArray("\"\",a\n\"\"\n\"a\",\n") << csv()
+                                         << Records{{"", "a"}, {""}, {"a", ""}} << Lines{1, 2, 3};
+    QTest::newRow("quoted line break, CR LF")
+        << QByteArray("\"two\r\nlines\",x\r\nnext\r\n") << csv()
+        << Records{{"two\nlines", "x"}, {"next"}} << Lines{1, 3};
+    QTest::newRow("empty line inside quotes is kept, outside skipped")
+        << QByteArray("\"a\n\nb\"\n\nc") << csv() << Records{{"a\n\nb"}, {"c"}} << Lines{1, 5};
+    QTest::newRow("quote opening on a later line of the record")
+        << QByteArray("a,\"b\",\"c\nd\"\n") << csv() << Records{{"a", "b", "c\nd"}} << Lines{1};
+    QTest::newRow("quote inside an unquoted field is text")
+        << QByteArray("5\" disk,x\" \"\n") << csv() << Records{{"5\" disk", "x\" \""}} << Lines{1};
+    QTest::newRow("space before the quote: unquoted")
+        << QByteArray(" \"a,b\"\n") << csv() << Records{{" \"a", "b\""}} << Lines{1};
+    QTest::newRow("bare CR inside quotes")
+        << QByteArray("\"a\rb\"") << csv() << Records{{"a\rb"}} << Lines{1};
+    QTest::newRow("quoted semicolon")
+        << QByteArray("\"a;b\";\"c,d\"\n") << csv(';') << Records{{"a;b", "c,d"}} << Lines{1};
+    QTest::newRow("vietnamese in quotes") << QByteArray("\"Hà Nội, Việt Nam\",1\n") << csv()
+                                          << Records{{"Hà Nội, Việt Nam", "1"}} << Lines{1};
+}
+
+void TestTextTable::readsRecords() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextFormat, format);
+    QFETCH(QList<QStringList>, expected);
+    QFETCH(QList<qint64>, sourceLines);
+    Result<LineTable> table = parseTextLines(bytes, format);
+    QVERIFY2(table.ok(), qPrintable(table.error().withLine()));
+    QCOMPARE(records(table.value()), expected);
+    QList<qint64> got;
+    for (int i = 0; i < table.value().count(); ++i)
+        got << table.value().sourceLine(i);
+    QCOMPARE(got, sourceLines);
+}
+
+void TestTextTable::refusesBrokenQuoting_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("never closed") << QByteArray("x\n\"open\nmore\n") << qint64(2)
+                                  << "field 1 opens a quote that is never closed";
+    QTest::newRow("never closed, second field, later line")
+        << QByteArray("x\ny,\n\"open") << qint64(3) << "field 1 opens a quote";
+    QTest::newRow("opened on a record's second line")
+        << QByteArray("a,\"b\nc\",\"d\n") << qint64(2) << "field 3 opens a quote";
+    QTest::newRow("text after the closing quote")
+        << QByteArray("ok\nx,\"a\"b,c\n") << qint64(2) << "field 2: text follows its closing quote";
+    QTest::newRow("text after a closing quote on the record's next line: the record's line")
+        << QByteArray("h\n\"a\nb\" c\n") << qint64(2) << "field 1: text follows";
+}
+
+void TestTextTable::refusesBrokenQuoting() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, line);
+    QFETCH(QString, mentions);
+    Result<LineTable> table = parseTextLines(bytes, csv());
+    QVERIFY(!table.ok());
+    QCOMPARE(table.error().kind, ErrorKind::BadQuoting);
+    QCOMPARE(table.error().line, line);
+    QVERIFY2(table.error().message.contains(mentions), qPrintable(table.error().message));
+}
+
+void TestTextTable::codePagesMatchIconv_data() {
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<QString>("iconvName");
+    QTest::newRow("windows-1252") << TextEncoding::Windows1252 << "CP1252";
+    QTest::newRow("windows-1258") << TextEncoding::Windows1258 << "CP1258";
+}
+
+void TestTextTable::codePagesMatchIconv() {
+    QFETCH(TextEncoding, encoding);
+    QFETCH(QString, iconvName);
+    // Every byte on a line of its own; iconv -c drops the bytes it finds no
+    // character for, leaving their lines empty.
+    QByteArray everyByte;
+    for (int byte = 1; byte <= 255; ++byte) {
+        if (byte != '\n' && byte != '\r')  // line ends, not characters
+            everyByte += char(byte) + QByteArray("\n");
+    }
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {"-c", "-f", iconvName, "-t", "UTF-8"});
+    iconv.write(everyByte);
+    iconv.closeWriteChannel();
+    QVERIFY(iconv.waitForFinished());
+    const QList<QByteArray> expected = iconv.readAllStandardOutput().split('\n');
+    QCOMPARE(expected.size(), 254);  // 253 lines and the empty piece after the last
+
+    int undefined = 0;
+    for (int line = 0; line < 253; ++line) {
+        const char byte = everyByte[2 * line];
+        const Result<LineTable> table =
+            parseTextLines(QByteArray(1, byte), textFormat(',', false, encoding));
+        if (expected[line].isEmpty()) {
+            ++undefined;
+            QVERIFY(!table.ok());
+            QCOMPARE(table.error().line, 1);
+            QVERIFY2(table.error().message.contains(QStringLiteral("0x%1").arg(
+                         uint(static_cast<unsigned char>(byte)), 2, 16, QChar('0'))),
+                     qPrintable(table.error().message));
+        } else {
+            QVERIFY2(table.ok(), qPrintable(table.error().withLine()));
+            QCOMPARE(QByteArray(table.value().lineData(0), table.value().lineSize(0)),
+                     expected[line]);
+        }
+    }
+    QCOMPARE(undefined, encoding == TextEncoding::Windows1252 ? 5 : 9);
+}
+
+void TestTextTable::composesWindows1258Letters() {
+    const QString typed = QStringLiteral("Nguyễn Thị Hằng,Đà Nẵng,Tiếng Việt có dấu\n");
+    const QByteArray bytes = iconvFromUtf8(typed.toUtf8(), QStringLiteral("WINDOWS-1258"));
+    QVERIFY(bytes.contains('\xF2'));  // the dot below is a tone mark of its own
+    Result<LineTable> table =
+        parseTextLines(bytes, textFormat(',', false, TextEncoding::Windows1258));
+    QVERIFY2(table.ok(), qPrintable(table.error().withLine()));
+    QCOMPARE(table.value().line(0), typed.trimmed());
+    QCOMPARE(table.value().line(0), typed.trimmed().normalized(QString::NormalizationForm_C));
+}
+
+void TestTextTable::refusesTextTheEncodingDoesNotHold_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("undefined in windows-1258")
+        << QByteArray(
+               "a\nb\n\xE0\xE1,x\x8A"
+               "\n")
+        << TextEncoding::Windows1258 << qint64(3)
+        << "byte 0x8a at byte 5 of the line is no character in windows-1258";
+    QTest::newRow("undefined in windows-1252")
+        << QByteArray(
+               "caf\xE9"
+               "\n\x81")
+        << TextEncoding::Windows1252 << qint64(2) << "byte 0x81 at byte 1";
+    QTest::newRow("NUL in windows-1252")
+        << QByteArray("a\0", 2) << TextEncoding::Windows1252 << qint64(1) << "NUL";
+    QTest::newRow("utf-8 mark on a code page file")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "abc")
+        << TextEncoding::Windows1258 << qint64(1)
+        << "starts with a UTF-8 byte-order mark, so it is not windows-1258 text";
+    QTest::newRow("utf-16 without its mark")
+        << QByteArray("a\0b\0") << TextEncoding::Utf16 << qint64(1) << "UTF-16 byte-order mark";
+    QTest::newRow("utf-16 given a UTF-8 mark")
+        << QByteArray(
+               "\xEF\xBB\xBF"
+               "abc")
+        << TextEncoding::Utf16 << qint64(1) << "UTF-16 byte-order mark";
+}
+
+void TestTextTable::refusesTextTheEncodingDoesNotHold() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(qint64, line);
+    QFETCH(QString, mentions);
+    Result<LineTable> table = parseTextLines(bytes, textFormat(',', false, encoding));
+    QVERIFY(!table.ok());
+    QCOMPARE(table.error().kind, ErrorKind::NotUtf8);
+    QCOMPARE(table.error().line, line);
+    QVERIFY2(table.error().message.contains(mentions), qPrintable(table.error().message));
+}
+
+void TestTextTable::hints_data() {
+    using Kind = FormatHint::Kind;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextFormat>("format");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<int>("delimiter");
+    QTest::addColumn<int>("count");
+    const TextFormat plain;
+    QTest::newRow("quoted comma") << QByteArray("a,b\n\nc,5\" x\nx,\"p,q\"\n") << plain
+                                  << Kind::QuotedDelimiter << qint64(4) << int(',') << 0;
+    QTest::newRow("quoted line break") << QByteArray("a\nb,\"x\ny\",z\n") << plain
+                                       << Kind::QuotedLineBreak << qint64(2) << int(',') << 0;
+    QTest::newRow("quoted semicolon with -d ;")
+        << QByteArray("\"a;b\";c\n") << textFormat(';', false) << Kind::QuotedDelimiter << qint64(1)
+        << int(';') << 0;
+    QTest::newRow("semicolons") << QByteArray("a;b;c\n\n1;2;3\n") << plain << Kind::OtherDelimiter
+                                << qint64(0) << int(';') << 2;
+    QTest::newRow("tabs") << QByteArray("a\tb\n1\t2") << plain << Kind::OtherDelimiter << qint64(0)
+                          << int('\t') << 1;
+    QTest::newRow("pipes, uneven semicolons")
+        << QByteArray("a|b;\n1|2\n") << plain << Kind::OtherDelimiter << qint64(0) << int('|') << 1;
+    QTest::newRow("quotes only as text")
+        << QByteArray("5\" disk,x\n\"a\",b\n") << plain << Kind::None << qint64(0) << 0 << 0;
+    QTest::newRow("never closed") << QByteArray("a,\"b\nc,d\n") << plain << Kind::None << qint64(0)
+                                  << 0 << 0;
+    QTest::newRow("broken quoting before a quoted comma")
+        << QByteArray("\"a\"b,c\n\"p,q\"\n") << plain << Kind::None << qint64(0) << 0 << 0;
+    QTest::newRow("uneven semicolons")
+        << QByteArray("a;b\n1;2;3\n") << plain << Kind::None << qint64(0) << 0 << 0;
+    QTest::newRow("one comma") << QByteArray("a;b\n1,2;3\n") << plain << Kind::None << qint64(0)
+                               << 0 << 0;
+    QTest::newRow("read with --csv already")
+        << QByteArray("x,\"p,q\"\n") << csv() << Kind::None << qint64(0) << 0 << 0;
+    QTest::newRow("tabs with -d ;: no delimiter hint")
+        << QByteArray("a\tb\n") << textFormat(';', false) << Kind::None << qint64(0) << 0 << 0;
+    QTest::newRow("empty file") << QByteArray() << plain << Kind::None << qint64(0) << 0 << 0;
+}
+
+void TestTextTable::hints() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextFormat, format);
+    QFETCH(FormatHint::Kind, kind);
+    QFETCH(qint64, line);
+    QFETCH(int, delimiter);
+    QFETCH(int, count);
+    Result<LineTable> table = parseTextLines(bytes, format);
+    QVERIFY2(table.ok(), qPrintable(table.error().withLine()));
+    const FormatHint hint = formatHint(table.value(), format);
+    QCOMPARE(hint.kind, kind);
+    if (kind == FormatHint::Kind::None)
+        return;
+    QCOMPARE(hint.line, line);
+    QCOMPARE(int(hint.delimiter), delimiter);
+    QCOMPARE(hint.count, count);
 }
 
 void TestTextTable::cellReference_data() {

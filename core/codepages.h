@@ -1,0 +1,20 @@
+#pragma once
+
+#include "error.h"
+
+#include <QByteArray>
+
+namespace harvelo {
+
+// The Windows code pages a source may be written in. Qt's codecs for them map
+// the bytes a code page leaves undefined to C1 controls without a word, so
+// these small tables decode instead (checked against iconv by the tests).
+enum class CodePage { Windows1252, Windows1258 };
+
+// Decodes single-byte text into UTF-8. Windows-1258 writes most Vietnamese
+// letters as a base letter and a combining tone mark; they are composed (NFC)
+// so that a cell holds the letters that typing them gives. A byte the code
+// page does not define, and NUL, are errors naming their line.
+Result<QByteArray> codePageToUtf8(const QByteArray& bytes, CodePage codePage);
+
+}  // namespace harvelo
