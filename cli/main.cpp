@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <unistd.h>
 #include <cstdio>
 #include <memory>
@@ -29,19 +31,21 @@ bool convertInput(const QString& input, const CommandLine& cmd, bool showProgres
     const bool toStdout = cmd.output == standardStreamArgument();
     // A workbook for standard output is saved in a folder of its own first: the
     // writer needs a file to finish, and the copy starts only once it is whole.
-    QTemporaryDir spool;
+    std::optional<QTemporaryDir> spool;
     QString output = cmd.output;
-    if (toStdout)
-        output = spool.isValid() ? spool.filePath(QStringLiteral("workbook.xlsx")) : QString();
+    if (toStdout) {
+        spool.emplace();
+        output = spool->isValid() ? spool->filePath(QStringLiteral("workbook.xlsx")) : QString();
+    }
 
     std::unique_ptr<ProgressBar> bar;
     if (showProgress && !fromStdin && !toStdout)
         bar = std::make_unique<ProgressBar>(stderr, input);
     harvelo::ConversionResult result;
-    if (toStdout && !spool.isValid()) {
+    if (toStdout && !spool->isValid()) {
         result.error = harvelo::Error(
             harvelo::ErrorKind::SaveFailed,
-            QStringLiteral("cannot make a temporary folder: %1").arg(spool.errorString()));
+            QStringLiteral("cannot make a temporary folder: %1").arg(spool->errorString()));
     } else if (fromStdin) {
         harvelo::Result<QByteArray> text = readStandardInput();
         if (text.ok())

@@ -1,8 +1,9 @@
 // Faults while a workbook is written: an output folder that cannot be written,
 // an output path that is a folder, a full disk (for good or for a moment), and
 // harvelo-convert killed with SIGKILL while it writes rows or saves. No partial
-// workbook ever appears at the output path, and an earlier workbook there stays
-// byte for byte as it was.
+// workbook ever appears at the output path, an earlier workbook there stays
+// byte for byte as it was, and nothing is ever written to the temp folder: the
+// working file has no name and sits beside the output.
 //
 // Tests run as root in CI, where permission bits stop nothing: the unwritable
 // folder is tried as user 65534 (setpriv, seteuid), the full disk is a 1 MB
@@ -267,7 +268,8 @@ void TestReliabilityFaults::outputFolderNotWritable() {
             QSKIP("cannot switch to user 65534 here");
         error = convertThroughProcedure();
     }
-    QVERIFY2(error.contains(output_) &&
+    // The working file beside the output is refused first, naming its folder.
+    QVERIFY2(error.contains(outDir_) &&
                  (error.contains("Permission denied") || error.contains("not writable")),
              qPrintable(error));
     checkEarlierKept();
@@ -301,18 +303,21 @@ void TestReliabilityFaults::outputIsAFolder() {
 void TestReliabilityFaults::diskFull_data() {
     QTest::addColumn<bool>("command");
     QTest::addColumn<QString>("full");  // "output", "temp" or "limit"
-    QTest::newRow("output folder full, command") << true << "output";
-    QTest::newRow("output folder full, procedure") << false << "output";
-    QTest::newRow("temp folder full, command") << true << "temp";
-    QTest::newRow("temp folder full, procedure") << false << "temp";
+    QTest::addColumn<bool>("fits");     // whether the conversion must succeed
+    QTest::newRow("output folder full, command") << true << "output" << false;
+    QTest::newRow("output folder full, procedure") << false << "output" << false;
+    // Nothing goes to the temp folder, so a full one changes nothing.
+    QTest::newRow("temp folder full, command") << true << "temp" << true;
+    QTest::newRow("temp folder full, procedure") << false << "temp" << true;
     // Works without mounting: no file may grow past 64 KB.
-    QTest::newRow("file-size limit, command") << true << "limit";
-    QTest::newRow("file-size limit, procedure") << false << "limit";
+    QTest::newRow("file-size limit, command") << true << "limit" << false;
+    QTest::newRow("file-size limit, procedure") << false << "limit" << false;
 }
 
 void TestReliabilityFaults::diskFull() {
     QFETCH(bool, command);
     QFETCH(QString, full);
+    QFETCH(bool, fits);
     QVERIFY(writeBytes(source_, numberedRows(20000)));
     std::unique_ptr<SmallDisk> disk;
     if (full != "limit") {
@@ -343,13 +348,20 @@ void TestReliabilityFaults::diskFull() {
         error = convertThroughProcedure();
         ok = error.isEmpty();
     }
-    // The workbook of 20,000 rows needs more room than there is.
-    if (ok) {
+    if (fits) {
+        QVERIFY2(ok, qPrintable(error));
         const QString problems = audit_.check(output_, readBytes(source_));
-        QFAIL(qPrintable("reported success; the workbook: " + problems));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    } else {
+        // The workbook of 20,000 rows needs more room than there is.
+        if (ok) {
+            const QString problems = audit_.check(output_, readBytes(source_));
+            QFAIL(qPrintable("reported success; the workbook: " + problems));
+        }
+        qInfo("%s", qPrintable(error.trimmed()));
+        QVERIFY2(error.contains(QFileInfo(output_).absolutePath()), qPrintable(error));
+        checkEarlierKept(full == "output" ? QStringList{"filler"} : QStringList());
     }
-    qInfo("%s", qPrintable(error.trimmed()));
-    checkEarlierKept(full == "output" ? QStringList{"filler"} : QStringList());
     const QStringList leftInTemp = describeTree(tempDir_);
     for (const QString& name : leftInTemp)
         QVERIFY2(name.startsWith("filler "), qPrintable(leftInTemp.join(", ")));
@@ -361,15 +373,15 @@ void TestReliabilityFaults::diskFullForAMoment_data() {
     QTest::newRow("procedure") << false;
 }
 
-// The temp folder's working file stops growing for a while as rows are
-// written (a file-size limit: writes fail as on a full disk), then room comes
-// back before the save. Rows lost on the way must not go unnoticed.
+// The working file stops growing for a while as rows are written (a file-size
+// limit: writes fail as on a full disk), then room comes back before the save.
+// Rows lost on the way must not go unnoticed.
 void TestReliabilityFaults::diskFullForAMoment() {
     QFETCH(bool, command);
     QVERIFY(writeBytes(source_, bigSource_));
     const auto workingFileSize = [this](qint64 pid) -> qint64 {
         for (const OpenFile& file : openFiles(pid)) {
-            if (file.path.startsWith(tempDir_ + "/"))
+            if (file.path.startsWith(outDir_ + "/") && file.path.endsWith(" (deleted)"))
                 return file.size;
         }
         return -1;
@@ -412,7 +424,7 @@ void TestReliabilityFaults::diskFullForAMoment() {
     const harvelo::ConversionResult result = harvelo::convertFile(source_, output_, &hook);
     qputenv("TMPDIR", savedTemp);
     limit.lift();
-    QVERIFY2(size > 0, "the working file was not found in the temp folder");
+    QVERIFY2(size > 0, "the working file was not found beside the output");
     checkCompleteOrRefused(result.ok(), result.error.withLine());
 }
 
@@ -420,9 +432,8 @@ void TestReliabilityFaults::killed_data() {
     QTest::addColumn<QString>("moment");
     QTest::addColumn<bool>("earlier");
     QTest::newRow("writing rows") << "rows" << true;
-    QTest::newRow("packing the workbook") << "packing" << true;
-    QTest::newRow("copying into the output folder") << "copying" << true;
-    QTest::newRow("copying, no earlier workbook") << "copying" << false;
+    QTest::newRow("saving the workbook") << "saving" << true;
+    QTest::newRow("saving, no earlier workbook") << "saving" << false;
 }
 
 void TestReliabilityFaults::killed() {
@@ -437,28 +448,23 @@ void TestReliabilityFaults::killed() {
     QString seen;
     for (int slice = 3000; seen != moment;) {
         QVERIFY2(held.step(slice), qPrintable("ended before " + moment));
-        qint64 working = 0;
-        bool packing = false;
-        const OpenFile* saving = nullptr;
-        const QList<OpenFile> files = openFiles(held.pid());
-        for (const OpenFile& file : files) {
-            if (file.path.startsWith(outDir_ + "/"))
-                saving = &file;
-            else if (file.path.startsWith(tempDir_ + "/") && file.path.endsWith(".xlsx"))
-                packing = true;
-            else if (file.path.startsWith(tempDir_ + "/"))
-                working = file.size;
+        // Both the working file and the workbook being saved (QSaveFile's) are
+        // nameless files beside the output; the working file comes first.
+        QList<qint64> nameless;
+        for (const OpenFile& file : openFiles(held.pid())) {
+            QVERIFY2(!file.path.startsWith(tempDir_ + "/"), qPrintable(file.path));
+            if (file.path.startsWith(outDir_ + "/") && file.path.endsWith(" (deleted)"))
+                nameless << file.size;
         }
-        if (saving && saving->size > 0)
-            seen = "copying";
-        else if (saving || packing)
-            seen = "packing";
-        else if (working > (2 << 20))
+        const qint64 working = nameless.isEmpty() ? 0 : nameless.first();
+        if (nameless.size() >= 2)
+            seen = "saving";
+        else if (working > (256 << 10))
             seen = "rows";
-        if (saving)
-            slice = 100;  // the copy takes a few milliseconds
-        if (seen == "copying" && moment != "copying")
-            QFAIL(qPrintable("the copy began before " + moment + " was seen"));
+        if (working > 0)
+            slice = 100;  // the rows take a second or two, the save less
+        if (seen == "saving" && moment != "saving")
+            QFAIL(qPrintable("the save began before " + moment + " was seen"));
     }
     held.kill();
     const ConvertRun run = held.finish();
@@ -473,6 +479,7 @@ void TestReliabilityFaults::killed() {
     } else {
         QVERIFY2(!QFileInfo::exists(output_), "a partial workbook is at the output path");
     }
+    QVERIFY2(inTemp.isEmpty(), qPrintable(inTemp.join(", ")));
     // A leftover in the output folder must not pass for a workbook.
     for (const QString& name : entries(outDir_)) {
         if (name != "result.xlsx")

@@ -16,7 +16,9 @@ ScratchFile::ScratchFile(const QString& folder) : folder_(folder) {
         ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) {
         auto file = std::make_unique<QFile>();
-        if (file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        // Unbuffered: pieces are large, and a failed write reports its cause at once.
+        if (file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered,
+                       QFileDevice::AutoCloseHandle)) {
             file_ = std::move(file);
             return;
         }
