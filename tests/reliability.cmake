@@ -16,3 +16,9 @@ harvelo_test(tst_reliability_content tst_reliability_content.cpp
     LIBS harvelo_reliabilitysupport harvelo_core harvelo_spreadsheet)
 set_tests_properties(tst_reliability_input tst_reliability_faults tst_reliability_content
     PROPERTIES TIMEOUT 1800)
+
+# The workbook as a person sees it, printed by LibreOffice (pdftotext reads it).
+harvelo_test(tst_shownworkbook tst_shownworkbook.cpp LIBS harvelo_reliabilitysupport)
+set_tests_properties(tst_shownworkbook PROPERTIES TIMEOUT 600)
+target_compile_definitions(tst_shownworkbook PRIVATE
+    HARVELO_SHEET_LAYOUT="${CMAKE_CURRENT_SOURCE_DIR}/support/sheetlayout.py")

@@ -16,7 +16,9 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -36,6 +38,13 @@ struct Cell {
     QString libraryText = QString();
 };
 using Cells = QList<Cell>;
+
+// A column the sheet must give a width of its own, in pixels of Calibri 11.
+struct ColumnWidth {
+    int column;
+    int pixels;
+};
+using Widths = QList<ColumnWidth>;
 
 // Fills row buffers from the cells (ascending rows) and hands each to `write`.
 template <typename Write>
@@ -61,17 +70,30 @@ void forEachRow(const Cells& cells, bool forLibrary, Write write) {
 }
 
 // The same rows written with libxlsxwriter's own calls, formats created in the
-// order of first use as our writer does.
-bool writeWithLibrary(const Cells& cells, const QString& path) {
+// order of first use as our writer does, the widths given column by column and
+// numbers stored as text not flagged over the used range.
+bool writeWithLibrary(const Cells& cells, const Widths& widths, const QString& path) {
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
     const QByteArray name = QFile::encodeName(path);
     lxw_workbook* workbook = workbook_new_opt(name.constData(), &options);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    std::map<int, lxw_format*> formats;
     bool ok = true;
+    for (const ColumnWidth& width : widths) {
+        // libxlsxwriter adds 5 pixels of margins to the characters it is given.
+        ok = ok && worksheet_set_column(sheet, lxw_col_t(width.column), lxw_col_t(width.column),
+                                        (width.pixels - 5) / 7.0, nullptr) == LXW_NO_ERROR;
+    }
+    std::map<int, lxw_format*> formats;
+    int firstRow = INT_MAX, lastRow = -1, firstColumn = INT_MAX, lastColumn = -1;
     forEachRow(cells, true, [&](Row& row) {
         row.settle();
+        if (row.isEmpty())
+            return;
+        firstRow = std::min(firstRow, row.index());
+        lastRow = std::max(lastRow, row.index());
+        firstColumn = std::min(firstColumn, row.cells().front().column);
+        lastColumn = std::max(lastColumn, row.cells().back().column);
         for (const RowCell& cell : row.cells()) {
             lxw_error error;
             if (cell.kind == CellKind::Number) {
@@ -94,6 +116,13 @@ bool writeWithLibrary(const Cells& cells, const QString& path) {
             ok = ok && error == LXW_NO_ERROR;
         }
     });
+    if (lastRow >= 0) {
+        char range[32];
+        lxw_rowcol_to_range(range, lxw_row_t(firstRow), lxw_col_t(firstColumn), lxw_row_t(lastRow),
+                            lxw_col_t(lastColumn));
+        ok = ok && worksheet_ignore_errors(sheet, LXW_IGNORE_NUMBER_STORED_AS_TEXT, range) ==
+                       LXW_NO_ERROR;
+    }
     return workbook_close(workbook) == LXW_NO_ERROR && ok;
 }
 
@@ -167,6 +196,7 @@ QByteArray comparable(QByteArray xml) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Cells)
+Q_DECLARE_METATYPE(Widths)
 
 class TestWorkbookWriter : public QObject {
     Q_OBJECT
@@ -180,19 +210,27 @@ private slots:
 
 void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
     QTest::addColumn<Cells>("cells");
+    // Worked out by hand from the widths of Calibri's characters (a digit is
+    // 119/16 pixels, the point 60/16) plus 8 pixels of margins.
+    QTest::addColumn<Widths>("widths");
 
-    QTest::newRow("one number") << Cells{{1, 0, 42.0}};
-    QTest::newRow("mixed row") << Cells{
-        {1, 0, 1.0},         {1, 1, QStringLiteral("Trần Thu Trang")},
-        {1, 2, 117918.7, 2}, {1, 3, QStringLiteral("0913008892")},
-        {1, 4, 538.07, 2},   {1, 5, 123456789012.0, 0}};
+    QTest::newRow("one number") << Cells{{1, 0, 42.0}} << Widths{};
+    QTest::newRow("mixed row") << Cells{{1, 0, 1.0},
+                                        {1, 1, QStringLiteral("Trần Thu Trang")},
+                                        {1, 2, 117918.7, 2},
+                                        {1, 3, QStringLiteral("0913008892")},
+                                        {1, 4, 538.07, 2},
+                                        {1, 5, 123456789012.0, 0}}
+                               << Widths{{1, 99}, {2, 72}, {3, 83}, {5, 98}};
     QTest::newRow("formats in first-use order")
         << Cells{{1, 0, 1.5, 1}, {1, 1, 2.0, 0},  {2, 0, 2.25, 2},
-                 {2, 1, 3.5, 1}, {3, 0, 1.0, 30}, {4, 0, 7.0}};
+                 {2, 1, 3.5, 1}, {3, 0, 1.0, 30}, {4, 0, 7.0}}
+        << Widths{{0, 243}};
     QTest::newRow("xml specials and quotes") << Cells{{1, 0, QStringLiteral("a < b && c > d")},
                                                       {1, 1, QStringLiteral("\"quoted\" 'single'")},
                                                       {1, 2, QStringLiteral("=SUM(A1:A3)")},
-                                                      {1, 3, QStringLiteral("&amp; already")}};
+                                                      {1, 3, QStringLiteral("&amp; already")}}
+                                             << Widths{{0, 92}, {1, 108}, {2, 89}, {3, 97}};
     QTest::newRow("control characters") << Cells{{1, 0,
                                                   QStringLiteral("a\x01"
                                                                  "b\x08"
@@ -206,44 +244,61 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
                                                   QStringLiteral("del\x7F"
                                                                  "stays")},
                                                  {1, 3, QString(QChar(0)) + QStringLiteral("nul"),
-                                                  kGeneralFormat, QStringLiteral("_x0000_nul")}};
+                                                  kGeneralFormat, QStringLiteral("_x0000_nul")}}
+                                        << Widths{{0, 146}, {1, 156}, {2, 72}};
     QTest::newRow("white space at the ends")
         << Cells{{1, 0, QStringLiteral(" leading")},      {1, 1, QStringLiteral("trailing ")},
                  {1, 2, QStringLiteral("\tleading tab")}, {1, 3, QStringLiteral("trailing\n")},
                  {1, 4, QStringLiteral("\rescaped cr")},  {1, 5, QStringLiteral(" ")},
-                 {1, 6, QStringLiteral("inner space")}};
+                 {1, 6, QStringLiteral("inner space")}}
+        << Widths{{2, 90}, {3, 65}, {4, 87}, {6, 77}};
     QTest::newRow("escape look-alikes")
         << Cells{{1, 0, QStringLiteral("_x0041_"), kGeneralFormat, QStringLiteral("_x005F_x0041_")},
                  {1, 1, QStringLiteral("_x00E9_ and _X0d0A_"), kGeneralFormat,
                   QStringLiteral("_x005F_x00E9_ and _x005F_X0d0A_")},
                  {1, 2, QString(QChar(0xFFFE)), kGeneralFormat, QStringLiteral("_xFFFE_")},
                  {1, 3, QStringLiteral("_x0041") + QChar(1), kGeneralFormat,
-                  QStringLiteral("_x005F_x0041") + QChar(1)}};
-    QTest::newRow("no cells at all") << Cells{};
+                  QStringLiteral("_x005F_x0041") + QChar(1)}}
+        << Widths{{1, 142}, {3, 67}};
+    QTest::newRow("no cells at all") << Cells{} << Widths{};
     QTest::newRow("wide characters") << Cells{{1, 0, QStringLiteral("Gạo tám thơm")},
-                                              {1, 1, QString::fromUtf8("\xF0\x9F\x98\x80 emoji")}};
+                                              {1, 1, QString::fromUtf8("\xF0\x9F\x98\x80 emoji")}}
+                                     << Widths{{0, 96}, {1, 75}};
     QTest::newRow("columns and rows far apart")
         << Cells{{0, 0, QStringLiteral("A1")},         {1, 25, 1.0},
                  {1, 26, QStringLiteral("AA2")},       {7, 701, 2.0},
                  {7, 702, QStringLiteral("AAA8")},     {100000, 16383, 3.0},
-                 {1048575, 0, QStringLiteral("last")}, {1048575, 16383, 4.0}};
+                 {1048575, 0, QStringLiteral("last")}, {1048575, 16383, 4.0}}
+        << Widths{};
     QTest::newRow("numbers in every layout")
         << Cells{{1, 0, 0.0},        {1, 1, -0.5, 1},   {1, 2, 0.0001, 4},
                  {1, 3, 0.00001, 5}, {1, 4, 1e-30, 30}, {1, 5, 999999999999999.0, 0},
-                 {1, 6, 1e16},       {1, 7, -1.25e300}};
+                 {1, 6, 1e16},       {1, 7, -1.25e300}}
+        << Widths{{4, 243}, {5, 120}, {7, 83}};
     QTest::newRow("a row of empty texts is not written")
-        << Cells{{1, 0, 1.0}, {2, 0, QString()}, {2, 3, QString()}, {3, 1, 2.0}};
+        << Cells{{1, 0, 1.0}, {2, 0, QString()}, {2, 3, QString()}, {3, 1, 2.0}} << Widths{};
     QTest::newRow("a cell set twice and an emptied cell")
-        << Cells{{1, 0, QStringLiteral("first")}, {1, 1, 5.0}, {1, 0, 2.0}, {1, 2, QString()}};
+        << Cells{{1, 0, QStringLiteral("first")}, {1, 1, 5.0}, {1, 0, 2.0}, {1, 2, QString()}}
+        << Widths{};
+    QTest::newRow("a text beyond 50 characters shows its first 50")
+        << Cells{{1, 0, QString(200, u'W')}, {1, 1, QString(50, u'W')}, {1, 2, QString(51, u'i')}}
+        << Widths{{0, 662}, {1, 662}, {2, 177}};
+    QTest::newRow("rounding to the places shown adds a digit")
+        << Cells{{1, 0, 9999999.996, 2}, {1, 1, 9999999.994, 2}, {1, 2, -0.5, 0}}
+        << Widths{{0, 87}, {1, 79}};
+    QTest::newRow("General prints at most 11 characters")
+        << Cells{{1, 0, 12345678901.0}, {1, 1, 1234567.0}, {1, 2, 3.14159265358979}, {1, 3, 1e16}}
+        << Widths{{0, 90}, {2, 90}};
 }
 
 void TestWorkbookWriter::matchesTheLibrarysOwnCells() {
     QFETCH(Cells, cells);
+    QFETCH(Widths, widths);
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
     const QString library = dir.filePath(QStringLiteral("library.xlsx"));
     QCOMPARE(writeWithOurWriter(cells, ours), QString());
-    QVERIFY(writeWithLibrary(cells, library));
+    QVERIFY(writeWithLibrary(cells, widths, library));
     // Nothing but the two workbooks is left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({QStringLiteral("library.xlsx"), QStringLiteral("ours.xlsx")}));

@@ -38,6 +38,12 @@ Status SheetStream::writeRow(Row& row) {
     // A settled row's columns ascend: its first and last cells bound it.
     extent_.add(row.index(), row.cells().front().column);
     extent_.add(row.index(), row.cells().back().column);
+    for (const RowCell& cell : row.cells()) {
+        if (cell.kind == CellKind::Number)
+            widths_.addNumber(cell.column, cell.number, cell.decimals);
+        else
+            widths_.addText(cell.column, row.text(cell));
+    }
     if (piece_.size() < kPieceSize)
         return Status();
     return deflater_.write(piece_);

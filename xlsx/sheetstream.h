@@ -16,7 +16,8 @@ namespace xlsx {
 // The rows of a sheet on their way into a workbook: each row becomes XML,
 // the XML is deflated in pieces on worker threads, and the packed pieces go
 // to a nameless working file until the workbook is written. What the sheet's
-// head needs (its used range, its number formats) is gathered on the way.
+// head needs (its used range, its column widths, its number formats) is
+// gathered on the way.
 class SheetStream final : public RowSink {
 public:
     SheetStream(const QString& scratchFolder, int threads, int level);
@@ -31,6 +32,7 @@ public:
     Status finish();
 
     const SheetExtent& extent() const { return extent_; }
+    const ColumnWidths& columnWidths() const { return widths_; }
     // Number format codes in first-use order; style i + 1 is format i.
     const std::vector<QByteArray>& numberFormats() const { return formats_; }
     QFileDevice& packedRows() { return scratch_.device(); }
@@ -46,6 +48,7 @@ private:
     ScratchFile scratch_;
     ParallelDeflater deflater_;
     SheetExtent extent_;
+    ColumnWidths widths_;
     std::string piece_;
     std::vector<QByteArray> formats_;
     // The style of each number format, by decimal places; 0 until first used.

@@ -21,6 +21,41 @@ void appendReference(std::string& out, int row, int column) {
     appendInt(out, row + 1);
 }
 
+// "A2:J200001", or "A2" for a single cell.
+void appendRange(std::string& out, const SheetExtent& extent) {
+    appendReference(out, extent.firstRow, extent.firstColumn);
+    if (extent.lastRow != extent.firstRow || extent.lastColumn != extent.firstColumn) {
+        out.push_back(':');
+        appendReference(out, extent.lastRow, extent.lastColumn);
+    }
+}
+
+// One <col> per column wider than the default, as libxlsxwriter writes a
+// width set column by column.
+void appendColumns(std::string& out, const ColumnWidths& widths) {
+    bool any = false;
+    for (int column = 0; column < widths.count(); ++column) {
+        const int pixels = widths.pixels(column);
+        if (pixels <= ColumnWidths::kDefaultPixels)
+            continue;
+        if (!any)
+            out.append("<cols>");
+        any = true;
+        out.append("<col min=\"");
+        appendInt(out, column + 1);
+        out.append("\" max=\"");
+        appendInt(out, column + 1);
+        out.append("\" width=\"");
+        char width[32];
+        const auto end =
+            std::to_chars(width, width + sizeof width, columnWidthInCharacters(pixels)).ptr;
+        out.append(width, size_t(end - width));
+        out.append("\" customWidth=\"1\"/>");
+    }
+    if (any)
+        out.append("</cols>");
+}
+
 }  // namespace
 
 void SheetExtent::add(int row, int column) {
@@ -35,24 +70,20 @@ void SheetExtent::add(int row, int column) {
     lastColumn = std::max(lastColumn, column);
 }
 
-std::string sheetHead(const SheetExtent& extent) {
+std::string sheetHead(const SheetExtent& extent, const ColumnWidths& widths) {
     std::string head(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
         "<dimension ref=\"");
-    if (extent.isEmpty()) {
+    if (extent.isEmpty())
         head.append("A1");
-    } else {
-        appendReference(head, extent.firstRow, extent.firstColumn);
-        if (extent.lastRow != extent.firstRow || extent.lastColumn != extent.firstColumn) {
-            head.push_back(':');
-            appendReference(head, extent.lastRow, extent.lastColumn);
-        }
-    }
+    else
+        appendRange(head, extent);
     head.append(
         "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
         "<sheetFormatPr defaultRowHeight=\"15\"/>");
+    appendColumns(head, widths);
     head.append(extent.isEmpty() ? "<sheetData/>" : "<sheetData>");
     return head;
 }
@@ -61,7 +92,13 @@ std::string sheetTail(const SheetExtent& extent) {
     std::string tail(extent.isEmpty() ? "" : "</sheetData>");
     tail.append(
         "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
-        "footer=\"0.3\"/></worksheet>");
+        "footer=\"0.3\"/>");
+    if (!extent.isEmpty()) {
+        tail.append("<ignoredErrors><ignoredError sqref=\"");
+        appendRange(tail, extent);
+        tail.append("\" numberStoredAsText=\"1\"/></ignoredErrors>");
+    }
+    tail.append("</worksheet>");
     return tail;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "xlsx/columnwidths.h"
 #include "xlsx/row.h"
 
 #include <string>
@@ -24,9 +25,12 @@ struct SheetExtent {
     void add(int row, int column);
 };
 
-// Everything before the first row, for a sheet whose cells span `extent`.
-std::string sheetHead(const SheetExtent& extent);
-// Everything after the last row.
+// Everything before the first row, for a sheet whose cells span `extent`:
+// columns wider than the default get a <col> of their own.
+std::string sheetHead(const SheetExtent& extent, const ColumnWidths& widths);
+// Everything after the last row. Codes such as "0817077201" are texts on
+// purpose, so the used range asks the spreadsheet not to flag numbers stored
+// as text.
 std::string sheetTail(const SheetExtent& extent);
 
 // Appends one settled row (see Row::settle). `styleOf(decimals)` gives the

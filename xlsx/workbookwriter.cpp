@@ -104,12 +104,12 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
 
 Status WorkbookWriter::writePackage(QFileDevice& target, const QDateTime& created) {
     SheetStream& sheet = *sheet_;
-    // The head names the used range, known only now; it goes in front of the
+    // The head names the used range and the column widths, known only now; it goes in front of the
     // packed rows as a piece of its own, and the tail ends the stream.
     PieceDeflater deflater;
     std::string packedHead;
     std::string packedTail;
-    const std::string head = sheetHead(sheet.extent());
+    const std::string head = sheetHead(sheet.extent(), sheet.columnWidths());
     const std::string tail = sheetTail(sheet.extent());
     Status status = deflater.deflate(head.data(), head.size(), nullptr, 0, false, packedHead);
     if (status.ok()) {

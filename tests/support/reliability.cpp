@@ -200,7 +200,8 @@ QString libreOfficeExecutable() {
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
-QString convertWithLibreOffice(const QStringList& workbooks, const QString& outDir) {
+QString convertWithLibreOffice(const QStringList& workbooks, const QString& outDir,
+                               const QString& filter) {
     const QString soffice = libreOfficeExecutable();
     if (soffice.isEmpty())
         return QStringLiteral("LibreOffice (soffice) is not installed");
@@ -208,16 +209,14 @@ QString convertWithLibreOffice(const QStringList& workbooks, const QString& outD
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), home.path());
     environment.insert(QStringLiteral("HOME"), home.path());
-    const Tool office =
-        runTool(soffice,
-                QStringList{QStringLiteral("-env:UserInstallation=file://") + home.path() +
-                                QStringLiteral("/profile"),
-                            QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                            QStringLiteral("--convert-to"),
-                            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
-                            QStringLiteral("--outdir"), outDir} +
-                    workbooks,
-                900000, environment);
+    const Tool office = runTool(
+        soffice,
+        QStringList{QStringLiteral("-env:UserInstallation=file://") + home.path() +
+                        QStringLiteral("/profile"),
+                    QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                    QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir} +
+            workbooks,
+        900000, environment);
     return office.ok ? QString() : QStringLiteral("soffice: ") + office.output;
 }
 

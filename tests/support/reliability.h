@@ -83,10 +83,13 @@ bool readShownCells(const QString& workbook, QMap<QString, ShownCell>* cells, QS
 // comma-separated fields) through openpyxl. Empty when both pass, otherwise
 // the failing parts or the differences.
 QString compareWithOpenpyxl(const QString& workbook, const QString& expectedPath);
-// The CSV files LibreOffice writes for `workbooks` (one soffice run), in
-// `outDir`, named after each workbook. Empty when soffice is not installed.
+// The files LibreOffice writes for `workbooks` (one soffice run), in `outDir`,
+// named after each workbook: CSV unless `filter` names another (such as "pdf").
+// Empty when it succeeds, otherwise the reason.
 QString libreOfficeExecutable();
-QString convertWithLibreOffice(const QStringList& workbooks, const QString& outDir);
+QString convertWithLibreOffice(
+    const QStringList& workbooks, const QString& outDir,
+    const QString& filter = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"));
 
 // Collects the workbooks a test program writes, with the text each should
 // hold, and checks them all at the end with LibreOffice in one run (starting

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QStringView>
+#include <QtGlobal>
+
+#include <vector>
+
+namespace xlsx {
+
+// The width each column needs so that a person sees every cell in full: every
+// number as its format prints it (never "###" or an exponent), every text up to
+// kFullTextLength characters whole. Widths are pixels of the workbook's default
+// font (Calibri 11 at 96 dpi, where a digit is 7 pixels and a column of the
+// default width 8.43 is 64), as the spreadsheet counts a column's width.
+//
+// Cells are learnt one by one as the rows are written; each costs one compare
+// when it is no wider than what its column already shows.
+class ColumnWidths {
+public:
+    static constexpr int kDefaultPixels = 64;
+    // Longer texts are shown as far as this many characters go.
+    static constexpr int kFullTextLength = 50;
+
+    // `decimals` as Row has them: kGeneralFormat or a count of places.
+    void addNumber(int column, double value, int decimals);
+    void addText(int column, QStringView text);
+
+    // The columns seen so far; those never seen keep the default width.
+    int count() const { return int(content_.size()); }
+    // The pixels a column needs: at least the default width.
+    int pixels(int column) const;
+
+private:
+    void widen(int column, quint32 width);
+
+    // The widest content of each column in 1/16 pixel, margins aside.
+    std::vector<quint32> content_;
+};
+
+// What a column of `pixels` is written as: its width in characters, to 1/256.
+double columnWidthInCharacters(int pixels);
+
+}  // namespace xlsx
