@@ -136,7 +136,10 @@ Status WorkbookDocument::saveAs(const QString& path) {
         if (!status.ok())
             return status.prefixed(QStringLiteral("cannot save \"%1\": ").arg(path));
     }
-    const Status status = writer_->save(path, xlsx::WorkbookWriter::creationTime());
+    // Every SaveAs writes the same workbook, creation time included.
+    if (!created_.isValid())
+        created_ = xlsx::WorkbookWriter::creationTime();
+    const Status status = writer_->save(path, created_);
     if (!status.ok()) {
         // A save that failed at its target (a missing folder, a full disk)
         // leaves the cells as they were, to be saved elsewhere.
