@@ -408,10 +408,6 @@ int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields, ch
     }
 }
 
-QString columnName(int fieldIndex) {
-    return xlsx::columnName(fieldIndex);
-}
-
 Result<QString> cellReference(int fieldIndex, int row) {
     if (fieldIndex < 0)
         return Error(ErrorKind::InvalidArgument,

@@ -97,7 +97,7 @@ int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields, ch
 
 // The letters of the column for a 0-based field index: A … Z, AA … XFD.
 // Empty when the index is outside the worksheet's 16,384 columns.
-QString columnName(int fieldIndex);
+using xlsx::columnName;
 
 // The A1-style reference of a field's cell, such as "A2" or "AA7".
 Result<QString> cellReference(int fieldIndex, int row);

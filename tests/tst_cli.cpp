@@ -13,10 +13,8 @@ struct Run {
     QString err;
 };
 
-Run runConvert(const QStringList& args, const QString& workDir) {
-    QProcess process;
-    process.setWorkingDirectory(workDir);
-    process.start(QStringLiteral(HARVELO_CONVERT_EXE), args);
+// Waits for a started process and collects what it printed.
+Run finishRun(QProcess& process) {
     Run run;
     if (!process.waitForFinished(120000))
         return run;
@@ -24,6 +22,13 @@ Run runConvert(const QStringList& args, const QString& workDir) {
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+Run runConvert(const QStringList& args, const QString& workDir) {
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    process.start(QStringLiteral(HARVELO_CONVERT_EXE), args);
+    return finishRun(process);
 }
 
 // Runs a shell command line in which $CONVERT is the command, for real pipes
@@ -35,30 +40,13 @@ Run runShell(const QString& commandLine, const QString& workDir) {
     env.insert(QStringLiteral("CONVERT"), QStringLiteral(HARVELO_CONVERT_EXE));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral("bash"), {QStringLiteral("-c"), commandLine});
-    Run run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return finishRun(process);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-// `text` in another encoding, as iconv writes it.
-QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding) {
-    QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", encoding});
-    iconv.write(text);
-    iconv.closeWriteChannel();
-    if (!iconv.waitForFinished() || iconv.exitCode() != 0)
-        qFatal("iconv cannot write %s", qPrintable(encoding));
-    return iconv.readAllStandardOutput();
 }
 
 // Compares every cell openpyxl reads from `path` with `expected`: a double

@@ -26,17 +26,6 @@ TextFormat csv(char delimiter = ',') {
     return textFormat(delimiter, true);
 }
 
-// `text` (UTF-8) in another encoding, as iconv writes it.
-QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding) {
-    QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", encoding});
-    iconv.write(text);
-    iconv.closeWriteChannel();
-    if (!iconv.waitForFinished() || iconv.exitCode() != 0)
-        qFatal("iconv cannot write %s", qPrintable(encoding));
-    return iconv.readAllStandardOutput();
-}
-
 }  // namespace
 
 class TestTextTable : public QObject {

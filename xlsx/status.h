@@ -18,7 +18,6 @@ public:
     }
 
     bool ok() const { return message_.isNull(); }
-    explicit operator bool() const { return ok(); }
     const QString& message() const { return message_; }
 
     // The same failure with a prefix ("cannot save \"x\": " + message).

@@ -92,8 +92,7 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     }
     Status status = finishRows();
     if (!status.ok())
-        return status.prefixed(
-            QStringLiteral("cannot save \"%1\": ").arg(QDir::toNativeSeparators(path)));
+        return cannotSave(path, status.message());
     status = writePackage(target, created);
     if (!status.ok())
         return cannotSave(path, status.message());
@@ -104,8 +103,9 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
 
 Status WorkbookWriter::writePackage(QFileDevice& target, const QDateTime& created) {
     SheetStream& sheet = *sheet_;
-    // The head names the used range and the column widths, known only now; it goes in front of the
-    // packed rows as a piece of its own, and the tail ends the stream.
+    // The head names the used range and the column widths, known only now; it
+    // goes in front of the packed rows as a piece of its own, and the tail
+    // ends the stream.
     PieceDeflater deflater;
     std::string packedHead;
     std::string packedTail;

@@ -47,8 +47,6 @@ public:
     // `created` is the time the properties give (see creationTime()).
     Status save(const QString& path, const QDateTime& created);
 
-    // Whether rows can still come (no save yet, and no failure).
-    bool isOpen() const { return background_ != nullptr; }
     // Whether the rows were lost to a failure (a save can then never succeed).
     bool isBroken() const { return !status_.ok(); }
 

@@ -74,3 +74,13 @@ QList<QStringList> parseCsv(const QString& text) {
         records << (record << field);
     return records;
 }
+
+QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding) {
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", encoding});
+    iconv.write(text);
+    iconv.closeWriteChannel();
+    if (!iconv.waitForFinished() || iconv.exitCode() != 0)
+        qFatal("iconv cannot write %s", qPrintable(encoding));
+    return iconv.readAllStandardOutput();
+}

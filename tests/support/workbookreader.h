@@ -28,3 +28,7 @@ QString fixturePath(const QString& name);
 
 // RFC 4180 records, as LibreOffice writes its CSV.
 QList<QStringList> parseCsv(const QString& text);
+
+// `text` (UTF-8) in another encoding, as iconv writes it; a test fixture
+// maker independent of our own decoders.
+QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding);
