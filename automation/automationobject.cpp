@@ -51,7 +51,7 @@ AutomationObject::AutomationObject(const QString& progId, const ServerOptions& o
 }
 
 AutomationObject::AutomationObject(DispatchPtr object, AutomationObject* parent)
-    : object_(std::move(object)), origin_(parent->origin_) {
+    : object_(std::move(object)) {
     attachTo(parent);
 }
 

@@ -18,6 +18,13 @@ namespace automation {
 // leaves the reason in lastError(); a successful one clears it.
 class AutomationObject {
 public:
+    // The value of an argument left out. One shared empty value, so that a
+    // request with one argument does not build and destroy seven others.
+    static const QVariant& noArgument() {
+        static const QVariant none;
+        return none;
+    }
+
     explicit AutomationObject(const QString& progId, const ServerOptions& options = {});
     ~AutomationObject();
 
@@ -34,19 +41,19 @@ public:
     // property Name; "SetName(...)" where the object has no member SetName
     // writes the property Name. Only the leading arguments that hold a value
     // are sent.
-    QVariant dynamicCall(const char* member, const QVariant& v1 = QVariant(),
-                         const QVariant& v2 = QVariant(), const QVariant& v3 = QVariant(),
-                         const QVariant& v4 = QVariant(), const QVariant& v5 = QVariant(),
-                         const QVariant& v6 = QVariant(), const QVariant& v7 = QVariant(),
-                         const QVariant& v8 = QVariant());
+    QVariant dynamicCall(const char* member, const QVariant& v1 = noArgument(),
+                         const QVariant& v2 = noArgument(), const QVariant& v3 = noArgument(),
+                         const QVariant& v4 = noArgument(), const QVariant& v5 = noArgument(),
+                         const QVariant& v6 = noArgument(), const QVariant& v7 = noArgument(),
+                         const QVariant& v8 = noArgument());
 
     // The same request, expecting an object: a new handle owned by this one,
     // or null when the request failed or the answer is not an object.
     AutomationObject* querySubObject(
-        const char* member, const QVariant& v1 = QVariant(), const QVariant& v2 = QVariant(),
-        const QVariant& v3 = QVariant(), const QVariant& v4 = QVariant(),
-        const QVariant& v5 = QVariant(), const QVariant& v6 = QVariant(),
-        const QVariant& v7 = QVariant(), const QVariant& v8 = QVariant());
+        const char* member, const QVariant& v1 = noArgument(), const QVariant& v2 = noArgument(),
+        const QVariant& v3 = noArgument(), const QVariant& v4 = noArgument(),
+        const QVariant& v5 = noArgument(), const QVariant& v6 = noArgument(),
+        const QVariant& v7 = noArgument(), const QVariant& v8 = noArgument());
 
 private:
     AutomationObject(DispatchPtr object, AutomationObject* parent);
@@ -55,7 +62,9 @@ private:
     Reply request(const char* member, const QVariant* const (&args)[kMaxArguments]);
 
     DispatchPtr object_;
-    QString origin_;  // the identifier it was created from, for messages
+    // The identifier a top-level handle was created from, for messages; a
+    // sub-object always holds an object and never needs it.
+    QString origin_;
     QString creationError_;
     QString lastError_;
     AutomationObject* parent_ = nullptr;

@@ -16,7 +16,9 @@ constexpr int kMaxArguments = 8;
 // storage and are valid only during the call.
 struct Request {
     InvokeKind kind = InvokeKind::Method;
-    QString member;  // as the caller wrote it; servers match it ignoring letter case
+    // As the caller wrote it; servers match it ignoring letter case. A view,
+    // valid during the call: copying a shared string twice per cell showed.
+    QStringView member;
     const QVariant* const* arguments = nullptr;
     int argumentCount = 0;
 

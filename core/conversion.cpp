@@ -49,6 +49,10 @@ Error checkFits(const LineTable& table) {
     for (int i = 0; i < table.count(); ++i) {
         const char* p = table.lineData(i);
         const qint64 size = table.lineSize(i);
+        // A line this short can hold neither too many fields nor a field too long.
+        static_assert(kMaxColumns <= kMaxCellLength);
+        if (size < kMaxColumns)
+            continue;
         int fields = 0;
         for (qint64 start = 0; start <= size; ++fields) {
             const void* separator =

@@ -9,7 +9,7 @@ using automation::Request;
 
 MemberTable::MemberTable(std::initializer_list<MemberSpec> members) : members_(members) {}
 
-int MemberTable::find(const QString& name) const {
+int MemberTable::find(QStringView name) const {
     // Callers nearly always write the name as listed; try that cheap match first.
     for (size_t i = 0; i < members_.size(); ++i) {
         if (name == members_[i].name)
@@ -23,7 +23,7 @@ int MemberTable::find(const QString& name) const {
     return -1;
 }
 
-QString unknownMember(const QString& name) {
+QString unknownMember(QStringView name) {
     return QStringLiteral("no member \"%1\"").arg(name);
 }
 
@@ -143,13 +143,13 @@ bool intArgument(const Request& request, int index, qlonglong* value, QString* e
     return false;
 }
 
-bool stringArgument(const Request& request, int index, QString* value, QString* error) {
+bool stringArgument(const Request& request, int index, QStringView* value, QString* error) {
     const QVariant& argument = request.argument(index);
     if (argument.userType() != QMetaType::QString) {
         *error = wrongType(request, index, "a text");
         return false;
     }
-    *value = argument.toString();
+    *value = *static_cast<const QString*>(argument.constData());
     return true;
 }
 

@@ -40,22 +40,24 @@ class MemberTable {
 public:
     MemberTable(std::initializer_list<MemberSpec> members);
 
-    bool contains(const QString& name) const { return find(name) >= 0; }
+    bool contains(QStringView name) const { return find(name) >= 0; }
     MemberMatch match(const automation::Request& request) const;
 
 private:
-    int find(const QString& name) const;
+    int find(QStringView name) const;
 
     std::vector<MemberSpec> members_;
 };
 
 // Why a request names no member of the object.
-QString unknownMember(const QString& name);
+QString unknownMember(QStringView name);
 
 // Arguments, converted the way automation servers coerce them; each returns
 // false and sets `error` when the argument has the wrong type.
 bool boolArgument(const automation::Request& request, int index, bool* value, QString* error);
 bool intArgument(const automation::Request& request, int index, qlonglong* value, QString* error);
-bool stringArgument(const automation::Request& request, int index, QString* value, QString* error);
+// The text is a view into the caller's argument, valid during the request.
+bool stringArgument(const automation::Request& request, int index, QStringView* value,
+                    QString* error);
 
 }  // namespace spreadsheet

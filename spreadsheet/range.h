@@ -15,6 +15,12 @@ public:
 
     QString typeName() const override { return QStringLiteral("Range"); }
 
+    // Points this object at another cell; only for a Range nobody else holds.
+    void moveTo(int row, int column) {
+        row_ = row;
+        column_ = column;
+    }
+
 protected:
     const MemberTable& members() const override;
     automation::Reply invokeMember(int member, const automation::Request& request) override;

@@ -38,11 +38,11 @@ Reply Workbook::invokeMember(int member, const Request& request) {
         case Sheets:
             return Reply::withObject(std::make_shared<SheetCollection>(document_));
         case SaveAs: {
-            QString path;
+            QStringView path;
             QString error;
             if (!stringArgument(request, 0, &path, &error))
                 return Reply::failure(error);
-            return replyFrom(document_->saveAs(path));
+            return replyFrom(document_->saveAs(path.toString()));
         }
         case Close: {
             // Without an argument there is nobody to ask, so nothing is saved.

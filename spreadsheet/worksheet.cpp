@@ -37,19 +37,28 @@ Reply Worksheet::invokeMember(int member, const Request& request) {
                     QStringLiteral("only single cells are supported: give one reference such as "
                                    "\"B7\""));
             }
-            QString reference;
+            QStringView reference;
             QString error;
             if (!stringArgument(request, 0, &reference, &error))
                 return Reply::failure(error);
             const CellReference cell = parseCellReference(reference);
             if (!cell.ok())
                 return Reply::failure(cell.error);
-            return Reply::withObject(std::make_shared<Range>(document_, cell.row, cell.column));
+            return Reply::withObject(rangeFor(cell.row, cell.column));
         }
         case Name:
             return Reply::success(QStringLiteral("Sheet1"));
     }
     return Reply::failure(unknownMember(request.member));
+}
+
+std::shared_ptr<Range> Worksheet::rangeFor(int row, int column) {
+    if (spare_ && spare_.use_count() == 1) {
+        spare_->moveTo(row, column);
+        return spare_;
+    }
+    spare_ = std::make_shared<Range>(document_, row, column);
+    return spare_;
 }
 
 }  // namespace spreadsheet

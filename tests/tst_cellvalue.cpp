@@ -6,7 +6,9 @@
 
 #include <QtTest>
 
+#include <charconv>
 #include <clocale>
+#include <random>
 
 using namespace spreadsheet;
 using xlsx::kMaxCellLength;
@@ -20,6 +22,7 @@ private slots:
     void classifies_data();
     void classifies();
     void decimalPointIgnoresLocale();
+    void numbersAreTheNearestDouble();
     void formatCodes_data();
     void formatCodes();
     void references_data();
@@ -102,6 +105,45 @@ void TestCellValue::classifies() {
         // Exact: the double nearest to the decimal, not a sum of digit steps.
         QCOMPARE(cell.number, number);
         QCOMPARE(cell.decimals, decimals);
+    }
+}
+
+// Random decimals of every shape a number may take (up to 15 significant
+// digits, up to 30 places, leading and trailing zeros, a sign) must give the
+// very double the standard library's correctly rounded parser gives.
+void TestCellValue::numbersAreTheNearestDouble() {
+    std::mt19937_64 random(20261215);
+    const auto below = [&](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < 200000; ++round) {
+        std::string text = below(4) == 0 ? "-" : "";
+        const int leadingZeros = below(5) == 0 ? 1 + below(20) : 0;
+        const int significant = 1 + below(15);
+        const int pointAfter = below(3) == 0 ? -1 : below(significant + 1);
+        std::string digits = std::to_string(1 + below(9));
+        while (int(digits.size()) < significant)
+            digits += char('0' + below(10));
+        std::string number;
+        if (pointAfter < 0) {
+            number = digits;
+        } else {
+            const std::string integer =
+                pointAfter == 0 ? "0" : digits.substr(0, size_t(pointAfter));
+            // Zeros after the point only lead when the integer part is 0.
+            const size_t zeros = pointAfter == 0 ? size_t(leadingZeros) : 0;
+            number = integer + "." + std::string(zeros, '0') + digits.substr(size_t(pointAfter));
+            if (number.back() == '.')
+                number.pop_back();
+        }
+        text += number;
+        if (text.size() > 46 ||
+            (number.find('.') != std::string::npos && text.size() - text.find('.') - 1 > 30))
+            continue;
+
+        const CellValue cell = classifyCell(QString::fromStdString(text));
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        QVERIFY2(cell.kind == CellKind::Number, text.c_str());
+        QVERIFY2(cell.number == expected, text.c_str());
     }
 }
 

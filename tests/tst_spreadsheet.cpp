@@ -246,6 +246,7 @@ private slots:
     void refusesTooLongText();
     void refusesEarlierRow();
     void acceptsAnyColumnOrderWithinRow();
+    void heldRangesKeepTheirCells();
     void failedSaveKeepsEarlierFile_data();
     void failedSaveKeepsEarlierFile();
     void closeWithoutSavingWritesNothing();
@@ -662,6 +663,37 @@ void TestSpreadsheet::acceptsAnyColumnOrderWithinRow() {
     QCOMPARE(book.cells["A2"].value.toDouble(), 1.0);
     QCOMPARE(book.cells["C2"].value.toString(), QStringLiteral("second"));
     QCOMPARE(book.cells["D2"].format, QStringLiteral("0.00"));
+}
+
+// A Range let go of may be handed out again for the next cell; one still held
+// must keep writing its own cell.
+void TestSpreadsheet::heldRangesKeepTheirCells() {
+    const QString path = workFolder() + QStringLiteral("/held.xlsx");
+    Client client;
+    QVERIFY2(client.start(), qPrintable(client.error));
+    std::unique_ptr<AutomationObject> a2(
+        client.sheet->querySubObject(kRange, QStringLiteral("A2")));
+    QVERIFY(a2);
+    QVERIFY2(client.set(QStringLiteral("B2"), QStringLiteral("b")), qPrintable(client.error));
+    std::unique_ptr<AutomationObject> c2(
+        client.sheet->querySubObject(kRange, QStringLiteral("C2")));
+    QVERIFY(c2);
+    QVERIFY(c2->dynamicCall("SetValue(const QVariant&)", QStringLiteral("c")).isValid());
+    QVERIFY(a2->dynamicCall("SetValue(const QVariant&)", QStringLiteral("a")).isValid());
+    c2.reset();
+    QVERIFY2(client.set(QStringLiteral("D2"), QStringLiteral("d")), qPrintable(client.error));
+    QVERIFY(a2->dynamicCall("SetValue(const QVariant&)", QStringLiteral("a again")).isValid());
+    QVERIFY2(client.saveAs(path), qPrintable(client.error));
+    a2.reset();
+    client.quit();
+
+    const WorkbookContents book = readWorkbook(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.cells.keys(), (QStringList{"A2", "B2", "C2", "D2"}));
+    QCOMPARE(book.cells["A2"].value.toString(), QStringLiteral("a again"));
+    QCOMPARE(book.cells["B2"].value.toString(), QStringLiteral("b"));
+    QCOMPARE(book.cells["C2"].value.toString(), QStringLiteral("c"));
+    QCOMPARE(book.cells["D2"].value.toString(), QStringLiteral("d"));
 }
 
 void TestSpreadsheet::failedSaveKeepsEarlierFile_data() {

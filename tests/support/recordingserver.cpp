@@ -30,9 +30,11 @@ public:
         const int index = log_->lines.size();
         log_->lines << line;
         log_->liveAtRequest << log_->liveObjects;
-        if (index == log_->failAtRequest || log_->failingMembers.contains(request.member.toLower()))
+        if (index == log_->failAtRequest ||
+            log_->failingMembers.contains(request.member.toString().toLower()))
             return Reply::failure(QStringLiteral("refused by the recording server"));
-        return Reply::withObject(std::make_shared<RecordingObject>(request.member, log_));
+        return Reply::withObject(
+            std::make_shared<RecordingObject>(request.member.toString(), log_));
     }
 
 private:
