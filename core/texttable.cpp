@@ -6,7 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace harvelo {
 
@@ -181,6 +187,10 @@ Result<LineTable> LineTableBuilder::build(QByteArray text, char delimiter) {
     table.fieldSeparator_ = delimiter;
     char* p = text.data();
     const qint64 n = text.size();
+    // Sized once: growing two vectors by doubling would copy them about twice over.
+    const size_t lineEnds = size_t(std::count(text.cbegin(), text.cend(), '\n'));
+    table.starts_.reserve(lineEnds + 2);
+    table.sourceLines_.reserve(lineEnds + 1);
     qint64 write = 0;
     // Lines move down over the line ends and empty lines before them, in place.
     const Error error = forEachLine(p, n, [&](const char* line, qint64 len, qint64 lineNo) {
@@ -330,6 +340,43 @@ Result<LineTable> parseTextLines(QByteArray bytes, const TextFormat& format) {
     return LineTableBuilder::build(utf8.take(), format.delimiter);
 }
 
+namespace {
+
+// The whole file in one buffer. Large buffers are asked for in huge pages
+// where the system offers them: a 20 MB source otherwise costs some five
+// thousand page faults, a tenth of a conversion's time on a virtual machine.
+QByteArray readWhole(QFile& file) {
+    const qint64 size = file.size();
+    if (size <= 0 || size >= qint64(INT_MAX) - 1)
+        return file.readAll();
+    QByteArray bytes(int(size), Qt::Uninitialized);
+#ifdef Q_OS_LINUX
+    constexpr quintptr kHugePage = 2 << 20;
+    const quintptr begin = (quintptr(bytes.data()) + kHugePage - 1) & ~(kHugePage - 1);
+    const quintptr end = (quintptr(bytes.data()) + quintptr(size)) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = file.read(bytes.data() + done, size - done);
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    if (done < size) {
+        bytes.truncate(int(done));
+        return bytes;
+    }
+    // A file that grew while it was read is read to its end.
+    const QByteArray more = file.readAll();
+    if (!more.isEmpty())
+        bytes.append(more);
+    return bytes;
+}
+
+}  // namespace
+
 Result<LineTable> readTextLines(const QString& path, const TextFormat& format) {
     if (path.isEmpty())
         return Error(ErrorKind::CannotRead, QStringLiteral("no file was chosen"));
@@ -339,7 +386,7 @@ Result<LineTable> readTextLines(const QString& path, const TextFormat& format) {
     if (!file.open(QIODevice::ReadOnly))
         return Error(ErrorKind::CannotRead,
                      QStringLiteral("cannot open the file: %1").arg(file.errorString()));
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = readWhole(file);
     if (file.error() != QFileDevice::NoError)
         return Error(ErrorKind::CannotRead,
                      QStringLiteral("cannot read the file: %1").arg(file.errorString()));
