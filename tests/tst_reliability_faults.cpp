@@ -164,10 +164,7 @@ void TestReliabilityFaults::initTestCase() {
     spreadsheet::registerServer();
     // A file-size limit must fail the write, not end the process.
     signal(SIGXFSZ, SIG_IGN);
-    QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath("earlier.txt"), "earlier,1\n"));
-    QCOMPARE(runConvert({"earlier.txt"}, dir.path()).exitCode, 0);
-    earlier_ = readBytes(dir.filePath("earlier.xlsx"));
+    earlier_ = convertedWorkbook("earlier,1\n");
     QVERIFY(earlier_.startsWith("PK"));
     bigSource_ = numberedRows(200000);
     canMount_ = geteuid() == 0 && canMount();

@@ -3,6 +3,7 @@
 // xmllint and LibreOffice read back as the text it came from, or in an error
 // naming the line and the reason, with an earlier workbook at the output path
 // left byte for byte as it was and nothing else written.
+#include "casetables.h"
 #include "core/conversion.h"
 #include "core/texttable.h"
 #include "reliability.h"
@@ -146,7 +147,7 @@ QByteArray sourceBytes(Input input, const QByteArray& earlierWorkbook) {
         case Input::TooLongAstralField:
             return "x," + QStringLiteral("\U0001F600").repeated(16384).toUtf8() + '\n';
         case Input::EscapeLookalikes:  // 32,767 characters, each "_x0041_" stored as 13
-            return "x,y\nz," + QByteArray("_x0041_").repeated(4681) + '\n';
+            return "x,y\nz," + lookalikesAtTheLimit().toUtf8() + '\n';
         case Input::HugeLineOfShortFields:  // 50 MB: a log of numbers on one line
             return "header\n" + QByteArray("1234567,").repeated(6553600) + '\n';
         case Input::HugeLineWithoutComma:
@@ -236,11 +237,7 @@ private:
 
 void TestReliabilityInput::initTestCase() {
     spreadsheet::registerServer();
-    QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath("earlier.txt"), "earlier,1\n"));
-    const ConvertRun run = runConvert({"earlier.txt"}, dir.path());
-    QCOMPARE(run.exitCode, 0);
-    earlier_ = readBytes(dir.filePath("earlier.xlsx"));
+    earlier_ = convertedWorkbook("earlier,1\n");
     QVERIFY(earlier_.startsWith("PK"));
 }
 
