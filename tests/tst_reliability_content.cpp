@@ -221,11 +221,7 @@ void TestReliabilityContent::sameInputSameBytes() {
 }
 
 void TestReliabilityContent::everyWorkbookOpensInLibreOffice() {
-    if (libreOfficeExecutable().isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
-    const QString problems = audit_.verifyWithLibreOffice();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems));
-    qInfo("LibreOffice read %d workbooks back unchanged", audit_.count());
+    checkAuditWithLibreOffice(audit_);
 }
 
 QTEST_GUILESS_MAIN(TestReliabilityContent)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtTest>
 
 namespace reliability {
 
@@ -50,6 +51,14 @@ QString WorkbookAudit::verifyWithLibreOffice() {
             problems += QStringLiteral("workbook %1 in LibreOffice: %2").arg(i).arg(differences);
     }
     return problems;
+}
+
+void checkAuditWithLibreOffice(WorkbookAudit& audit) {
+    if (libreOfficeExecutable().isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+    const QString problems = audit.verifyWithLibreOffice();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    qInfo("LibreOffice read %d workbooks back unchanged", audit.count());
 }
 
 }  // namespace reliability

@@ -43,4 +43,8 @@ private:
     int count_ = 0;
 };
 
+// The last test of a reliability program: LibreOffice reads back every
+// workbook `audit` collected (skipped where LibreOffice is not installed).
+void checkAuditWithLibreOffice(WorkbookAudit& audit);
+
 }  // namespace reliability
