@@ -4,6 +4,8 @@
 #include "spreadsheet/cellvalue.h"
 #include "xlsx/row.h"
 
+#include "casetables.h"
+
 #include <QtTest>
 
 #include <charconv>
@@ -14,6 +16,8 @@ using namespace spreadsheet;
 using xlsx::kMaxCellLength;
 
 Q_DECLARE_METATYPE(spreadsheet::CellKind)
+
+static_assert(kGeneralFormat == -1, "numberCases() gives the General format as -1");
 
 class TestCellValue : public QObject {
     Q_OBJECT
@@ -38,59 +42,11 @@ void TestCellValue::classifies_data() {
     QTest::addColumn<double>("number");
     QTest::addColumn<int>("decimals");
 
-    const CellKind number = CellKind::Number;
-    const CellKind text = CellKind::Text;
-    const int general = kGeneralFormat;
-    QTest::newRow("empty") << "" << CellKind::Empty << 0.0 << general;
-    QTest::newRow("zero") << "0" << number << 0.0 << general;
-    QTest::newRow("integer") << "42" << number << 42.0 << general;
-    QTest::newRow("negative") << "-17" << number << -17.0 << general;
-    QTest::newRow("11 digits stay General") << "12345678901" << number << 12345678901.0 << general;
-    QTest::newRow("negative 11 digits") << "-12345678901" << number << -12345678901.0 << general;
-    QTest::newRow("12 digits need 0") << "123456789012" << number << 123456789012.0 << 0;
-    QTest::newRow("15 digits") << "999999999999999" << number << 999999999999999.0 << 0;
-    QTest::newRow("16 digits") << "1234567890123456" << text << 0.0 << 0;
-    QTest::newRow("16 digits, trailing zeros count") << "1000000000000000" << text << 0.0 << 0;
-    QTest::newRow("decimal keeps its places") << "117918.70" << number << 117918.7 << 2;
-    QTest::newRow("one place") << "0.1" << number << 0.1 << 1;
-    QTest::newRow("zero with places") << "0.000" << number << 0.0 << 3;
-    QTest::newRow("negative decimal") << "-0.5" << number << -0.5 << 1;
-    QTest::newRow("leading zeros after point are not significant")
-        << "0.00000000000000123456789012345" << number << 1.23456789012345e-15 << 29;
-    QTest::newRow("and a trailing zero is the 16th")
-        << "0.000000000000001234567890123450" << text << 0.0 << 0;
-    QTest::newRow("15 significant with point")
-        << "1234567.89012345" << number << 1234567.89012345 << 8;
-    QTest::newRow("16 significant with point") << "1234567.890123456" << text << 0.0 << 0;
-    QTest::newRow("trailing zero makes 16") << "12345678.90123450" << text << 0.0 << 0;
-    QTest::newRow("31 places") << "0.0000000000000000000000000000001" << text << 0.0 << 0;
-    QTest::newRow("30 places") << "0.000000000000000000000000000001" << number << 1e-30 << 30;
-    QTest::newRow("nearest double") << "0.3" << number << 0.3 << 1;
-    QTest::newRow("negative zero") << "-0" << text << 0.0 << 0;
-    QTest::newRow("negative zero with places") << "-0.00" << text << 0.0 << 0;
-    QTest::newRow("leading zero") << "0123" << text << 0.0 << 0;
-    QTest::newRow("double zero") << "00" << text << 0.0 << 0;
-    QTest::newRow("leading zero before point") << "00.5" << text << 0.0 << 0;
-    QTest::newRow("plus sign") << "+5" << text << 0.0 << 0;
-    QTest::newRow("exponent") << "1e5" << text << 0.0 << 0;
-    QTest::newRow("date") << "2026-01-23" << text << 0.0 << 0;
-    QTest::newRow("leading blank") << " 12" << text << 0.0 << 0;
-    QTest::newRow("trailing blank") << "12 " << text << 0.0 << 0;
-    QTest::newRow("boolean word") << "TRUE" << text << 0.0 << 0;
-    QTest::newRow("NaN") << "NaN" << text << 0.0 << 0;
-    QTest::newRow("inf") << "inf" << text << 0.0 << 0;
-    QTest::newRow("no integer part") << ".5" << text << 0.0 << 0;
-    QTest::newRow("no fraction digits") << "5." << text << 0.0 << 0;
-    QTest::newRow("minus alone") << "-" << text << 0.0 << 0;
-    QTest::newRow("double minus") << "--5" << text << 0.0 << 0;
-    QTest::newRow("comma decimal") << "1,5" << text << 0.0 << 0;
-    QTest::newRow("two points") << "1.2.3" << text << 0.0 << 0;
-    QTest::newRow("hex") << "0x1A" << text << 0.0 << 0;
-    QTest::newRow("formula") << "=SUM(A1:A9)" << text << 0.0 << 0;
-    QTest::newRow("at sign") << "@x" << text << 0.0 << 0;
-    QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("\u0661\u0662") << text << 0.0 << 0;
-    QTest::newRow("fullwidth digits") << QString::fromUtf8("\uFF11\uFF12") << text << 0.0 << 0;
-    QTest::newRow("very long digits") << QString(40, QLatin1Char('1')) << text << 0.0 << 0;
+    QTest::newRow("empty") << "" << CellKind::Empty << 0.0 << int(kGeneralFormat);
+    for (const NumberCase& c : numberCases()) {
+        QTest::newRow(c.name) << c.text << (c.number ? CellKind::Number : CellKind::Text) << c.value
+                              << c.places;
+    }
 }
 
 void TestCellValue::classifies() {
@@ -241,10 +197,7 @@ void TestCellValue::refusedTexts_data() {
     QTest::newRow("control characters at the limit")
         << QString(kMaxCellLength, QChar(u'\r')) << QString();
     // Counted as the spreadsheet counts them, not after escaping for the file.
-    QTest::newRow("lookalikes at the limit")
-        << QStringLiteral("_x0041_").repeated(kMaxCellLength / 7) +
-               QString(kMaxCellLength % 7, QLatin1Char('_'))
-        << QString();
+    QTest::newRow("lookalikes at the limit") << lookalikesAtTheLimit() << QString();
     QTest::newRow("unpaired high surrogate")
         << QString(QChar(0xD83D)) + QStringLiteral("x") << "unpaired";
     QTest::newRow("unpaired low surrogate") << QString(QChar(0xDE00)) << "unpaired";

@@ -1,52 +1,19 @@
+#include "convertprocess.h"
+#include "testfiles.h"
 #include "workbookreader.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Waits for a started process and collects what it printed.
-Run finishRun(QProcess& process) {
-    Run run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-Run runConvert(const QStringList& args, const QString& workDir) {
-    QProcess process;
-    process.setWorkingDirectory(workDir);
-    process.start(QStringLiteral(HARVELO_CONVERT_EXE), args);
-    return finishRun(process);
-}
-
 // Runs a shell command line in which $CONVERT is the command, for real pipes
 // and redirections.
-Run runShell(const QString& commandLine, const QString& workDir) {
-    QProcess process;
-    process.setWorkingDirectory(workDir);
+ProcessRun runShell(const QString& commandLine, const QString& workDir) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CONVERT"), QStringLiteral(HARVELO_CONVERT_EXE));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral("bash"), {QStringLiteral("-c"), commandLine});
-    return finishRun(process);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    return runProcess(QStringLiteral("bash"), {QStringLiteral("-c"), commandLine}, env, workDir);
 }
 
 // Compares every cell openpyxl reads from `path` with `expected`: a double
@@ -97,8 +64,8 @@ private:
 
 void TestCli::init() {
     dir_ = std::make_unique<QTemporaryDir>();
-    writeFile(dir_->filePath("good.txt"), "mã,số\nA01,117918.70\n");
-    writeFile(dir_->filePath("bad.txt"), "ok\nx\xC3\n");
+    QVERIFY(writeBytes(dir_->filePath("good.txt"), "mã,số\nA01,117918.70\n"));
+    QVERIFY(writeBytes(dir_->filePath("bad.txt"), "ok\nx\xC3\n"));
 }
 
 void TestCli::usage_data() {
@@ -146,7 +113,7 @@ void TestCli::usage() {
     QFETCH(int, exitCode);
     QFETCH(QString, stdoutHas);
     QFETCH(QString, stderrHas);
-    const Run run = runConvert(args, dir_->path());
+    const ProcessRun run = runConvert(args, dir_->path());
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.out.contains(stdoutHas), qPrintable(run.out));
     QVERIFY2(run.err.contains(stderrHas), qPrintable(run.err));
@@ -155,8 +122,8 @@ void TestCli::usage() {
 }
 
 void TestCli::convertsEachInput() {
-    writeFile(dir_->filePath("second.TXT"), "x,y\n");
-    const Run run = runConvert({"good.txt", "second.TXT"}, dir_->path());
+    QVERIFY(writeBytes(dir_->filePath("second.TXT"), "x,y\n"));
+    const ProcessRun run = runConvert({"good.txt", "second.TXT"}, dir_->path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, QString());  // no progress bar when standard error is no terminal
@@ -169,7 +136,7 @@ void TestCli::convertsEachInput() {
 }
 
 void TestCli::reportsFailuresAndGoesOn() {
-    const Run run = runConvert({"bad.txt", "missing.txt", "good.txt"}, dir_->path());
+    const ProcessRun run = runConvert({"bad.txt", "missing.txt", "good.txt"}, dir_->path());
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -182,17 +149,17 @@ void TestCli::reportsFailuresAndGoesOn() {
 }
 
 void TestCli::namedOutput() {
-    const Run run = runConvert({"--output", "named.xlsx", "good.txt"}, dir_->path());
+    const ProcessRun run = runConvert({"--output", "named.xlsx", "good.txt"}, dir_->path());
     QCOMPARE(run.exitCode, 0);
     QVERIFY(QFileInfo::exists(dir_->filePath("named.xlsx")));
     QVERIFY(!QFileInfo::exists(dir_->filePath("good.xlsx")));
-    const Run self = runConvert({"-o", "good.txt", "good.txt"}, dir_->path());
+    const ProcessRun self = runConvert({"-o", "good.txt", "good.txt"}, dir_->path());
     QCOMPARE(self.exitCode, 1);
     QVERIFY(self.err.contains("overwrite the source"));
 }
 
 void TestCli::verboseAndQuiet() {
-    const Run run = runConvert({"-v", "-q", "good.txt"}, dir_->path());
+    const ProcessRun run = runConvert({"-v", "-q", "good.txt"}, dir_->path());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out.trimmed(), QStringLiteral("good.txt -> good.xlsx (2 rows, 4 cells)"));
 }
@@ -250,8 +217,9 @@ void TestCli::readsOtherFormats() {
     QFETCH(QString, iconvTo);
     QFETCH(QStringList, args);
     QFETCH(QVariantMap, cells);
-    writeFile(dir_->filePath("in.txt"), iconvTo.isEmpty() ? text : iconvFromUtf8(text, iconvTo));
-    const Run run = runConvert(args + QStringList{"in.txt", "-o", "out.xlsx"}, dir_->path());
+    QVERIFY(writeBytes(dir_->filePath("in.txt"),
+                       iconvTo.isEmpty() ? text : iconvFromUtf8(text, iconvTo)));
+    const ProcessRun run = runConvert(args + QStringList{"in.txt", "-o", "out.xlsx"}, dir_->path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(run.err, QString());
     compareCells(dir_->filePath("out.xlsx"), cells);
@@ -292,8 +260,8 @@ void TestCli::refusesWithItsLine() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, args);
     QFETCH(QString, message);
-    writeFile(dir_->filePath("in.txt"), bytes);
-    const Run run = runConvert(args + QStringList{"in.txt", "-o", "out.xlsx"}, dir_->path());
+    QVERIFY(writeBytes(dir_->filePath("in.txt"), bytes));
+    const ProcessRun run = runConvert(args + QStringList{"in.txt", "-o", "out.xlsx"}, dir_->path());
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.startsWith("harvelo-convert: " + message), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(dir_->filePath("out.xlsx")));
@@ -322,10 +290,10 @@ void TestCli::standardStreams() {
     QFETCH(QString, commandLine);
     QFETCH(QString, workbook);
     QFETCH(QString, stderrIs);
-    writeFile(dir_->filePath("in.txt"), "mã,\"số\"\nA01,117918.70\n");
+    QVERIFY(writeBytes(dir_->filePath("in.txt"), "mã,\"số\"\nA01,117918.70\n"));
     // The workbook for standard output is spooled in the temp folder and removed.
     QVERIFY(QDir(dir_->path()).mkdir("tmp"));
-    const Run run = runShell("export TMPDIR=\"$PWD/tmp\"; " + commandLine, dir_->path());
+    const ProcessRun run = runShell("export TMPDIR=\"$PWD/tmp\"; " + commandLine, dir_->path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(run.err, stderrIs);
     const bool quoted = commandLine.contains("--csv");
@@ -337,7 +305,8 @@ void TestCli::standardStreams() {
              QStringList());
 
     // A refused standard input writes no byte to standard output.
-    const Run bad = runShell("printf 'ok\\nx\\xC3' | \"$CONVERT\" - -o - > bad.xlsx", dir_->path());
+    const ProcessRun bad =
+        runShell("printf 'ok\\nx\\xC3' | \"$CONVERT\" - -o - > bad.xlsx", dir_->path());
     QCOMPARE(bad.exitCode, 1);
     QVERIFY2(bad.err.startsWith("harvelo-convert: standard input: line 2: the text is not valid "
                                 "UTF-8"),
@@ -349,7 +318,8 @@ void TestCli::refusesToWriteAWorkbookToATerminal() {
     if (QStandardPaths::findExecutable("script").isEmpty())
         QSKIP("util-linux's script, which gives the command a terminal, is not installed");
     // script -e passes the command's exit status on; its output is the terminal's.
-    const Run run = runShell("script -qec '\"$CONVERT\" good.txt -o -' /dev/null", dir_->path());
+    const ProcessRun run =
+        runShell("script -qec '\"$CONVERT\" good.txt -o -' /dev/null", dir_->path());
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.out.contains("standard output is a terminal"), qPrintable(run.out));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 2);  // good.txt, bad.txt
@@ -385,8 +355,8 @@ void TestCli::hints() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, args);
     QFETCH(QString, hint);
-    writeFile(dir_->filePath("in.txt"), bytes);
-    const Run run = runConvert(args + QStringList{"in.txt"}, dir_->path());
+    QVERIFY(writeBytes(dir_->filePath("in.txt"), bytes));
+    const ProcessRun run = runConvert(args + QStringList{"in.txt"}, dir_->path());
     QCOMPARE(run.exitCode, 0);  // a hint never stops the conversion
     QVERIFY(QFileInfo::exists(dir_->filePath("in.xlsx")));
     QCOMPARE(run.err, hint.isEmpty() ? QString() : "harvelo-convert: in.txt: hint: " + hint + "\n");

@@ -3,6 +3,7 @@
 #include "core/statustexts.h"
 #include "recordingserver.h"
 #include "spreadsheet/spreadsheetserver.h"
+#include "testfiles.h"
 #include "workbookreader.h"
 
 #include <QDir>
@@ -18,18 +19,6 @@ public:
     void status(const QString& text) override { statuses << text; }
     QStringList statuses;
 };
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write fixture %s", qPrintable(path));
-    return path;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 using Cells = QMap<QString, QString>;  // reference -> text openpyxl reads back
 
@@ -71,7 +60,7 @@ void TestConversion::cleanup() {
 
 void TestConversion::makesTheRequestsInOrder() {
     auto log = registerRecordingServer(spreadsheetProgId());
-    const QString source = writeFile(dir_.filePath("order.txt"), "a,b\n\nc\n");
+    const QString source = writeFixture(dir_.filePath("order.txt"), "a,b\n\nc\n");
     StatusLog statuses;
     const ConversionResult result = convertFile(source, QString(), &statuses);
     QVERIFY2(result.ok(), qPrintable(result.error.message));
@@ -121,7 +110,7 @@ void TestConversion::otherFormatsMakeTheSameRequests() {
     QStringList expected;
     {
         auto log = registerRecordingServer(spreadsheetProgId());
-        QVERIFY(convertFile(writeFile(dir_.filePath("plain.txt"), "a,b\n\nc\n"), output).ok());
+        QVERIFY(convertFile(writeFixture(dir_.filePath("plain.txt"), "a,b\n\nc\n"), output).ok());
         expected = log->lines;
     }
     auto log = registerRecordingServer(spreadsheetProgId());
@@ -131,7 +120,7 @@ void TestConversion::otherFormatsMakeTheSameRequests() {
     const ConversionResult result =
         fromMemory
             ? convertText(bytes, output, nullptr, format)
-            : convertFile(writeFile(dir_.filePath("other.txt"), bytes), output, nullptr, format);
+            : convertFile(writeFixture(dir_.filePath("other.txt"), bytes), output, nullptr, format);
     QVERIFY2(result.ok(), qPrintable(result.error.withLine()));
     QCOMPARE(log->lines, expected);
     QCOMPARE(result.rowsWritten, 2);
@@ -139,7 +128,7 @@ void TestConversion::otherFormatsMakeTheSameRequests() {
 
 void TestConversion::releasesEveryObject() {
     auto log = registerRecordingServer(spreadsheetProgId());
-    const QString source = writeFile(dir_.filePath("release.txt"), "a,b,c\nd,e,f\n");
+    const QString source = writeFixture(dir_.filePath("release.txt"), "a,b,c\nd,e,f\n");
     QVERIFY(convertFile(source).ok());
     // Each range object is gone before the next cell is asked for: the count
     // of live server objects is the same at every Range request.
@@ -172,7 +161,7 @@ void TestConversion::stopsAtARefusedRequest() {
     QFETCH(bool, closes);
     auto log = registerRecordingServer(spreadsheetProgId());
     log->failingMembers.insert(member);
-    const QString source = writeFile(dir_.filePath("refused.txt"), "a,b\n");
+    const QString source = writeFixture(dir_.filePath("refused.txt"), "a,b\n");
     StatusLog statuses;
     const ConversionResult result = convertFile(source, QString(), &statuses);
     QVERIFY(!result.ok());
@@ -188,7 +177,7 @@ void TestConversion::stopsAtARefusedRequest() {
 }
 
 void TestConversion::refusesToOverwriteTheSource() {
-    const QString source = writeFile(dir_.filePath("self.txt"), "a\n");
+    const QString source = writeFixture(dir_.filePath("self.txt"), "a\n");
     const ConversionResult result = convertFile(source, dir_.filePath("./self.txt"));
     QCOMPARE(result.error.kind, ErrorKind::InvalidArgument);
     QCOMPARE(readBytes(source), QByteArray("a\n"));
@@ -228,7 +217,7 @@ void TestConversion::writesTheCells_data() {
 void TestConversion::writesTheCells() {
     QFETCH(QByteArray, source);
     QFETCH(Cells, cells);
-    const QString path = writeFile(dir_.filePath("cells.txt"), source);
+    const QString path = writeFixture(dir_.filePath("cells.txt"), source);
     const ConversionResult result = convertFile(path);
     QVERIFY2(result.ok(), qPrintable(result.error.withLine()));
     const WorkbookContents book = readWorkbook(dir_.filePath("cells.xlsx"));
@@ -241,7 +230,7 @@ void TestConversion::writesTheCells() {
 
 void TestConversion::storesNumbersAndTexts() {
     const QString path =
-        writeFile(dir_.filePath("values.txt"), "117918.70,0123,=SUM(A1:A9),-42,2026-01-23\n");
+        writeFixture(dir_.filePath("values.txt"), "117918.70,0123,=SUM(A1:A9),-42,2026-01-23\n");
     QVERIFY(convertFile(path).ok());
     const WorkbookContents book = readWorkbook(dir_.filePath("values.xlsx"));
     QVERIFY2(book.ok, qPrintable(book.error));
@@ -257,10 +246,10 @@ void TestConversion::storesNumbersAndTexts() {
 }
 
 void TestConversion::convertingTwiceReplacesTheWorkbook() {
-    const QString path = writeFile(dir_.filePath("twice.txt"), "first\n");
+    const QString path = writeFixture(dir_.filePath("twice.txt"), "first\n");
     StatusLog first, second;
     QVERIFY(convertFile(path, QString(), &first).ok());
-    writeFile(path, "second\n");
+    writeFixture(path, "second\n");
     QVERIFY(convertFile(path, QString(), &second).ok());
     QCOMPARE(first.statuses.first(), status::outputAbsent());
     QCOMPARE(second.statuses.first(), status::outputExists());
@@ -290,11 +279,11 @@ void TestConversion::failuresLeaveTheEarlierOutput() {
     QFETCH(QString, output);
     QFETCH(int, kind);
     QFETCH(qint64, line);
-    const QString path = writeFile(dir_.filePath("fails.txt"), source);
+    const QString path = writeFixture(dir_.filePath("fails.txt"), source);
     const QString target = output.isEmpty() ? dir_.filePath("fails.xlsx") : dir_.filePath(output);
     const QByteArray earlier = "an earlier workbook";
     if (output.isEmpty())
-        writeFile(target, earlier);
+        writeFixture(target, earlier);
     const QStringList before = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
     StatusLog statuses;
     const ConversionResult result =

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "testfiles.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -47,14 +49,6 @@ struct Window {
         return folder;
     }
 };
-
-QString writeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write("a,b\n") != 4) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
-}
 
 QString widgetText(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -394,7 +388,7 @@ void TestMainWindow::dropFile() {
             QVERIFY(QDir(dir.path()).mkdir(name));
             urls << QUrl::fromLocalFile(dir.filePath(name.chopped(1)));
         } else {
-            urls << QUrl::fromLocalFile(writeFile(dir.filePath(name)));
+            urls << QUrl::fromLocalFile(writeFixture(dir.filePath(name), "a,b\n"));
         }
     }
     QMimeData mime;
@@ -461,7 +455,7 @@ void TestMainWindow::rememberedFolder() {
                 return QString();
             }
             QDir(root.path()).mkdir(folder);
-            return writeFile(root.filePath(folder + QStringLiteral("/list.txt")));
+            return writeFixture(root.filePath(folder + QStringLiteral("/list.txt")), "a,b\n");
         });
         for (int i = 0; i < answers.size(); ++i) {
             first.clickOpen();

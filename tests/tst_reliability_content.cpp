@@ -3,6 +3,7 @@
 // scientific notation) come back exactly as written, through the command and
 // through the procedure, read by openpyxl and by LibreOffice. And the same
 // input gives the same bytes when SOURCE_DATE_EPOCH is set.
+#include "casetables.h"
 #include "core/conversion.h"
 #include "reliability.h"
 #include "spreadsheet/spreadsheetserver.h"
@@ -38,44 +39,46 @@ QString eachInItsOwnField(const QString& text) {
 }
 
 const QList<TextCase>& textCases() {
-    static const QList<TextCase> cases = {
-        {"plain text", QStringLiteral("Nguyễn Văn Ánh,mã số")},
-        {"control characters in one field", controlCharacters()},
-        {"control characters, one per field", eachInItsOwnField(controlCharacters())},
-        {"tabs", QStringLiteral("\tx\t,\t")},
-        {"CR inside a field", QStringLiteral("a\rb")},
-        {"CR starting and ending fields", QStringLiteral("\ra,b\r,\rc")},
-        {"DEL and C1 controls", QStringLiteral("\x7F,\u0085,\u009F")},
-        {"escape lookalike", QStringLiteral("_x0041_")},
-        {"escaped underscore lookalike", QStringLiteral("_x005F_")},
-        {"surrogate escape lookalike", QStringLiteral("_xD800_")},
-        {"CR escape lookalike", QStringLiteral("_x000D_,a_x000d_b")},
-        {"NUL escape lookalike", QStringLiteral("_x0000_")},
-        {"chained lookalikes", QStringLiteral("_x005F_x0041_,_x0041__x0042_")},
-        {"capital X lookalike", QStringLiteral("_X0041_")},
-        {"almost lookalikes", QStringLiteral("_x0041,x0041_,_x00G1_,__x0041__")},
-        {"formula", QStringLiteral("=1+1,=SUM(A1:A9),=HYPERLINK(\"http://example.com\")")},
-        {"at-sign formula", QStringLiteral("@SUM(A1)")},
-        {"leading plus", QStringLiteral("+1,+A1")},
-        {"leading minus", QStringLiteral("-1+2,-A1")},
-        {"lone operators", QStringLiteral("=,+,-,@")},
-        {"hyperlinks",
-         QStringLiteral("http://example.com,mailto:a@b.c,https://vi.wikipedia.org/wiki/Việt_Nam,"
-                        "www.example.com")},
-        {"scientific notation", QStringLiteral("1e5,1E+05,-2.5e-3,1E5,6.02E23")},
-        {"number lookalikes", QStringLiteral("0123,1.,.5,-0,1 000,12345678901234567,0x1F")},
-        {"dates and times", QStringLiteral("2026-01-23,23/01/2026,12:30,TRUE,#N/A")},
-        {"plain decimals", QStringLiteral("117918.70,-12,0.000000000000001"), true},
-        {"spaces", QStringLiteral(" lead,trail ,  ,a  b")},
-        {"quotes", QStringLiteral("\"quoted\",'apostrophe,\",\"\"")},
-        {"XML specials", QStringLiteral("<b>&amp;</b>,]]>,<?xml?>")},
-        {"zero-width no-break space starting a line", QStringLiteral("\uFEFFbom,x")},
-        {"zero-width no-break space before a number", QStringLiteral("\uFEFF12")},
-        {"zero-width no-break space in a later field", QStringLiteral("x,\uFEFF,\uFEFF1")},
-        {"noncharacters", QStringLiteral("\uFFFE,a\uFFFF")},
-        {"beyond the Basic Multilingual Plane", QStringLiteral("\U0001F600,\U00010348x")},
-        {"combining marks and separators", QStringLiteral("e\u0301,a\u2028b,\u00A0")},
-    };
+    static const QList<TextCase> cases = [] {
+        QList<TextCase> cases = {
+            {"plain text", QStringLiteral("Nguyễn Văn Ánh,mã số")},
+            {"control characters in one field", controlCharacters()},
+            {"control characters, one per field", eachInItsOwnField(controlCharacters())},
+            {"tabs", QStringLiteral("\tx\t,\t")},
+            {"CR inside a field", QStringLiteral("a\rb")},
+            {"CR starting and ending fields", QStringLiteral("\ra,b\r,\rc")},
+            {"DEL and C1 controls", QStringLiteral("\x7F,\u0085,\u009F")},
+            {"formula", QStringLiteral("=1+1,=SUM(A1:A9),=HYPERLINK(\"http://example.com\")")},
+            {"at-sign formula", QStringLiteral("@SUM(A1)")},
+            {"leading plus", QStringLiteral("+1,+A1")},
+            {"leading minus", QStringLiteral("-1+2,-A1")},
+            {"lone operators", QStringLiteral("=,+,-,@")},
+            {"hyperlinks",
+             QStringLiteral(
+                 "http://example.com,mailto:a@b.c,https://vi.wikipedia.org/wiki/Việt_Nam,"
+                 "www.example.com")},
+            {"scientific notation", QStringLiteral("1e5,1E+05,-2.5e-3,1E5,6.02E23")},
+            {"number lookalikes", QStringLiteral("0123,1.,.5,-0,1 000,12345678901234567,0x1F")},
+            {"dates and times", QStringLiteral("2026-01-23,23/01/2026,12:30,TRUE,#N/A")},
+            {"plain decimals", QStringLiteral("117918.70,-12,0.000000000000001"), true},
+            {"spaces", QStringLiteral(" lead,trail ,  ,a  b")},
+            {"quotes", QStringLiteral("\"quoted\",'apostrophe,\",\"\"")},
+            {"XML specials", QStringLiteral("<b>&amp;</b>,]]>,<?xml?>")},
+            {"zero-width no-break space starting a line", QStringLiteral("\uFEFFbom,x")},
+            {"zero-width no-break space before a number", QStringLiteral("\uFEFF12")},
+            {"zero-width no-break space in a later field", QStringLiteral("x,\uFEFF,\uFEFF1")},
+            {"noncharacters", QStringLiteral("\uFFFE,a\uFFFF")},
+            {"beyond the Basic Multilingual Plane", QStringLiteral("\U0001F600,\U00010348x")},
+            {"combining marks and separators", QStringLiteral("e\u0301,a\u2028b,\u00A0")},
+        };
+        // A source file cannot carry a NUL (it is refused), so that lookalike
+        // is left to the tests that set cells directly.
+        for (const LookalikeCase& c : escapeLookalikes()) {
+            if (!c.text.contains(QChar(0)))
+                cases.append({c.name, c.text});
+        }
+        return cases;
+    }();
     return cases;
 }
 
@@ -138,13 +141,8 @@ void TestReliabilityContent::initTestCase() {
     const QString csvDir = dir_.filePath("csv");
     libreOfficeError_ =
         convertWithLibreOffice({dir_.filePath("content.xlsx"), byProcedure}, csvDir);
-    // Qt 5 stops fromUtf8(QByteArray) at a NUL; the whole text is needed.
-    const auto csv = [&](const QString& name) {
-        const QByteArray bytes = readBytes(csvDir + QLatin1Char('/') + name);
-        return parseCsv(QString::fromUtf8(bytes.constData(), bytes.size()));
-    };
-    commandCsv_ = csv(QStringLiteral("content.csv"));
-    procedureCsv_ = csv(QStringLiteral("procedure.csv"));
+    commandCsv_ = readCsv(csvDir + QStringLiteral("/content.csv"));
+    procedureCsv_ = readCsv(csvDir + QStringLiteral("/procedure.csv"));
 }
 
 void TestReliabilityContent::comesBackUnchanged_data() {
@@ -223,11 +221,7 @@ void TestReliabilityContent::sameInputSameBytes() {
 }
 
 void TestReliabilityContent::everyWorkbookOpensInLibreOffice() {
-    if (libreOfficeExecutable().isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
-    const QString problems = audit_.verifyWithLibreOffice();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems));
-    qInfo("LibreOffice read %d workbooks back unchanged", audit_.count());
+    checkAuditWithLibreOffice(audit_);
 }
 
 QTEST_GUILESS_MAIN(TestReliabilityContent)

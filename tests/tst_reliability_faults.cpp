@@ -111,6 +111,14 @@ private:
     rlimit saved_{};
 };
 
+// Each test runs through both front doors: harvelo-convert, and the procedure
+// the window runs.
+void addFrontDoors() {
+    QTest::addColumn<bool>("command");
+    QTest::newRow("command") << true;
+    QTest::newRow("procedure") << false;
+}
+
 // Calls back after a given number of rows.
 class RowHook : public harvelo::ConversionObserver {
 public:
@@ -164,10 +172,7 @@ void TestReliabilityFaults::initTestCase() {
     spreadsheet::registerServer();
     // A file-size limit must fail the write, not end the process.
     signal(SIGXFSZ, SIG_IGN);
-    QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath("earlier.txt"), "earlier,1\n"));
-    QCOMPARE(runConvert({"earlier.txt"}, dir.path()).exitCode, 0);
-    earlier_ = readBytes(dir.filePath("earlier.xlsx"));
+    earlier_ = convertedWorkbook("earlier,1\n");
     QVERIFY(earlier_.startsWith("PK"));
     bigSource_ = numberedRows(200000);
     canMount_ = geteuid() == 0 && canMount();
@@ -230,9 +235,7 @@ QString TestReliabilityFaults::convertThroughProcedure() {
 }
 
 void TestReliabilityFaults::outputFolderNotWritable_data() {
-    QTest::addColumn<bool>("command");
-    QTest::newRow("command") << true;
-    QTest::newRow("procedure") << false;
+    addFrontDoors();
 }
 
 void TestReliabilityFaults::outputFolderNotWritable() {
@@ -276,9 +279,7 @@ void TestReliabilityFaults::outputFolderNotWritable() {
 }
 
 void TestReliabilityFaults::outputIsAFolder_data() {
-    QTest::addColumn<bool>("command");
-    QTest::newRow("command") << true;
-    QTest::newRow("procedure") << false;
+    addFrontDoors();
 }
 
 void TestReliabilityFaults::outputIsAFolder() {
@@ -368,9 +369,7 @@ void TestReliabilityFaults::diskFull() {
 }
 
 void TestReliabilityFaults::diskFullForAMoment_data() {
-    QTest::addColumn<bool>("command");
-    QTest::newRow("command") << true;
-    QTest::newRow("procedure") << false;
+    addFrontDoors();
 }
 
 // The working file stops growing for a while as rows are written (a file-size
@@ -490,11 +489,7 @@ void TestReliabilityFaults::killed() {
 void TestReliabilityFaults::everyWorkbookOpensInLibreOffice() {
     if (audit_.count() == 0)
         QSKIP("no conversion here reported success");
-    if (libreOfficeExecutable().isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
-    const QString problems = audit_.verifyWithLibreOffice();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems));
-    qInfo("LibreOffice read %d workbooks back unchanged", audit_.count());
+    checkAuditWithLibreOffice(audit_);
 }
 
 QTEST_GUILESS_MAIN(TestReliabilityFaults)

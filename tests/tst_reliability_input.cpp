@@ -3,6 +3,7 @@
 // xmllint and LibreOffice read back as the text it came from, or in an error
 // naming the line and the reason, with an earlier workbook at the output path
 // left byte for byte as it was and nothing else written.
+#include "casetables.h"
 #include "core/conversion.h"
 #include "core/texttable.h"
 #include "reliability.h"
@@ -13,6 +14,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <utility>
 
 using namespace reliability;
@@ -146,7 +148,7 @@ QByteArray sourceBytes(Input input, const QByteArray& earlierWorkbook) {
         case Input::TooLongAstralField:
             return "x," + QStringLiteral("\U0001F600").repeated(16384).toUtf8() + '\n';
         case Input::EscapeLookalikes:  // 32,767 characters, each "_x0041_" stored as 13
-            return "x,y\nz," + QByteArray("_x0041_").repeated(4681) + '\n';
+            return "x,y\nz," + lookalikesAtTheLimit().toUtf8() + '\n';
         case Input::HugeLineOfShortFields:  // 50 MB: a log of numbers on one line
             return "header\n" + QByteArray("1234567,").repeated(6553600) + '\n';
         case Input::HugeLineWithoutComma:
@@ -222,12 +224,16 @@ private slots:
 private:
     void addRows(bool command);
     struct Case {
+        std::shared_ptr<QTemporaryDir> dir;
         QString folder;  // where the output goes
         QString source;  // relative to `folder`
+        QString sourcePath;
         QString output;
-        QStringList before;  // the folder's entries before the conversion
+        QStringList before;   // the folder's entries before the conversion
+        QByteArray expected;  // what the workbook must read back as, when it fits
     };
-    Case prepare(Input input, const QTemporaryDir& dir);
+    // The source in a new temporary folder, with an earlier workbook at the output.
+    Case prepare(Input input);
     void checkRefusal(Input input, const Case& c);
 
     QByteArray earlier_;  // a workbook from an earlier conversion
@@ -236,11 +242,7 @@ private:
 
 void TestReliabilityInput::initTestCase() {
     spreadsheet::registerServer();
-    QTemporaryDir dir;
-    QVERIFY(writeBytes(dir.filePath("earlier.txt"), "earlier,1\n"));
-    const ConvertRun run = runConvert({"earlier.txt"}, dir.path());
-    QCOMPARE(run.exitCode, 0);
-    earlier_ = readBytes(dir.filePath("earlier.xlsx"));
+    earlier_ = convertedWorkbook("earlier,1\n");
     QVERIFY(earlier_.startsWith("PK"));
 }
 
@@ -288,10 +290,11 @@ void TestReliabilityInput::addRows(bool command) {
     // clang-format on
 }
 
-TestReliabilityInput::Case TestReliabilityInput::prepare(Input input, const QTemporaryDir& dir) {
+TestReliabilityInput::Case TestReliabilityInput::prepare(Input input) {
     Case c;
-    c.source = sourceName(input);
-    const QString sourcePath = dir.filePath(c.source);
+    c.dir = std::make_shared<QTemporaryDir>();
+    c.sourcePath = c.dir->filePath(sourceName(input));
+    const QString& sourcePath = c.sourcePath;
     c.folder = QFileInfo(sourcePath).absolutePath();
     c.output = c.folder + QLatin1Char('/') + QFileInfo(sourcePath).completeBaseName() + ".xlsx";
     c.source = QFileInfo(sourcePath).fileName();
@@ -304,6 +307,7 @@ TestReliabilityInput::Case TestReliabilityInput::prepare(Input input, const QTem
     }
     writeBytes(c.output, earlier_);
     c.before = entries(c.folder);
+    c.expected = expectedText(input, readBytes(sourcePath));
     return c;
 }
 
@@ -320,18 +324,15 @@ void TestReliabilityInput::throughTheCommand() {
     QFETCH(bool, fits);
     QFETCH(qint64, line);
     QFETCH(QString, reason);
-    QTemporaryDir dir;
-    const Case c = prepare(input, dir);
-    const QString sourcePath = c.folder + QLatin1Char('/') + c.source;
-    const QByteArray source = readBytes(sourcePath);
+    const Case c = prepare(input);
     // As a user types it: a name in the current folder, or the whole path.
-    const QString argument = input == Input::VietnamesePath ? sourcePath : c.source;
+    const QString argument = input == Input::VietnamesePath ? c.sourcePath : c.source;
 
     ConvertRun run;
     if (input == Input::Removed) {
         HeldConvert held;  // the path is chosen; the file goes before the command reads it
         QVERIFY(held.start({argument}, c.folder));
-        QVERIFY(QFile::remove(sourcePath));
+        QVERIFY(QFile::remove(c.sourcePath));
         run = held.finish();
     } else {
         run = runConvert({argument}, c.folder);
@@ -340,7 +341,7 @@ void TestReliabilityInput::throughTheCommand() {
     if (fits) {
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QCOMPARE(run.err, QString());
-        const QString problems = audit_.check(c.output, expectedText(input, source));
+        const QString problems = audit_.check(c.output, c.expected);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         return;
     }
@@ -358,20 +359,17 @@ void TestReliabilityInput::throughTheProcedure() {
     QFETCH(bool, fits);
     QFETCH(qint64, line);
     QFETCH(QString, reason);
-    QTemporaryDir dir;
-    const Case c = prepare(input, dir);
-    const QString sourcePath = c.folder + QLatin1Char('/') + c.source;
-    const QByteArray source = readBytes(sourcePath);
+    const Case c = prepare(input);
 
     BeforeReading removeSource(input == Input::Removed
-                                   ? std::function<void()>([&] { QFile::remove(sourcePath); })
+                                   ? std::function<void()>([&] { QFile::remove(c.sourcePath); })
                                    : nullptr);
-    const harvelo::ConversionResult result = harvelo::convertFile(sourcePath, {}, &removeSource);
+    const harvelo::ConversionResult result = harvelo::convertFile(c.sourcePath, {}, &removeSource);
     QCOMPARE(result.outputPath, c.output);
 
     if (fits) {
         QVERIFY2(result.ok(), qPrintable(result.error.withLine()));
-        const QString problems = audit_.check(c.output, expectedText(input, source));
+        const QString problems = audit_.check(c.output, c.expected);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         return;
     }
@@ -404,11 +402,7 @@ void TestReliabilityInput::fieldIndexAtTheIntegerLimit() {
 }
 
 void TestReliabilityInput::everyWorkbookOpensInLibreOffice() {
-    if (libreOfficeExecutable().isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
-    const QString problems = audit_.verifyWithLibreOffice();
-    QVERIFY2(problems.isEmpty(), qPrintable(problems));
-    qInfo("LibreOffice read %d workbooks back unchanged", audit_.count());
+    checkAuditWithLibreOffice(audit_);
 }
 
 QTEST_GUILESS_MAIN(TestReliabilityInput)

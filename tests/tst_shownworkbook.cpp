@@ -2,18 +2,20 @@
 // prints it, and every field must be there whole, no number as "###" or with
 // an exponent, no text cut off by the next column. The sheet gives widths only
 // to the columns that need them and asks not to flag codes kept as text.
-#include "reliability.h"
+#include "convertprocess.h"
+#include "libreoffice.h"
+#include "testfiles.h"
+#include "workbookreader.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
-
-using namespace reliability;
 
 namespace {
 
-const QString kFixture = QStringLiteral(HARVELO_TEST_DATA "/workbook/mixed.txt");
+const QString kFixture = fixturePath(QStringLiteral("workbook/mixed.txt"));
 // Longer texts are shown as far as their column goes, not whole.
 constexpr int kFullTextLength = 50;
 
@@ -56,12 +58,9 @@ void TestShownWorkbook::cellsComeBackUnchanged() {
 }
 
 void TestShownWorkbook::onlyColumnsThatNeedItAreWidened() {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(HARVELO_SHEET_LAYOUT), workbook_});
-    QVERIFY(python.waitForFinished(60000));
-    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-    const QJsonObject layout = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    QString error;
+    const QJsonObject layout = readSheetLayout(workbook_, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 
     // Column A holds 1 to 5 and keeps the default width; every other column
     // holds something wider.
@@ -88,14 +87,13 @@ void TestShownWorkbook::everyFieldIsPrintedWhole() {
         QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("LibreOffice or pdftotext is not installed (scripts/install-deps)");
     QCOMPARE(convertWithLibreOffice({workbook_}, dir_.path(), QStringLiteral("pdf")), QString());
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-layout"), dir_.filePath(QStringLiteral("mixed.pdf")),
-                     QStringLiteral("-")});
-    QVERIFY(pdftotext.waitForFinished(60000));
-    QCOMPARE(pdftotext.exitCode(), 0);
+    const ProcessRun pdftotext =
+        runProcess(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), dir_.filePath(QStringLiteral("mixed.pdf")),
+                    QStringLiteral("-")});
+    QVERIFY2(pdftotext.ok(), qPrintable(pdftotext.output()));
     // Columns may go on to further pages, so each field is looked for anywhere.
-    const QString printed = collapsedSpaces(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    const QString printed = collapsedSpaces(pdftotext.out);
 
     QVERIFY2(!printed.contains(QStringLiteral("###")), qPrintable(printed));
     QVERIFY(!fixtureText().isEmpty());

@@ -4,11 +4,13 @@
 #include "spreadsheet/spreadsheetserver.h"
 
 #include "automation/automationobject.h"
+#include "casetables.h"
+#include "libreoffice.h"
+#include "testfiles.h"
 #include "workbookreader.h"
 
 #include <QDate>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,19 +29,12 @@ const char* const kRange = "Range(QVariant,QVariant)";
 const char* const kSetValue = "SetValue(const QVariant&)";
 const char* const kSaveAs = "SaveAs(const QString&)";
 
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+// The number format openpyxl reads for a case: "General", "0", "0.00" …
+QString formatCode(const NumberCase& c) {
+    if (!c.number || c.places < 0)
+        return QStringLiteral("General");
+    return c.places == 0 ? QStringLiteral("0")
+                         : QStringLiteral("0.") + QString(c.places, QLatin1Char('0'));
 }
 
 int openFileCount() {
@@ -125,46 +120,6 @@ struct Client {
     }
 };
 
-struct ValueCase {
-    const char* name;
-    const char* text;
-    const char* type;  // openpyxl's: "n" number, "s" text
-    double number;
-    const char* format;
-};
-
-// How field texts are stored: numbers that show exactly as written, all else text.
-const ValueCase kValueCases[] = {
-    {"integer", "42", "n", 42, "General"},
-    {"negative integer", "-17", "n", -17, "General"},
-    {"zero", "0", "n", 0, "General"},
-    {"11 digits", "12345678901", "n", 12345678901.0, "General"},
-    {"12 digits", "123456789012", "n", 123456789012.0, "0"},
-    {"15 digits", "999999999999999", "n", 999999999999999.0, "0"},
-    {"decimal with trailing zero", "117918.70", "n", 117918.7, "0.00"},
-    {"negative decimal", "-0.5", "n", -0.5, "0.0"},
-    {"zero with places", "0.000", "n", 0, "0.000"},
-    {"small decimal", "0.000000000000000000000000000001", "n", 1e-30,
-     "0.000000000000000000000000000000"},
-    {"16 digits", "1234567890123456", "s", 0, "General"},
-    {"31 places", "0.0000000000000000000000000000001", "s", 0, "General"},
-    {"leading zero", "0123", "s", 0, "General"},
-    {"plus sign", "+5", "s", 0, "General"},
-    {"exponent", "1e5", "s", 0, "General"},
-    {"date", "2026-01-23", "s", 0, "General"},
-    {"leading blank", " 12", "s", 0, "General"},
-    {"boolean word", "TRUE", "s", 0, "General"},
-    {"NaN", "NaN", "s", 0, "General"},
-    {"no integer part", ".5", "s", 0, "General"},
-    {"no fraction", "5.", "s", 0, "General"},
-    {"negative zero", "-0", "s", 0, "General"},
-    {"negative zero with places", "-0.00", "s", 0, "General"},
-    {"formula", "=SUM(A1:A9)", "s", 0, "General"},
-    {"at formula", "@x", "s", 0, "General"},
-    {"plus formula", "+1", "s", 0, "General"},
-    {"error literal", "#N/A", "s", 0, "General"},
-};
-
 struct TextCase {
     const char* name;
     QString text;
@@ -180,41 +135,26 @@ QString allControls() {
 
 // Texts that must come back exactly as written.
 const QList<TextCase>& textCases() {
-    static const QList<TextCase> cases = {
-        {"tab", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
-        {"line feed", QStringLiteral("a\nb"), QStringLiteral("a\nb")},
-        {"carriage return", QStringLiteral("a\rb"), QStringLiteral("a_x000D_b")},
-        {"CR LF", QStringLiteral("\r\n"), QStringLiteral("_x000D_\n")},
-        {"every control character", allControls(), QString()},
-        {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("a_x0000_b")},
-        {"escape lookalike", QStringLiteral("_x0041_"), QStringLiteral("_x005F_x0041_")},
-        {"lower-case lookalike", QStringLiteral("_x004a_"), QStringLiteral("_x005F_x004a_")},
-        {"escaped underscore lookalike", QStringLiteral("_x005F_"),
-         QStringLiteral("_x005F_x005F_")},
-        {"chained lookalikes", QStringLiteral("_x005F_x0041_"),
-         QStringLiteral("_x005F_x005F_x005F_x0041_")},
-        {"adjacent lookalikes", QStringLiteral("_x0041__x0042_"),
-         QStringLiteral("_x005F_x0041__x005F_x0042_")},
-        {"control then lookalike", QStringLiteral("\x01_x0041_"),
-         QStringLiteral("_x0001__x005F_x0041_")},
-        // The escape of the character after "_xHHHH" starts with the "_" that
-        // would complete a lookalike.
-        {"lookalike completed by a control's escape", QStringLiteral("_x001D\x01"),
-         QStringLiteral("_x005F_x001D_x0001_")},
-        {"lookalike completed by NUL's escape", QStringLiteral("_x0041") + QChar(0),
-         QStringLiteral("_x005F_x0041_x0000_")},
-        {"lookalike completed by U+FFFF's escape", QStringLiteral("_X0041") + QChar(0xFFFF),
-         QStringLiteral("_x005F_X0041_xFFFF_")},
-        {"tab completes nothing", QStringLiteral("_x0041\t"), QStringLiteral("_x0041\t")},
-        {"not hex", QStringLiteral("_x00G1_"), QStringLiteral("_x00G1_")},
-        {"too short", QStringLiteral("_x041_"), QStringLiteral("_x041_")},
-        {"U+FFFE", QStringLiteral("a") + QChar(0xFFFE), QStringLiteral("a_xFFFE_")},
-        {"U+FFFF", QString(QChar(0xFFFF)), QStringLiteral("_xFFFF_")},
-        {"blanks around", QStringLiteral("  two  "), QStringLiteral("  two  ")},
-        {"XML specials", QStringLiteral("<a & b>\"'"), QStringLiteral("<a & b>\"'")},
-        {"beyond ASCII", QString::fromUtf8("\u00e9\u4e2d\U0001F600"),
-         QString::fromUtf8("\u00e9\u4e2d\U0001F600")},
-    };
+    static const QList<TextCase> cases = [] {
+        QList<TextCase> cases = {
+            {"tab", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
+            {"line feed", QStringLiteral("a\nb"), QStringLiteral("a\nb")},
+            {"carriage return", QStringLiteral("a\rb"), QStringLiteral("a_x000D_b")},
+            {"CR LF", QStringLiteral("\r\n"), QStringLiteral("_x000D_\n")},
+            {"every control character", allControls(), QString()},
+            {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+             QStringLiteral("a_x0000_b")},
+            {"U+FFFE", QStringLiteral("a") + QChar(0xFFFE), QStringLiteral("a_xFFFE_")},
+            {"U+FFFF", QString(QChar(0xFFFF)), QStringLiteral("_xFFFF_")},
+            {"blanks around", QStringLiteral("  two  "), QStringLiteral("  two  ")},
+            {"XML specials", QStringLiteral("<a & b>\"'"), QStringLiteral("<a & b>\"'")},
+            {"beyond ASCII", QString::fromUtf8("\u00e9\u4e2d\U0001F600"),
+             QString::fromUtf8("\u00e9\u4e2d\U0001F600")},
+        };
+        for (const LookalikeCase& c : escapeLookalikes())
+            cases.append({c.name, c.text, c.stored});
+        return cases;
+    }();
     return cases;
 }
 
@@ -262,7 +202,7 @@ private:
     QTemporaryDir root_;
     QString serverTemp_;  // TMPDIR while testing: the server's temp files land here
     std::list<QTemporaryDir> work_;
-    WorkbookContents values_;  // every ValueCase, one per row
+    WorkbookContents values_;  // every NumberCase, one per row
     WorkbookContents texts_;   // every TextCase, one per row
 };
 
@@ -276,10 +216,10 @@ void TestSpreadsheet::initTestCase() {
     qunsetenv("SOURCE_DATE_EPOCH");
     spreadsheet::registerServer();
 
-    // One workbook holds every value case, one per row.
+    // One workbook holds every number case, one per row.
     QStringList texts;
-    for (const ValueCase& c : kValueCases)
-        texts << QString::fromUtf8(c.text);
+    for (const NumberCase& c : numberCases())
+        texts << c.text;
     values_ = readWorkbook(saveColumn(texts));
     texts_ = readWorkbook(saveColumn(textCaseTexts()));
 }
@@ -368,10 +308,10 @@ void TestSpreadsheet::storesValues_data() {
     QTest::addColumn<double>("number");
     QTest::addColumn<QString>("format");
     int row = 2;
-    for (const ValueCase& c : kValueCases) {
-        QTest::newRow(c.name) << QStringLiteral("A%1").arg(row++) << QString::fromUtf8(c.text)
-                              << QString::fromLatin1(c.type) << c.number
-                              << QString::fromLatin1(c.format);
+    for (const NumberCase& c : numberCases()) {
+        QTest::newRow(c.name) << QStringLiteral("A%1").arg(row++) << c.text
+                              << (c.number ? QStringLiteral("n") : QStringLiteral("s")) << c.value
+                              << formatCode(c);
     }
 }
 
@@ -417,28 +357,15 @@ void TestSpreadsheet::keepsTextIntact() {
 }
 
 void TestSpreadsheet::libreOfficeReadsTextBack() {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (libreOfficeExecutable().isEmpty())
         QSKIP("LibreOffice (soffice) is not installed");
     const QString path = saveColumn(textCaseTexts());
     QVERIFY(!path.isEmpty());
 
     const QString folder = workFolder();
-    QProcess office;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), folder);
-    office.setProcessEnvironment(environment);
-    office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + folder +
-                               QStringLiteral("/profile"),
-                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                           QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
-                           QStringLiteral("--outdir"), folder + QStringLiteral("/out"), path});
-    QVERIFY(office.waitForFinished(180000));
-    const QByteArray csv = fileBytes(folder + QStringLiteral("/out/column.csv"));
-    QVERIFY2(!csv.isEmpty(), office.readAllStandardError().constData());
-
-    // Qt 5 stops fromUtf8(QByteArray) at a NUL; the NUL case needs all bytes.
-    const QList<QStringList> records = parseCsv(QString::fromUtf8(csv.constData(), csv.size()));
+    const QString error = convertWithLibreOffice({path}, folder + QStringLiteral("/out"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QList<QStringList> records = readCsv(folder + QStringLiteral("/out/column.csv"));
     const QList<TextCase>& cases = textCases();
     QCOMPARE(records.size(), cases.size() + 1);
     QCOMPARE(records[0], QStringList{QString()});  // row 1 is empty
@@ -605,7 +532,7 @@ void TestSpreadsheet::refusesTooLongText() {
         client.error.contains(QLatin1String("B2")) && client.error.contains(QLatin1String("32767")),
         qPrintable(client.error));
     // The limit counts the text itself: its escapes in the file do not count.
-    const QString lookalikes = QStringLiteral("_x0041_").repeated(4681);
+    const QString lookalikes = lookalikesAtTheLimit();
     QVERIFY2(client.set(QStringLiteral("C2"), lookalikes), qPrintable(client.error));
     QVERIFY2(client.saveAs(path), qPrintable(client.error));
     client.quit();
@@ -711,9 +638,9 @@ void TestSpreadsheet::failedSaveKeepsEarlierFile() {
     const QString folder = workFolder();
     const QString earlierPath = folder + QStringLiteral("/out.xlsx");
     const QByteArray earlier("an earlier file that must survive");
-    QVERIFY(writeFile(earlierPath, earlier));
+    QVERIFY(writeBytes(earlierPath, earlier));
     QVERIFY(QDir(folder).mkdir(QStringLiteral("folder.xlsx")));
-    QVERIFY(writeFile(folder + QStringLiteral("/folder.xlsx/inside"), earlier));
+    QVERIFY(writeBytes(folder + QStringLiteral("/folder.xlsx/inside"), earlier));
 
     QString path = earlierPath;
     if (obstacle == QLatin1String("missing folder")) {
@@ -739,8 +666,8 @@ void TestSpreadsheet::failedSaveKeepsEarlierFile() {
     QVERIFY(!saved);
     QVERIFY2(client.error.contains(QDir::toNativeSeparators(path)), qPrintable(client.error));
     QCOMPARE(entries(folder), before);
-    QCOMPARE(fileBytes(earlierPath), earlier);
-    QCOMPARE(fileBytes(folder + QStringLiteral("/folder.xlsx/inside")), earlier);
+    QCOMPARE(readBytes(earlierPath), earlier);
+    QCOMPARE(readBytes(folder + QStringLiteral("/folder.xlsx/inside")), earlier);
     QCOMPARE(entries(serverTemp_), QStringList());
 
     // The workbook survived the failure and can still be saved elsewhere.
@@ -795,9 +722,9 @@ void TestSpreadsheet::savedWorkbookIsFixed() {
     QCOMPARE(entries(serverTemp_), QStringList());
     client.quit();
 
-    const QByteArray first = fileBytes(folder + QStringLiteral("/first.xlsx"));
+    const QByteArray first = readBytes(folder + QStringLiteral("/first.xlsx"));
     QVERIFY(!first.isEmpty());
-    QCOMPARE(fileBytes(folder + QStringLiteral("/second.xlsx")), first);
+    QCOMPARE(readBytes(folder + QStringLiteral("/second.xlsx")), first);
     const WorkbookContents book = readWorkbook(folder + QStringLiteral("/second.xlsx"));
     QVERIFY2(book.ok, qPrintable(book.error));
     QCOMPARE(book.cells.keys(), (QStringList{"A2", "A3"}));
@@ -842,7 +769,7 @@ void TestSpreadsheet::sourceDateEpochMakesOutputReproducible() {
         const bool ok = client.start() && client.setColumn(texts) &&
                         client.saveAs(folder + QLatin1Char('/') + name) && client.quit();
         qunsetenv("SOURCE_DATE_EPOCH");
-        return ok ? fileBytes(folder + QLatin1Char('/') + name) : QByteArray();
+        return ok ? readBytes(folder + QLatin1Char('/') + name) : QByteArray();
     };
 
     const QByteArray first = convert("1700000000", QStringLiteral("first.xlsx"));

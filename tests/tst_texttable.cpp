@@ -1,9 +1,8 @@
+#include "convertprocess.h"
 #include "core/formathint.h"
 #include "core/texttable.h"
-#include "workbookreader.h"
+#include "testfiles.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace harvelo;
@@ -341,12 +340,11 @@ void TestTextTable::codePagesMatchIconv() {
         if (byte != '\n' && byte != '\r')  // line ends, not characters
             everyByte += char(byte) + QByteArray("\n");
     }
-    QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {"-c", "-f", iconvName, "-t", "UTF-8"});
-    iconv.write(everyByte);
-    iconv.closeWriteChannel();
-    QVERIFY(iconv.waitForFinished());
-    const QList<QByteArray> expected = iconv.readAllStandardOutput().split('\n');
+    const ProcessRun iconv =
+        runProcess(QStringLiteral("iconv"), {"-c", "-f", iconvName, "-t", "UTF-8"},
+                   QProcessEnvironment::systemEnvironment(), QString(), everyByte);
+    QVERIFY2(iconv.finished, qPrintable(iconv.output()));
+    const QList<QByteArray> expected = iconv.rawOut.split('\n');
     QCOMPARE(expected.size(), 254);  // 253 lines and the empty piece after the last
 
     int undefined = 0;

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "core/statustexts.h"
 #include "spreadsheet/spreadsheetserver.h"
+#include "testfiles.h"
 #include "workbookreader.h"
 
 #include <QApplication>
@@ -30,18 +31,6 @@ struct Window {
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     bool busy() { return !button("open_file")->isEnabled(); }
 };
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Enough rows that a conversion takes a good second or more.
 QByteArray largeSource() {
@@ -99,7 +88,7 @@ void TestWindowConversion::errorTextsFit() {
 }
 
 void TestWindowConversion::convertsTheChosenFile() {
-    const QString source = writeFile(dir_.filePath("list.txt"), "mã,tên\n\nA01,117918.70\n");
+    const QString source = writeFixture(dir_.filePath("list.txt"), "mã,tên\n\nA01,117918.70\n");
     Window w(source);
     w.click("open_file");
     QVERIFY(w.button("Convert")->isEnabled());
@@ -115,10 +104,10 @@ void TestWindowConversion::convertsTheChosenFile() {
 }
 
 void TestWindowConversion::showsAFailure() {
-    const QString source = writeFile(dir_.filePath("bad.txt"),
-                                     "ok\nb\xE1"
-                                     "d\n");
-    const QString output = writeFile(dir_.filePath("bad.xlsx"), "earlier");
+    const QString source = writeFixture(dir_.filePath("bad.txt"),
+                                        "ok\nb\xE1"
+                                        "d\n");
+    const QString output = writeFixture(dir_.filePath("bad.xlsx"), "earlier");
     Window w(source);
     w.click("open_file");
     w.click("Convert");
@@ -157,7 +146,7 @@ void TestWindowConversion::statusLineLeadsToTheWorkbook() {
     const QString folder =
         dir_.filePath(QString::fromUtf8("kết quả #%1").arg(QTest::currentDataTag()));
     QVERIFY(QDir().mkpath(folder));
-    const QString source = writeFile(folder + QString::fromUtf8("/bảng.txt"), text);
+    const QString source = writeFixture(folder + QString::fromUtf8("/bảng.txt"), text);
     const QString workbook = folder + QString::fromUtf8("/bảng.xlsx");
     Window w(source);
     QList<QUrl> opened;
@@ -185,7 +174,7 @@ void TestWindowConversion::statusLineLeadsToTheWorkbook() {
 }
 
 void TestWindowConversion::clockTicksDuringALargeConversion() {
-    const QString source = writeFile(dir_.filePath("large.txt"), largeSource());
+    const QString source = writeFixture(dir_.filePath("large.txt"), largeSource());
     Window w(source);
     w.click("open_file");
     w.click("Convert");
@@ -204,8 +193,8 @@ void TestWindowConversion::clockTicksDuringALargeConversion() {
 }
 
 void TestWindowConversion::closingStopsTheConversion() {
-    const QString source = writeFile(dir_.filePath("closing.txt"), largeSource());
-    const QString output = writeFile(dir_.filePath("closing.xlsx"), "earlier");
+    const QString source = writeFixture(dir_.filePath("closing.txt"), largeSource());
+    const QString output = writeFixture(dir_.filePath("closing.xlsx"), "earlier");
     Window w(source);
     w.click("open_file");
     w.click("Convert");

@@ -1,11 +1,12 @@
 // The schema check that every workbook read back in the tests goes through:
 // parts a lenient reader opens but a spreadsheet program would "repair" must
 // fail, named by their part; workbooks of our writer and of libxlsxwriter pass.
+#include "convertprocess.h"
+#include "testfiles.h"
 #include "workbookreader.h"
 #include "workbookvalidation.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -13,21 +14,12 @@
 
 namespace {
 
-// Runs Debian's Python (its zipfile module packs and unpacks workbooks).
-QString runPython(const QStringList& args, const QString& workDir = QString()) {
-    QProcess python;
-    python.setWorkingDirectory(workDir);
-    python.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        return QStringLiteral("python3 %1: %2%3")
-            .arg(args.join(QLatin1Char(' ')), python.errorString(),
-                 QString::fromUtf8(python.readAllStandardError()));
-    return QString();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+// Runs Debian's Python's zipfile module, which packs and unpacks workbooks.
+QString runZipfile(const QStringList& args, const QString& workDir = QString()) {
+    const ProcessRun run = runPython(QStringList{"-m", "zipfile"} + args, workDir);
+    return run.ok() ? QString()
+                    : QStringLiteral("python3 -m zipfile %1: %2")
+                          .arg(args.join(QLatin1Char(' ')), run.output());
 }
 
 // A first sheet as our writer lays it out, with `cell` in A2 and `tail` after
@@ -69,12 +61,9 @@ private:
 };
 
 void TestWorkbookValidation::initTestCase() {
-    QVERIFY(writeFile(dir_.filePath("ours.txt"), "mã,117918.7\n  leading space,1e5\n"));
-    QProcess convert;
-    convert.setWorkingDirectory(dir_.path());
-    convert.start(QStringLiteral(HARVELO_CONVERT_EXE), {QStringLiteral("ours.txt")});
-    QVERIFY(convert.waitForFinished(60000));
-    QVERIFY2(convert.exitCode() == 0, convert.readAllStandardError().constData());
+    QVERIFY(writeBytes(dir_.filePath("ours.txt"), "mã,117918.7\n  leading space,1e5\n"));
+    const ConvertRun run = runConvert({QStringLiteral("ours.txt")}, dir_.path());
+    QVERIFY2(run.ok(), qPrintable(run.output()));
     ours_ = dir_.filePath("ours.xlsx");
 
     // Shared strings (one with a leading space), column widths and
@@ -95,13 +84,12 @@ QString TestWorkbookValidation::workbookWith(const QString& name, const QString&
                                              const QByteArray& xml) {
     const QString folder = dir_.filePath(name);
     const QString workbook = folder + QStringLiteral(".xlsx");
-    QString error = runPython({"-m", "zipfile", "-e", ours_, folder});
-    if (error.isEmpty() && !writeFile(folder + QLatin1Char('/') + part, xml))
+    QString error = runZipfile({"-e", ours_, folder});
+    if (error.isEmpty() && !writeBytes(folder + QLatin1Char('/') + part, xml))
         error = QStringLiteral("cannot write ") + part;
     if (error.isEmpty())
-        error = runPython(
-            {"-m", "zipfile", "-c", workbook, "[Content_Types].xml", "_rels", "docProps", "xl"},
-            folder);
+        error =
+            runZipfile({"-c", workbook, "[Content_Types].xml", "_rels", "docProps", "xl"}, folder);
     return error.isEmpty() ? workbook : error;
 }
 

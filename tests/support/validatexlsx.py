@@ -15,7 +15,7 @@ openpyxl and LibreOffice accept. Parts without a schema here are checked for
 well-formedness only: docProps/core.xml (its schema imports Dublin Core
 schemas that are not here) and the theme (DrawingML).
 
-The other readers in this folder call validate() before reading a workbook.
+readworkbook.py calls validate() before reading a workbook.
 """
 import os
 import re

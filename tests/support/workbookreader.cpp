@@ -1,26 +1,39 @@
 #include "workbookreader.h"
 
+#include "convertprocess.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
+
+namespace {
+
+ProcessRun runReader(const QStringList& args) {
+    return runPython(QStringList{QStringLiteral(HARVELO_READ_WORKBOOK)} + args);
+}
+
+// What a reader mode printed as a JSON object; an empty one with `error` set
+// when it failed.
+QJsonObject readJson(const QStringList& args, QString* error) {
+    const ProcessRun run = runReader(args);
+    if (!run.ok()) {
+        *error = run.err.isEmpty() ? run.output() : run.err;
+        return QJsonObject();
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(run.rawOut, &parseError);
+    if (!doc.isObject())
+        *error = parseError.errorString();
+    return doc.object();
+}
+
+}  // namespace
 
 WorkbookContents readWorkbook(const QString& path) {
     WorkbookContents contents;
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(HARVELO_READ_XLSX), path});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        contents.error = QString::fromUtf8(python.readAllStandardError());
-        if (contents.error.isEmpty())
-            contents.error = python.errorString();
+    const QJsonObject book = readJson({QStringLiteral("cells"), path}, &contents.error);
+    if (!contents.error.isEmpty())
         return contents;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &parseError);
-    if (doc.isNull()) {
-        contents.error = parseError.errorString();
-        return contents;
-    }
-    const QJsonArray sheets = doc.object().value(QStringLiteral("sheets")).toArray();
+    const QJsonArray sheets = book.value(QStringLiteral("sheets")).toArray();
     for (const QJsonValue& sheet : sheets)
         contents.sheetTitles << sheet.toObject().value(QStringLiteral("title")).toString();
     if (!sheets.isEmpty()) {
@@ -37,50 +50,31 @@ WorkbookContents readWorkbook(const QString& path) {
     return contents;
 }
 
-QString fixturePath(const QString& name) {
-    return QStringLiteral(HARVELO_TEST_DATA "/") + name;
-}
-
-QList<QStringList> parseCsv(const QString& text) {
-    QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += c;
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            record << field;
-            field.clear();
-        } else if (c == u'\n') {
-            records << (record << field);
-            record.clear();
-            field.clear();
-        } else {
-            field += c;
-        }
+bool readShownCells(const QString& workbook, QMap<QString, ShownCell>* cells, QString* error) {
+    error->clear();
+    const QJsonObject shown = readJson({QStringLiteral("shown"), workbook}, error);
+    if (!error->isEmpty())
+        return false;
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        const QJsonArray cell = it.value().toArray();
+        cells->insert(it.key(), {cell.at(0).toString(), cell.at(1).toString()});
     }
-    if (!field.isEmpty() || !record.isEmpty())
-        records << (record << field);
-    return records;
+    return true;
 }
 
-QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding) {
-    QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", encoding});
-    iconv.write(text);
-    iconv.closeWriteChannel();
-    if (!iconv.waitForFinished() || iconv.exitCode() != 0)
-        qFatal("iconv cannot write %s", qPrintable(encoding));
-    return iconv.readAllStandardOutput();
+QString compareWithOpenpyxl(const QString& workbook, const QString& expectedPath) {
+    const ProcessRun check = runReader({QStringLiteral("compare"), expectedPath, workbook});
+    return check.ok() ? QString() : QStringLiteral("openpyxl: ") + check.output();
+}
+
+QString compareCsvWithExpected(const QString& workbook, const QString& expectedPath,
+                               const QString& csvPath) {
+    const ProcessRun check = runReader(
+        {QStringLiteral("compare"), expectedPath, workbook, QStringLiteral("--csv"), csvPath});
+    return check.ok() ? QString() : check.output();
+}
+
+QJsonObject readSheetLayout(const QString& workbook, QString* error) {
+    error->clear();
+    return readJson({QStringLiteral("layout"), workbook}, error);
 }

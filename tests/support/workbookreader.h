@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
-// Reads a workbook with openpyxl (Debian's /usr/bin/python3), independently of
-// our own writer, once every part of it is valid against the spreadsheet
-// schemas (workbookvalidation.h): otherwise `error` names the failing parts.
-// Cells are keyed by reference ("A2") in the first sheet.
+// Reads workbooks with openpyxl (Debian's /usr/bin/python3 running
+// readworkbook.py), independently of our own writer, once every part of them is
+// valid against the spreadsheet schemas (workbookvalidation.h): otherwise the
+// error names the failing parts. Cells are keyed by reference ("A2") in the
+// first sheet.
+
 struct WorkbookCell {
     QString type;  // openpyxl's data type: "n" number, "s" text, "f" formula …
     QVariant value;
@@ -23,12 +27,22 @@ struct WorkbookContents {
 
 WorkbookContents readWorkbook(const QString& path);
 
-// The path of a fixture file under tests/data.
-QString fixturePath(const QString& name);
+struct ShownCell {
+    QString type;  // openpyxl's: "s" text, "n" number …
+    QString text;  // as Excel shows it: escapes decoded, numbers in their format
+};
+// Every non-empty cell of the first sheet as a spreadsheet shows it; false
+// with the reason in `error` when it cannot be read.
+bool readShownCells(const QString& workbook, QMap<QString, ShownCell>* cells, QString* error);
 
-// RFC 4180 records, as LibreOffice writes its CSV.
-QList<QStringList> parseCsv(const QString& text);
+// Compares the first sheet with `expectedPath` (UTF-8, line k holds row k + 1
+// as comma-separated fields). Empty when it matches, otherwise the failing
+// parts or the differences.
+QString compareWithOpenpyxl(const QString& workbook, const QString& expectedPath);
+// The same for LibreOffice's CSV export `csvPath` of the workbook.
+QString compareCsvWithExpected(const QString& workbook, const QString& expectedPath,
+                               const QString& csvPath);
 
-// `text` (UTF-8) in another encoding, as iconv writes it; a test fixture
-// maker independent of our own decoders.
-QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding);
+// The first sheet's column widths, ignoredError elements and used range:
+// {"widths": {"B": 59.43, …}, "ignored": [{"sqref": …}], "dimension": "A2:G6"}.
+QJsonObject readSheetLayout(const QString& workbook, QString* error);

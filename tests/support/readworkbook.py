@@ -1,19 +1,32 @@
 #!/usr/bin/python3
-"""Compares a workbook's first sheet, cell by cell, with the text it came from.
+"""Reads a workbook with openpyxl (not with our code) and prints or checks what
+it holds.
 
-    checkworkbook.py EXPECTED WORKBOOK            read the workbook with openpyxl
-    checkworkbook.py EXPECTED WORKBOOK --csv CSV  read LibreOffice's CSV export of it
-    checkworkbook.py --dump WORKBOOK              print every cell as JSON instead
+    readworkbook.py cells WORKBOOK                    every cell of every sheet, as JSON
+    readworkbook.py shown WORKBOOK                    the first sheet's cells as shown, as JSON
+    readworkbook.py compare EXPECTED WORKBOOK         the first sheet against a text
+    readworkbook.py compare EXPECTED WORKBOOK --csv CSV
+                                                      LibreOffice's CSV export of it instead
+    readworkbook.py layout WORKBOOK                   the first sheet's column widths and
+                                                      ignored errors, as JSON
 
-EXPECTED is UTF-8 text: line k (LF-separated) holds row k + 1 as comma-separated
-fields, row 1 is empty. A text cell must read back as its field once "_xHHHH_"
-escapes are decoded the way Excel does; a number cell must print as its field
-with its format's decimal places. openpyxl cells must be of type "s" or "n"
-(never a formula). Prints "ROWS CELLS" on success; otherwise the first
-differences on standard error, with exit status 1.
+cells: {"sheets": [{"title": ..., "cells": {"A2": {"type": "n"|"s"|..., "value": ...,
+"format": ...}}}]}
 
---dump prints {"A2": [TYPE, TEXT], ...} in ASCII-only JSON, so that a reader
-cannot drop a leading U+FEFF (Qt's UTF-8 decoding does).
+shown: {"A2": [TYPE, TEXT], ...} in ASCII-only JSON, so that a reader cannot drop
+a leading U+FEFF (Qt's UTF-8 decoding does). TEXT is the cell as a spreadsheet
+shows it: "_xHHHH_" escapes decoded, a number printed with its format's places.
+
+compare: EXPECTED is UTF-8 text: line k (LF-separated) holds row k + 1 as
+comma-separated fields, row 1 is empty. A text cell must read back as its field
+once escapes are decoded; a number cell must print as its field. openpyxl cells
+must be of type "s" or "n" (never a formula). Prints "ROWS CELLS" on success;
+otherwise the first differences on standard error, with exit status 1.
+
+layout: {"widths": {"B": 59.43, ...}, "ignored": [{"sqref": "A2:G6", ...}],
+"dimension": "A2:G6"}: the columns given a width of their own, as openpyxl reads
+them, and the sheet's ignoredError elements (which openpyxl does not keep) as its
+XML has them.
 
 Before openpyxl reads a workbook, every part of it must be valid against the
 schemas (validatexlsx.py); otherwise the failing parts go to standard error,
@@ -24,10 +37,13 @@ import csv
 import json
 import re
 import sys
+import xml.etree.ElementTree as ET
+import zipfile
 
 import validatexlsx
 
 ESCAPE = re.compile(r"_x([0-9A-Fa-f]{4})_")
+MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
 MAX_REPORTED = 8
 
 
@@ -106,28 +122,51 @@ def column_letters(index):
     return name
 
 
-def dump(workbook):
-    cells = {}
-    for row, texts in enumerate(openpyxl_rows(workbook), start=1):
-        for column, (data_type, text) in enumerate(texts):
-            if data_type:
-                cells["%s%d" % (column_letters(column), row)] = [data_type, text]
-    json.dump(cells, sys.stdout, ensure_ascii=True)
+def cells(workbook):
+    import openpyxl
+
+    book = openpyxl.load_workbook(workbook)
+    sheets = []
+    for ws in book.worksheets:
+        found = {}
+        for row in ws.iter_rows():
+            for cell in row:
+                if cell.value is None:
+                    continue
+                found[cell.coordinate] = {
+                    "type": cell.data_type,
+                    "value": cell.value,
+                    "format": cell.number_format,
+                }
+        sheets.append({"title": ws.title, "cells": found})
+    json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False, default=str)
     return 0
 
 
-def main(argv):
-    from_csv = len(argv) > 4 and argv[3] == "--csv"
-    if not from_csv:  # the workbook is argv[2] with or without --dump
-        problems = validatexlsx.validate(argv[2])
-        if problems:
-            sys.stderr.write(problems + "\n")
-            return 1
-    if argv[1] == "--dump":
-        return dump(argv[2])
-    expected_path, workbook = argv[1], argv[2]
-    if from_csv:
-        rows = csv_rows(argv[4])
+def shown(workbook):
+    found = {}
+    for row, texts in enumerate(openpyxl_rows(workbook), start=1):
+        for column, (data_type, text) in enumerate(texts):
+            if data_type:
+                found["%s%d" % (column_letters(column), row)] = [data_type, text]
+    json.dump(found, sys.stdout, ensure_ascii=True)
+    return 0
+
+
+def layout(workbook):
+    import openpyxl
+
+    sheet = openpyxl.load_workbook(workbook).active
+    widths = {letter: d.width for letter, d in sheet.column_dimensions.items() if d.customWidth}
+    root = ET.fromstring(zipfile.ZipFile(workbook).read("xl/worksheets/sheet1.xml"))
+    ignored = [dict(e.attrib) for e in root.iter(MAIN + "ignoredError")]
+    print(json.dumps({"widths": widths, "ignored": ignored, "dimension": sheet.dimensions}))
+    return 0
+
+
+def compare(expected_path, workbook, csv_path=None):
+    if csv_path:
+        rows = csv_rows(csv_path)
     else:
         rows = ([text for _, text in texts] for texts in openpyxl_rows(workbook))
     with open(expected_path, encoding="utf-8", newline="") as stream:
@@ -138,12 +177,12 @@ def main(argv):
 
     problems = []
     count = 0
-    cells = 0
+    cell_count = 0
     try:
         for count, actual in enumerate(rows, start=1):
             want = [] if count == 1 else (expected[count - 2].split(",") if count - 2 < len(expected) else [])
             got, want = trimmed(actual), trimmed(want)
-            cells += sum(1 for text in got if text != "")
+            cell_count += sum(1 for text in got if text != "")
             if got != want and len(problems) < MAX_REPORTED:
                 for column, (a, b) in enumerate(zip(got + [None] * len(want), want + [None] * len(got))):
                     if a != b:
@@ -158,8 +197,30 @@ def main(argv):
     if problems:
         sys.stderr.write("\n".join(problems) + "\n")
         return 1
-    print(count, cells)
+    print(count, cell_count)
     return 0
+
+
+MODES = {"cells": cells, "shown": shown, "layout": layout, "compare": compare}
+
+
+def main(argv):
+    args = argv[1:]
+    csv_path = None
+    if args[:1] == ["compare"] and len(args) == 5 and args[3] == "--csv":
+        csv_path = args.pop()
+        args.pop()
+    if not args or args[0] not in MODES or len(args) != (3 if args[0] == "compare" else 2):
+        sys.stderr.write(__doc__)
+        return 2
+    workbook = args[-1]
+    if csv_path:
+        return compare(args[1], workbook, csv_path)
+    problems = validatexlsx.validate(workbook)
+    if problems:
+        sys.stderr.write(problems + "\n")
+        return 1
+    return MODES[args[0]](*args[1:])
 
 
 if __name__ == "__main__":

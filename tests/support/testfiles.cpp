@@ -1,0 +1,40 @@
+#include "testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+QString fixturePath(const QString& name) {
+    return QStringLiteral(HARVELO_TEST_DATA "/") + name;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QString writeFixture(const QString& path, const QByteArray& bytes) {
+    if (!writeBytes(path, bytes))
+        qFatal("cannot write fixture %s", qPrintable(path));
+    return path;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding) {
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", encoding});
+    iconv.write(text);
+    iconv.closeWriteChannel();
+    if (!iconv.waitForFinished() || iconv.exitCode() != 0)
+        qFatal("iconv cannot write %s", qPrintable(encoding));
+    return iconv.readAllStandardOutput();
+}

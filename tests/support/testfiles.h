@@ -1,0 +1,26 @@
+#pragma once
+
+// Files for the tests: fixtures under tests/data, source files written into a
+// temporary folder, and what a folder holds afterwards.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The path of a fixture file under tests/data.
+QString fixturePath(const QString& name);
+
+// False when the file cannot be written whole.
+bool writeBytes(const QString& path, const QByteArray& bytes);
+// Writes a fixture the test cannot go on without and returns its path; stops
+// the test program when it cannot be written.
+QString writeFixture(const QString& path, const QByteArray& bytes);
+// Empty when the file cannot be read.
+QByteArray readBytes(const QString& path);
+
+// Every entry of a folder, hidden ones included, by name.
+QStringList entries(const QString& folder);
+
+// `text` (UTF-8) in another encoding, as iconv writes it; a test fixture
+// maker independent of our own decoders.
+QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding);
