@@ -40,7 +40,7 @@ QString eachInItsOwnField(const QString& text) {
 
 const QList<TextCase>& textCases() {
     static const QList<TextCase> cases = [] {
-        QList<TextCase> cases = {
+        QList<TextCase> list = {
             {"plain text", QStringLiteral("Nguyễn Văn Ánh,mã số")},
             {"control characters in one field", controlCharacters()},
             {"control characters, one per field", eachInItsOwnField(controlCharacters())},
@@ -75,9 +75,9 @@ const QList<TextCase>& textCases() {
         // is left to the tests that set cells directly.
         for (const LookalikeCase& c : escapeLookalikes()) {
             if (!c.text.contains(QChar(0)))
-                cases.append({c.name, c.text});
+                list.append({c.name, c.text});
         }
-        return cases;
+        return list;
     }();
     return cases;
 }

@@ -136,7 +136,7 @@ QString allControls() {
 // Texts that must come back exactly as written.
 const QList<TextCase>& textCases() {
     static const QList<TextCase> cases = [] {
-        QList<TextCase> cases = {
+        QList<TextCase> list = {
             {"tab", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
             {"line feed", QStringLiteral("a\nb"), QStringLiteral("a\nb")},
             {"carriage return", QStringLiteral("a\rb"), QStringLiteral("a_x000D_b")},
@@ -152,8 +152,8 @@ const QList<TextCase>& textCases() {
              QString::fromUtf8("\u00e9\u4e2d\U0001F600")},
         };
         for (const LookalikeCase& c : escapeLookalikes())
-            cases.append({c.name, c.text, c.stored});
-        return cases;
+            list.append({c.name, c.text, c.stored});
+        return list;
     }();
     return cases;
 }
