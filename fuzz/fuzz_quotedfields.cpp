@@ -7,6 +7,7 @@
 #include "core/formathint.h"
 #include "core/texttable.h"
 #include "fuzzcheck.h"
+#include "tablerecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,16 +15,6 @@
 namespace {
 
 using namespace harvelo;
-
-QList<QStringList> recordsOf(const LineTable& table) {
-    QList<QStringList> records;
-    std::vector<QString> fields;
-    for (int i = 0; i < table.count(); ++i) {
-        const int count = table.fields(i, fields);
-        records << QStringList(fields.begin(), fields.begin() + count);
-    }
-    return records;
-}
 
 QByteArray quotedCsv(const QList<QStringList>& records, char delimiter) {
     QByteArray out;
@@ -73,17 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A field can hold CR LF only where the source had CR CR LF, which quoted
     // CSV cannot write back: the CR before a line feed is the line end's.
-    const QList<QStringList> records = recordsOf(table);
+    const QList<QStringList> records = tableRecords(table);
     const QByteArray written = quotedCsv(records, format.delimiter);
     if (!written.contains("\r\n")) {
         const Result<LineTable> again = parseTextLines(written, format);
         FUZZ_CHECK(again.ok());
-        FUZZ_CHECK(recordsOf(again.value()) == records);
+        FUZZ_CHECK(tableRecords(again.value()) == records);
     }
 
     if (!text.contains('"')) {
         FUZZ_CHECK(plain.ok());
-        FUZZ_CHECK(recordsOf(plain.value()) == records);
+        FUZZ_CHECK(tableRecords(plain.value()) == records);
     }
     return 0;
 }

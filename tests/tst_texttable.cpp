@@ -1,6 +1,7 @@
 #include "convertprocess.h"
 #include "core/formathint.h"
 #include "core/texttable.h"
+#include "tablerecords.h"
 #include "testfiles.h"
 
 #include <QtTest>
@@ -66,15 +67,6 @@ private slots:
     void cellReferenceLimits();
 
 private:
-    static QList<QStringList> records(const LineTable& table) {
-        QList<QStringList> out;
-        std::vector<QString> fields;
-        for (int i = 0; i < table.count(); ++i) {
-            const int count = table.fields(i, fields);
-            out << QStringList(fields.begin(), fields.begin() + count);
-        }
-        return out;
-    }
     static QStringList lines(const LineTable& table) {
         QStringList out;
         for (int i = 0; i < table.count(); ++i)
@@ -289,7 +281,7 @@ void TestTextTable::readsRecords() {
     QFETCH(QList<qint64>, sourceLines);
     Result<LineTable> table = parseTextLines(bytes, format);
     QVERIFY2(table.ok(), qPrintable(table.error().withLine()));
-    QCOMPARE(records(table.value()), expected);
+    QCOMPARE(tableRecords(table.value()), expected);
     QList<qint64> got;
     for (int i = 0; i < table.value().count(); ++i)
         got << table.value().sourceLine(i);
