@@ -1,6 +1,7 @@
 #include "applicationfont.h"
 #include "mainwindow.h"
 
+#include "harvelo/version.h"
 #include "spreadsheet/spreadsheetserver.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ int main(int argc, char* argv[]) {
     // Together they name where the settings live (the folder of the last chosen file).
     QCoreApplication::setOrganizationName(QStringLiteral("Harvelo"));
     QCoreApplication::setApplicationName(QStringLiteral("Harvelo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.5"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(harvelo::kVersion));
 
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/harvelo-16.png"), QSize(16, 16));

@@ -3,6 +3,7 @@
 #include "standardstreams.h"
 
 #include "core/conversion.h"
+#include "harvelo/version.h"
 #include "spreadsheet/spreadsheetserver.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 
 #include <optional>
 
-#include <unistd.h>
 #include <cstdio>
 #include <memory>
 
@@ -79,11 +79,11 @@ bool convertInput(const QString& input, const CommandLine& cmd, bool showProgres
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("harvelo-convert"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(HARVELO_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(harvelo::kVersion));
 
     CommandLine cmd = parseCommandLine(QCoreApplication::arguments());
     if (cmd.action == CommandLine::Action::Convert && cmd.output == standardStreamArgument() &&
-        standardOutputIsTerminal()) {
+        isTerminal(stdout)) {
         cmd.action = CommandLine::Action::UsageError;
         cmd.error = QStringLiteral(
             "standard output is a terminal, where a workbook is no use; "
@@ -94,8 +94,9 @@ int main(int argc, char* argv[]) {
             print(stdout, helpText());
             return 0;
         case CommandLine::Action::Version:
-            print(stdout,
-                  QStringLiteral("harvelo-convert %1\n").arg(QStringLiteral(HARVELO_VERSION)));
+            print(
+                stdout,
+                QStringLiteral("harvelo-convert %1\n").arg(QCoreApplication::applicationVersion()));
             return 0;
         case CommandLine::Action::UsageError:
             print(stderr, QStringLiteral("harvelo-convert: %1\nTry 'harvelo-convert --help'.\n")
@@ -106,7 +107,7 @@ int main(int argc, char* argv[]) {
     }
 
     spreadsheet::registerServer();
-    const bool showProgress = !cmd.quiet && isatty(STDERR_FILENO);
+    const bool showProgress = !cmd.quiet && isTerminal(stderr);
     int failures = 0;
     for (const QString& input : cmd.inputs) {
         if (!convertInput(input, cmd, showProgress))

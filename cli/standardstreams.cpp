@@ -2,13 +2,32 @@
 
 #include <QFile>
 
-#include <unistd.h>
 #include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 using harvelo::Error;
 using harvelo::ErrorKind;
 
+namespace {
+
+// A workbook passes through standard input and output byte for byte; Windows
+// opens them in text mode, where a line feed would become CR LF.
+void useBinaryMode([[maybe_unused]] std::FILE* stream) {
+#ifdef Q_OS_WIN
+    _setmode(_fileno(stream), _O_BINARY);
+#endif
+}
+
+}  // namespace
+
 harvelo::Result<QByteArray> readStandardInput() {
+    useBinaryMode(stdin);
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         return Error(ErrorKind::CannotRead,
@@ -26,6 +45,7 @@ Error copyToStandardOutput(const QString& path) {
         return Error(
             ErrorKind::SaveFailed,
             QStringLiteral("cannot read the finished workbook: %1").arg(workbook.errorString()));
+    useBinaryMode(stdout);
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         return Error(ErrorKind::SaveFailed,
@@ -48,6 +68,10 @@ Error copyToStandardOutput(const QString& path) {
     return Error();
 }
 
-bool standardOutputIsTerminal() {
-    return isatty(STDOUT_FILENO);
+bool isTerminal(std::FILE* stream) {
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
 }

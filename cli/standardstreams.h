@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdio>
+
 // All of standard input, as the text of INPUT "-".
 harvelo::Result<QByteArray> readStandardInput();
 
@@ -13,5 +15,6 @@ harvelo::Result<QByteArray> readStandardInput();
 // error, not a short workbook.
 harvelo::Error copyToStandardOutput(const QString& path);
 
-// Whether standard output is a terminal, where a workbook is no use.
-bool standardOutputIsTerminal();
+// Whether a standard stream is a terminal: where a workbook is no use on
+// standard output, and where a progress bar belongs on standard error.
+bool isTerminal(std::FILE* stream);

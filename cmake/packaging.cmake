@@ -1,0 +1,42 @@
+# What `cmake --install` puts where, and the Debian package `cpack -G DEB`
+# makes of it (harvelo_VERSION_ARCH.deb in the build folder).
+include(GNUInstallDirs)
+
+install(TARGETS harvelo harvelo-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(UNIX AND NOT APPLE)
+    install(FILES ${PROJECT_SOURCE_DIR}/app/harvelo.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    foreach(size 16 32)
+        install(FILES ${PROJECT_SOURCE_DIR}/app/icons/harvelo-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME harvelo.png)
+    endforeach()
+endif()
+# Our own libraries are static and the others come from the system, so the
+# installed programs keep no run path (INSTALL_RPATH stays empty): nothing in
+# them points into the build folder.
+
+set(CPACK_PACKAGE_NAME harvelo)
+set(CPACK_PACKAGE_VENDOR Harvelo)
+set(CPACK_PACKAGE_CONTACT "Harvelo developers <harvelo@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert comma-separated text files into Excel workbooks")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The summary above is the first line; this is the rest.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Harvelo turns a comma-separated text file into an .xlsx workbook: every
+non-empty line becomes a row, every field a cell, numbers stay numbers and
+everything else stays exactly the text it was. It comes as a small window
+(harvelo) and as a command for scripts and batches (harvelo-convert), and
+writes the workbook itself, without an office suite.")
+# Depends is read from the programs' shared libraries by dpkg-shlibdeps (dpkg-dev).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's fixed layout was drawn for Liberation Sans' metrics.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
+
+include(CPack)

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a build folder, unpacks it into a scratch root
+# and checks it as an installed system would see it: the files in place, the
+# Depends read from the shared libraries, no path into the build folder, and
+# the installed command's --version and one real conversion, read back by
+# openpyxl.
+#
+# Usage: test-deb.sh BUILD_DIR VERSION TESTS_DIR
+set -euo pipefail
+build="$1" version="$2" tests="$3"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Into a folder of its own, so the build folder gets no package and two runs
+# do not share CPack's staging area.
+if ! (cd "$build" && cpack -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log" >&2
+    fail "cpack -G DEB failed in $build"
+fi
+deb="$scratch/out/harvelo_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(cd "$scratch/out" && ls ./*.deb)"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = harvelo ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+for name in Maintainer Section Description; do
+    [ -n "$(field "$name")" ] || fail "the control file has no $name"
+done
+depends="$(field Depends)"
+for lib in libqt5core5a libqt5gui5 libqt5widgets5; do
+    grep -qw "$lib" <<<"$depends" || fail "Depends does not name $lib: $depends"
+done
+
+root="$scratch/root"
+dpkg-deb -x "$deb" "$root"
+for file in usr/bin/harvelo usr/bin/harvelo-convert; do
+    [ -x "$root/$file" ] || fail "$file is missing or not executable"
+    if readelf -d "$root/$file" | grep -qE 'RPATH|RUNPATH'; then
+        fail "$file keeps a run path: $(readelf -d "$root/$file" | grep -E 'RPATH|RUNPATH')"
+    fi
+    if ldd "$root/$file" | grep -qF "$build"; then
+        fail "$file loads a library from the build folder"
+    fi
+done
+for file in usr/share/applications/harvelo.desktop \
+    usr/share/icons/hicolor/16x16/apps/harvelo.png \
+    usr/share/icons/hicolor/32x32/apps/harvelo.png; do
+    [ -s "$root/$file" ] || fail "$file is missing"
+done
+grep -qx 'Exec=harvelo' "$root/usr/share/applications/harvelo.desktop" ||
+    fail "the desktop entry does not start harvelo"
+
+convert="$root/usr/bin/harvelo-convert"
+printed="$("$convert" --version)"
+[ "$printed" = "harvelo-convert $version" ] ||
+    fail "--version printed '$printed', not 'harvelo-convert $version'"
+
+work="$scratch/work"
+mkdir "$work"
+cp "$tests/data/workbook/mixed.txt" "$work/list.txt"
+(cd "$work" && "$convert" -q list.txt) || fail "the installed harvelo-convert did not convert list.txt"
+[ -s "$work/list.xlsx" ] || fail "no list.xlsx beside list.txt"
+# Every field in its cell (line k in row k + 1), read back by openpyxl after
+# the schema check; and the number and the code with a leading zero typed so.
+reader="$tests/support/readworkbook.py"
+/usr/bin/python3 "$reader" compare "$work/list.txt" "$work/list.xlsx" >/dev/null ||
+    fail "list.xlsx holds other cells than list.txt"
+/usr/bin/python3 "$reader" cells "$work/list.xlsx" | /usr/bin/python3 -c '
+import json, sys
+cells = json.load(sys.stdin)["sheets"][0]["cells"]
+sys.exit(cells["A2"]["type"] != "n" or cells["D2"]["type"] != "s")' ||
+    fail "A2 should be the number 1 and D2 the text 0913008892"
+echo "harvelo_${version} package: files, Depends ($depends) and a conversion by the installed command are right"
