@@ -115,7 +115,8 @@ Status ZipWriter::writeDeflated(const char* data, size_t size) {
     constexpr size_t kStep = 1u << 30;
     while (status_.ok() && size > 0) {
         const size_t step = size < kStep ? size : kStep;
-        status_ = check(zipWriteInFileInZip(zip_, data, unsigned(step)), "the sheet");
+        if (!check(zipWriteInFileInZip(zip_, data, unsigned(step)), "the sheet").ok())
+            break;
         data += step;
         size -= step;
     }
