@@ -13,6 +13,17 @@
 #include <QTimer>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
 Q_DECLARE_METATYPE(harvelo::ErrorKind)
 
 namespace {
@@ -32,7 +43,7 @@ struct Window {
     bool busy() { return !button("open_file")->isEnabled(); }
 };
 
-// Enough rows that a conversion takes a good second or more.
+// Enough rows that writing them takes a while (most of a second).
 QByteArray largeSource() {
     QByteArray bytes;
     for (int i = 0; i < 300000; ++i)
@@ -173,23 +184,110 @@ void TestWindowConversion::statusLineLeadsToTheWorkbook() {
     QVERIFY(QFileInfo::exists(QDir(sent.toLocalFile()).filePath(QString::fromUtf8("bảng.xlsx"))));
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+
+// A source that is a named pipe: a conversion of it waits, however fast it
+// is otherwise, until the test feeds it. If it is not fed within `patience`
+// (a conversion that blocked the window would wait in the window's own
+// thread), or when it goes, the pipe is closed empty: the waiting conversion
+// then ends instead of hanging the test.
+class HeldSource {
+public:
+    HeldSource(const QString& path, std::chrono::milliseconds patience)
+        : path_(QFile::encodeName(path)) {
+        if (mkfifo(path_.constData(), 0600) != 0)
+            return;
+        made_ = true;
+        watchdog_ = std::thread([this, patience] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!done_.wait_for(lock, patience, [this] { return fed_ || leaving_; }) || !fed_)
+                release();
+        });
+    }
+    ~HeldSource() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            leaving_ = true;
+        }
+        done_.notify_all();
+        if (watchdog_.joinable())
+            watchdog_.join();
+    }
+    bool made() const { return made_; }
+    // Writes `text` into the pipe, for the waiting conversion to read.
+    bool feed(const QByteArray& text) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            fed_ = true;
+        }
+        done_.notify_all();
+        // Opened without waiting: when no conversion reads, feeding fails
+        // instead of waiting for a reader; then writes wait as usual.
+        const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        QFile pipe;
+        return pipe.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
+               pipe.write(text) == text.size();
+    }
+
+private:
+    void release() {
+        // Non-blocking: with no conversion waiting there is nobody to release.
+        const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    QByteArray path_;
+    bool made_ = false;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool fed_ = false;
+    bool leaving_ = false;
+    std::thread watchdog_;
+};
+
+}  // namespace
+#endif
+
 void TestWindowConversion::clockTicksDuringALargeConversion() {
-    const QString source = writeFixture(dir_.filePath("large.txt"), largeSource());
+#ifndef Q_OS_UNIX
+    QSKIP("the conversion is held with a named pipe");
+#else
+    const QString source = dir_.filePath("large.txt");
     Window w(source);
+    HeldSource held(source, std::chrono::seconds(20));  // released before the window goes
+    QVERIFY(held.made());
     w.click("open_file");
     w.click("Convert");
     QVERIFY(w.busy());
     QVERIFY(!w.button("Convert")->isEnabled());
-    QSet<QString> clockTexts, statuses;
-    while (w.busy() && clockTexts.size() < 3) {
+    // The clock shows seconds: three different texts take more than a second.
+    QSet<QString> clockTexts;
+    const QDeadlineTimer deadline(15000);
+    while (w.busy() && clockTexts.size() < 3 && !deadline.hasExpired()) {
         QTest::qWait(50);
         clockTexts << w.label("time")->text();
-        statuses << w.label("info_2")->text();
     }
     QVERIFY2(clockTexts.size() >= 3, "the clock stood still while the conversion ran");
+    QVERIFY(w.busy());
+
+    QVERIFY(held.feed(largeSource()));
+    QSet<QString> statuses;
+    const QDeadlineTimer written(120000);
+    while (w.busy() && !written.hasExpired()) {
+        QTest::qWait(20);
+        statuses << w.label("info_2")->text();
+    }
     QVERIFY(statuses.contains("10"));  // the field count shows while rows are written
-    QTRY_VERIFY_WITH_TIMEOUT(!w.busy(), 120000);
+    QVERIFY(!w.busy());
     QCOMPARE(w.label("info_2")->text(), harvelo::status::convertOk());
+#endif
 }
 
 void TestWindowConversion::closingStopsTheConversion() {
