@@ -1,6 +1,7 @@
 #include "applicationfont.h"
 #include "mainwindow.h"
 
+#include "core/processsignals.h"
 #include "harvelo/version.h"
 #include "spreadsheet/spreadsheetserver.h"
 
@@ -22,6 +23,9 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(icon);
 
     useFormFont();
+    // A file-size limit then fails the save with a message instead of
+    // killing the window without a word.
+    harvelo::turnWriteSignalsIntoErrors();
 
     spreadsheet::registerServer();
 

@@ -45,9 +45,36 @@ std::optional<harvelo::TextEncoding> encodingFromName(const QString& name) {
     return std::nullopt;
 }
 
+// Short options may be combined as getopt takes them: "-qv" is "-q -v", and
+// the first option that takes a value takes the rest ("-o out.xlsx" or
+// "-oout.xlsx", "-qo out.xlsx").
+QStringList separateShortOptions(const QStringList& arguments) {
+    QStringList separated;
+    bool optionsEnded = false;
+    for (const QString& arg : arguments) {
+        if (optionsEnded || arg.size() <= 2 || arg[0] != QLatin1Char('-') ||
+            arg[1] == QLatin1Char('-')) {
+            optionsEnded = optionsEnded || arg == QLatin1String("--");
+            separated << arg;
+            continue;
+        }
+        for (int k = 1; k < arg.size(); ++k) {
+            const QChar option = arg[k];
+            separated << QStringLiteral("-") + option;
+            if (QStringLiteral("ode").contains(option)) {
+                if (k + 1 < arg.size())
+                    separated << arg.mid(k + 1);
+                break;
+            }
+        }
+    }
+    return separated;
+}
+
 }  // namespace
 
-CommandLine parseCommandLine(const QStringList& arguments) {
+CommandLine parseCommandLine(const QStringList& givenArguments) {
+    const QStringList arguments = separateShortOptions(givenArguments);
     CommandLine cmd;
     const auto usageError = [&](const QString& message) {
         cmd.action = CommandLine::Action::UsageError;
@@ -77,6 +104,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         } else if (auto output = optionValue(arguments, i, "-o", "--output", missing)) {
             if (missing || output->isEmpty())
                 return usageError(QStringLiteral("%1 needs a path").arg(arg.section('=', 0, 0)));
+            if (!cmd.output.isEmpty())
+                return usageError(QStringLiteral("--output is given twice (%1 and %2); name "
+                                                 "one workbook")
+                                      .arg(cmd.output, *output));
             cmd.output = *output;
         } else if (auto delimiter = optionValue(arguments, i, "-d", "--delimiter", missing)) {
             const std::optional<char> c = delimiterFromName(*delimiter);

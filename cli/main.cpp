@@ -1,76 +1,63 @@
 #include "commandline.h"
 #include "progressbar.h"
+#include "runplan.h"
 #include "standardstreams.h"
 
 #include "core/conversion.h"
+#include "core/processsignals.h"
 #include "harvelo/version.h"
 #include "spreadsheet/spreadsheetserver.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
-
-#include <optional>
+#include <QFile>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-void print(std::FILE* out, const QString& text) {
-    std::fputs(text.toUtf8().constData(), out);
-}
-
 QString displayName(const QString& argument) {
     return argument == standardStreamArgument() ? QStringLiteral("standard input") : argument;
 }
 
-// Converts one INPUT as the command line asks and prints its error, hint and
-// verbose line. Returns whether it was converted.
-bool convertInput(const QString& input, const CommandLine& cmd, bool showProgress) {
-    const bool fromStdin = input == standardStreamArgument();
-    const bool toStdout = cmd.output == standardStreamArgument();
-    // A workbook for standard output is saved in a folder of its own first: the
-    // writer needs a file to finish, and the copy starts only once it is whole.
-    std::optional<QTemporaryDir> spool;
-    QString output = cmd.output;
-    if (toStdout) {
-        spool.emplace();
-        output = spool->isValid() ? spool->filePath(QStringLiteral("workbook.xlsx")) : QString();
-    }
+QString plural(qint64 count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
 
+// Converts one job as the command line asks and prints its error, hint and
+// verbose line. Returns whether it was converted.
+bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
+    const bool fromStdin = job.input == standardStreamArgument();
+    const bool toStdout = job.output == standardStreamArgument();
     std::unique_ptr<ProgressBar> bar;
     if (showProgress && !fromStdin && !toStdout)
-        bar = std::make_unique<ProgressBar>(stderr, input);
+        bar = std::make_unique<ProgressBar>(stderr, job.input);
     harvelo::ConversionResult result;
-    if (toStdout && !spool->isValid()) {
-        result.error = harvelo::Error(
-            harvelo::ErrorKind::SaveFailed,
-            QStringLiteral("cannot make a temporary folder: %1").arg(spool->errorString()));
-    } else if (fromStdin) {
-        harvelo::Result<QByteArray> text = readStandardInput();
-        if (text.ok())
-            result = harvelo::convertText(text.take(), output, bar.get(), cmd.format);
+    if (fromStdin) {
+        QFile in;
+        if (openStandardInput(in))
+            result = harvelo::convertText(in, job.output, bar.get(), cmd.format);
         else
-            result.error = text.error();
+            result.error = harvelo::Error(
+                harvelo::ErrorKind::CannotRead,
+                QStringLiteral("cannot open standard input: %1").arg(in.errorString()));
     } else {
-        result = harvelo::convertFile(input, output, bar.get(), cmd.format);
+        result = harvelo::convertFile(job.input, job.output, bar.get(), cmd.format);
     }
     bar.reset();
-    if (result.ok() && toStdout)
-        result.error = copyToStandardOutput(output);
 
-    const QString name = displayName(input);
+    const QString name = displayName(job.input);
     if (!result.ok())
-        print(stderr,
-              QStringLiteral("harvelo-convert: %1: %2\n").arg(name, result.error.withLine()));
+        printLine(stderr,
+                  QStringLiteral("harvelo-convert: %1: %2").arg(name, result.error.withLine()));
     if (const QString hint = hintText(result.hint, cmd); !cmd.quiet && !hint.isEmpty())
-        print(stderr, QStringLiteral("harvelo-convert: %1: hint: %2\n").arg(name, hint));
+        printLine(stderr, QStringLiteral("harvelo-convert: %1: hint: %2").arg(name, hint));
     if (result.ok() && cmd.verbose)
-        print(toStdout ? stderr : stdout,
-              QStringLiteral("%1 -> %2 (%3 rows, %4 cells)\n")
-                  .arg(name, toStdout ? QStringLiteral("standard output") : result.outputPath)
-                  .arg(result.rowsWritten)
-                  .arg(result.cellsWritten));
+        printLine(toStdout ? stderr : stdout,
+                  QStringLiteral("%1 -> %2 (%3, %4)")
+                      .arg(name, toStdout ? QStringLiteral("standard output") : result.outputPath,
+                           plural(result.rowsWritten, "row", "rows"),
+                           plural(result.cellsWritten, "cell", "cells")));
     return result.ok();
 }
 
@@ -80,6 +67,10 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("harvelo-convert"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(harvelo::kVersion));
+    harvelo::turnWriteSignalsIntoErrors();
+    harvelo::stopWithMessageOnTermination(
+        "harvelo-convert: stopped (SIGTERM); the workbook being "
+        "written was not saved");
 
     CommandLine cmd = parseCommandLine(QCoreApplication::arguments());
     if (cmd.action == CommandLine::Action::Convert && cmd.output == standardStreamArgument() &&
@@ -99,18 +90,30 @@ int main(int argc, char* argv[]) {
                 QStringLiteral("harvelo-convert %1\n").arg(QCoreApplication::applicationVersion()));
             return 0;
         case CommandLine::Action::UsageError:
-            print(stderr, QStringLiteral("harvelo-convert: %1\nTry 'harvelo-convert --help'.\n")
-                              .arg(cmd.error));
+            printLine(stderr, QStringLiteral("harvelo-convert: %1").arg(cmd.error));
+            print(stderr, QStringLiteral("Try 'harvelo-convert --help'.\n"));
             return 2;
         case CommandLine::Action::Convert:
             break;
     }
 
+    // Nothing is read or written while any output could destroy a file that
+    // nobody named as output.
+    const RunPlan plan = planRun(cmd);
+    for (const QString& refusal : plan.refusals)
+        printLine(stderr, QStringLiteral("harvelo-convert: %1").arg(refusal));
+    if (!plan.refusals.isEmpty()) {
+        print(stderr, QStringLiteral("harvelo-convert: nothing was converted\n"));
+        return 1;
+    }
+
+    if (cmd.output == standardStreamArgument())
+        useBinaryMode(stdout);
     spreadsheet::registerServer();
     const bool showProgress = !cmd.quiet && isTerminal(stderr);
     int failures = 0;
-    for (const QString& input : cmd.inputs) {
-        if (!convertInput(input, cmd, showProgress))
+    for (const Job& job : plan.jobs) {
+        if (!convertJob(job, cmd, showProgress))
             ++failures;
     }
     return failures == 0 ? 0 : 1;

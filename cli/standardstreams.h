@@ -1,20 +1,28 @@
 #pragma once
 
-#include "core/error.h"
-
-#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cstdio>
 
-// All of standard input, as the text of INPUT "-".
-harvelo::Result<QByteArray> readStandardInput();
+// Opens standard input as a device, in binary mode, for INPUT "-".
+bool openStandardInput(QFile& in);
 
-// Copies a finished workbook to standard output, for "-o -". Every write is
-// checked: a reader that went away or a full disk behind a redirection is an
-// error, not a short workbook.
-harvelo::Error copyToStandardOutput(const QString& path);
+// Puts a standard stream into binary mode where the system has another
+// (Windows opens them in text mode, where a line feed would become CR LF).
+void useBinaryMode(std::FILE* stream);
 
 // Whether a standard stream is a terminal: where a workbook is no use on
 // standard output, and where a progress bar belongs on standard error.
 bool isTerminal(std::FILE* stream);
+
+// Writes text as UTF-8.
+void print(std::FILE* out, const QString& text);
+
+// Writes one line of a message with its control characters shown escaped
+// (\n, \t, \x1b): a file name can then neither break the line in two nor
+// send the terminal a command.
+void printLine(std::FILE* out, const QString& line);
+
+// `text` with its control characters escaped as printLine() shows them.
+QString escapeControls(const QString& text);

@@ -48,13 +48,13 @@ constexpr char16_t kWindows1258[128] = {
 
 }  // namespace
 
-Result<QByteArray> codePageToUtf8(const QByteArray& bytes, CodePage codePage) {
+Result<QByteArray> codePageToUtf8(const QByteArray& bytes, CodePage codePage, qint64 firstLine) {
     const bool vietnamese = codePage == CodePage::Windows1258;
     const char16_t* upper = vietnamese ? kWindows1258 : kWindows1252;
     const char* name = vietnamese ? "windows-1258" : "windows-1252";
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
-    qint64 line = 1;
+    qint64 line = firstLine;
     qint64 lineStart = 0;
     for (int i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);

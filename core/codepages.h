@@ -14,7 +14,8 @@ enum class CodePage { Windows1252, Windows1258 };
 // Decodes single-byte text into UTF-8. Windows-1258 writes most Vietnamese
 // letters as a base letter and a combining tone mark; they are composed (NFC)
 // so that a cell holds the letters that typing them gives. A byte the code
-// page does not define, and NUL, are errors naming their line.
-Result<QByteArray> codePageToUtf8(const QByteArray& bytes, CodePage codePage);
+// page does not define, and NUL, are errors naming their line; the bytes'
+// first line is `firstLine` of the source.
+Result<QByteArray> codePageToUtf8(const QByteArray& bytes, CodePage codePage, qint64 firstLine = 1);
 
 }  // namespace harvelo

@@ -1,14 +1,15 @@
 #include "conversion.h"
 
+#include "fileidentity.h"
 #include "statustexts.h"
 #include "texttable.h"
 
 #include "automation/automationobject.h"
+#include "xlsx/workbookwriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-
-#include <cstring>
 
 #include <memory>
 #include <vector>
@@ -22,61 +23,6 @@ namespace {
 ConversionObserver& quietObserver() {
     static ConversionObserver observer;
     return observer;
-}
-
-bool sameFile(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    if (fa.absoluteFilePath() == fb.absoluteFilePath())
-        return true;
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
-}
-
-// Length of UTF-8 text in UTF-16 code units, the unit of the cell limit.
-qint64 utf16Length(const char* s, qint64 n) {
-    qint64 units = 0;
-    for (qint64 i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) != 0x80)
-            units += c >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
-
-// Checks the whole table against the worksheet's limits before the server is
-// started, so that a file that cannot fit is refused with its line number
-// instead of being cut short.
-Error checkFits(const LineTable& table) {
-    for (int i = 0; i < table.count(); ++i) {
-        const char* p = table.lineData(i);
-        const qint64 size = table.lineSize(i);
-        // A line this short can hold neither too many fields nor a field too long.
-        static_assert(kMaxColumns <= kMaxCellLength);
-        if (size < kMaxColumns)
-            continue;
-        int fields = 0;
-        for (qint64 start = 0; start <= size; ++fields) {
-            const void* separator =
-                std::memchr(p + start, table.fieldSeparator(), size_t(size - start));
-            const qint64 end = separator ? static_cast<const char*>(separator) - p : size;
-            if (end - start > kMaxCellLength &&
-                utf16Length(p + start, end - start) > kMaxCellLength)
-                return Error(ErrorKind::TooLarge,
-                             QStringLiteral("field %1 has more than %2 characters, the most a "
-                                            "cell holds")
-                                 .arg(fields + 1)
-                                 .arg(kMaxCellLength),
-                             table.sourceLine(i));
-            start = end + 1;
-        }
-        if (fields > kMaxColumns)
-            return Error(ErrorKind::TooLarge,
-                         QStringLiteral("the line has %1 fields; a worksheet has %2 columns "
-                                        "(A to XFD)")
-                             .arg(fields)
-                             .arg(kMaxColumns),
-                         table.sourceLine(i));
-    }
-    return Error();
 }
 
 // One run of the automation requests. Every failure is turned into an Error
@@ -177,10 +123,6 @@ void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionO
     }
     const LineTable& table = lines.value();
     result.hint = formatHint(table, format);
-    if (Error tooLarge = checkFits(table); tooLarge.isError()) {
-        result.error = tooLarge;
-        return;
-    }
     if (report.cancelRequested()) {
         result.error = cancelled();
         return;
@@ -188,7 +130,9 @@ void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionO
 
     // The server keeps its working files beside the workbook it will write.
     automation::ServerOptions serverOptions;
-    serverOptions.workingFolder = QFileInfo(result.outputPath).absolutePath();
+    // Standard output has no folder: its working files go to the temp folder.
+    if (result.outputPath != xlsx::WorkbookWriter::standardOutputPath())
+        serverOptions.workingFolder = QFileInfo(result.outputPath).absolutePath();
     SpreadsheetRun run(spreadsheetProgId(), serverOptions);
     if (Error error = run.open(); error.isError()) {
         result.error = run.finish();
@@ -214,7 +158,9 @@ void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionO
             references.push_back(columnName(int(references.size())));
             letterCounts.push_back(references.back().size());
         }
+        int cells = 0;
         for (int f = 0; f < fieldCount; ++f) {
+            cells += fields[size_t(f)].isEmpty() ? 0 : 1;
             QString& reference = references[size_t(f)];
             reference.truncate(letterCounts[size_t(f)]);
             reference += rowText;
@@ -224,8 +170,9 @@ void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionO
                 return;
             }
         }
-        result.cellsWritten += fieldCount;
-        result.rowsWritten = i + 1;
+        // An empty field leaves its cell empty: only what the sheet holds counts.
+        result.cellsWritten += cells;
+        result.rowsWritten += cells > 0 ? 1 : 0;
         report.progress(i + 1, table.count());
     }
 
@@ -276,7 +223,7 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
     return result;
 }
 
-ConversionResult convertText(QByteArray text, const QString& outputPath,
+ConversionResult convertText(QIODevice& source, const QString& outputPath,
                              ConversionObserver* observer, const TextFormat& format) {
     ConversionObserver& report = observer ? *observer : quietObserver();
     ConversionResult result;
@@ -287,8 +234,15 @@ ConversionResult convertText(QByteArray text, const QString& outputPath,
         return result;
     }
     reportOutputExists(result, report);
-    convertTable(parseTextLines(std::move(text), format), format, report, result);
+    convertTable(readTextLines(source, format), format, report, result);
     return result;
+}
+
+ConversionResult convertText(QByteArray text, const QString& outputPath,
+                             ConversionObserver* observer, const TextFormat& format) {
+    QBuffer source(&text);
+    source.open(QIODevice::ReadOnly);
+    return convertText(source, outputPath, observer, format);
 }
 
 }  // namespace harvelo

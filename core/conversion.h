@@ -36,10 +36,10 @@ public:
 struct ConversionResult {
     QString sourcePath;
     QString outputPath;
-    Error error;  // kind None on success
-    int rowsWritten = 0;
-    qint64 cellsWritten = 0;
-    FormatHint hint;  // what the source suggests, once it has been read
+    Error error;              // kind None on success
+    int rowsWritten = 0;      // rows that hold at least one cell
+    qint64 cellsWritten = 0;  // cells with something in them
+    FormatHint hint;          // what the source suggests, once it has been read
 
     bool ok() const { return !error.isError(); }
 };
@@ -57,8 +57,14 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
                              ConversionObserver* observer = nullptr,
                              const TextFormat& format = TextFormat());
 
-// The same conversion for text that has no file (standard input): the
-// result's source path stays empty and `outputPath` must be given.
+// The same conversion for text that has no file (standard input, a pipe):
+// the result's source path stays empty and `outputPath` must be given. The
+// source is read piece by piece and refused at its first line past a
+// worksheet's limits, so an endless stream ends with an error.
+ConversionResult convertText(QIODevice& source, const QString& outputPath,
+                             ConversionObserver* observer = nullptr,
+                             const TextFormat& format = TextFormat());
+// The same for text already in memory.
 ConversionResult convertText(QByteArray text, const QString& outputPath,
                              ConversionObserver* observer = nullptr,
                              const TextFormat& format = TextFormat());

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FUZZ_CHECK(std::isfinite(cell.number));
     FUZZ_CHECK(cell.decimals == kGeneralFormat ||
-               (cell.decimals >= 0 && cell.decimals <= kMaxDecimalPlaces));
+               (cell.decimals >= 0 && cell.decimals <= kMaxNumberPlaces));
     const int decimals = cell.decimals == kGeneralFormat ? 0 : cell.decimals;
     FUZZ_CHECK(QString::number(cell.number, 'f', decimals) == text);
     // General shows an integer in full only up to 11 digits.

@@ -24,8 +24,8 @@ CellValue classifyCell(QStringView text) {
         return cell;
     cell.kind = CellKind::Text;
 
-    // The longest text that can pass: sign, 15 integer digits, point, 30 places.
-    constexpr int kMaxNumberLength = 1 + kMaxSignificantDigits + 1 + kMaxDecimalPlaces;
+    // The longest text that can pass: sign, 15 integer digits, point, 20 places.
+    constexpr int kMaxNumberLength = 1 + kMaxSignificantDigits + 1 + kMaxNumberPlaces;
     if (size > kMaxNumberLength)
         return cell;
 
@@ -45,7 +45,7 @@ CellValue classifyCell(QStringView text) {
         const int fractionStart = i;
         while (i < size && isDigit(text[i]))
             ++i;
-        if (i != size || i == fractionStart || size - fractionStart > kMaxDecimalPlaces)
+        if (i != size || i == fractionStart || size - fractionStart > kMaxNumberPlaces)
             return cell;
     }
 

@@ -8,9 +8,12 @@ namespace spreadsheet {
 
 using xlsx::CellKind;
 using xlsx::kGeneralFormat;
-// Excel shows at most 30 decimal places, so a longer decimal could not be shown
-// as written and stays text.
 using xlsx::kMaxDecimalPlaces;
+// Spreadsheet programs show number formats to at most 20 places (LibreOffice
+// prints 0.000000000000000000012 as 0.000000000000000000010), so a longer
+// decimal could not be shown as written and stays text.
+constexpr int kMaxNumberPlaces = 20;
+static_assert(kMaxNumberPlaces <= kMaxDecimalPlaces);
 using xlsx::numberFormatCode;
 // Excel keeps 15 significant digits; more would be silently rounded.
 constexpr int kMaxSignificantDigits = 15;

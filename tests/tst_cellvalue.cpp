@@ -65,14 +65,14 @@ void TestCellValue::classifies() {
 }
 
 // Random decimals of every shape a number may take (up to 15 significant
-// digits, up to 30 places, leading and trailing zeros, a sign) must give the
+// digits, up to 20 places, leading and trailing zeros, a sign) must give the
 // very double the standard library's correctly rounded parser gives.
 void TestCellValue::numbersAreTheNearestDouble() {
     std::mt19937_64 random(20261215);
     const auto below = [&](int n) { return int(random() % unsigned(n)); };
     for (int round = 0; round < 200000; ++round) {
         std::string text = below(4) == 0 ? "-" : "";
-        const int leadingZeros = below(5) == 0 ? 1 + below(20) : 0;
+        const int leadingZeros = below(5) == 0 ? 1 + below(12) : 0;
         const int significant = 1 + below(15);
         const int pointAfter = below(3) == 0 ? -1 : below(significant + 1);
         std::string digits = std::to_string(1 + below(9));
@@ -91,8 +91,8 @@ void TestCellValue::numbersAreTheNearestDouble() {
                 number.pop_back();
         }
         text += number;
-        if (text.size() > 46 ||
-            (number.find('.') != std::string::npos && text.size() - text.find('.') - 1 > 30))
+        if (text.size() > 46 || (number.find('.') != std::string::npos &&
+                                 text.size() - text.find('.') - 1 > size_t(kMaxNumberPlaces)))
             continue;
 
         const CellValue cell = classifyCell(QString::fromStdString(text));

@@ -155,7 +155,9 @@ void TestCli::namedOutput() {
     QVERIFY(!QFileInfo::exists(dir_->filePath("good.xlsx")));
     const ProcessRun self = runConvert({"-o", "good.txt", "good.txt"}, dir_->path());
     QCOMPARE(self.exitCode, 1);
-    QVERIFY(self.err.contains("overwrite the source"));
+    QCOMPARE(self.err, QStringLiteral("harvelo-convert: good.txt: the workbook \"good.txt\" would "
+                                      "overwrite the input \"good.txt\"\n"
+                                      "harvelo-convert: nothing was converted\n"));
 }
 
 void TestCli::verboseAndQuiet() {
@@ -246,14 +248,14 @@ void TestCli::refusesWithItsLine_data() {
                                                 "UTF-16 byte-order mark";
     QTest::newRow("too many fields at ;")
         << QByteArray("a\n") + QByteArray(16384, ';') << QStringList{"-d", ";"}
-        << "in.txt: line 2: the line has 16385 fields";
+        << "in.txt: line 2: the line has more than 16384 fields";
     // A record's limits are reported on the line where it starts.
     QTest::newRow("long quoted field over two lines")
         << QByteArray("a\nx,\"") + QByteArray(20000, 'y') + "\n" + QByteArray(20000, 'z') + "\"\n"
         << QStringList{"--csv"} << "in.txt: line 2: field 2 has more than 32767 characters";
     QTest::newRow("too many quoted fields over two lines")
         << QByteArray("a\n\"\n\"") + QByteArray(16384, ',') + "\n"
-        << QStringList{"--csv"} << "in.txt: line 2: the line has 16385 fields";
+        << QStringList{"--csv"} << "in.txt: line 2: the line has more than 16384 fields";
 }
 
 void TestCli::refusesWithItsLine() {

@@ -1,5 +1,7 @@
 #include "xlsx/sheetstream.h"
 
+#include "xlsx/devicewrite.h"
+
 #include <QDir>
 
 namespace xlsx {
@@ -63,7 +65,7 @@ Status SheetStream::finish() {
 
 Status SheetStream::writePacked(const char* data, size_t size) {
     QFileDevice& file = scratch_.device();
-    return file.write(data, qint64(size)) == qint64(size) ? Status() : workingFileError();
+    return writeAll(file, data, qint64(size)) ? Status() : workingFileError();
 }
 
 Status SheetStream::workingFileError() {

@@ -1,7 +1,9 @@
 #include "xlsx/workbookwriter.h"
 
 #include "xlsx/backgroundrowsink.h"
+#include "xlsx/devicewrite.h"
 #include "xlsx/packageparts.h"
+#include "xlsx/scratchfile.h"
 #include "xlsx/sheetstream.h"
 #include "xlsx/zipwriter.h"
 
@@ -33,6 +35,7 @@ std::unique_ptr<WorkbookWriter> WorkbookWriter::create(const WriterOptions& opti
         options.scratchFolder.isEmpty() || !QFileInfo(options.scratchFolder).isDir()
             ? QDir::tempPath()
             : options.scratchFolder;
+    writer->scratchFolder_ = folder;
     const int threads = options.threads > 0 ? options.threads : QThread::idealThreadCount();
     writer->sheet_ = std::make_unique<SheetStream>(folder, threads, options.deflateLevel);
     if (!writer->sheet_->status().ok()) {
@@ -77,6 +80,8 @@ QDateTime WorkbookWriter::creationTime() {
 Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     if (path.isEmpty())
         return Status::failure(QStringLiteral("the path of the file to write is empty"));
+    if (path == standardOutputPath())
+        return saveToStandardOutput(created);
     // Opening the target first catches a missing folder, a folder in the way
     // or a lack of permission before anything is written.
     const QFileInfo info(QDir::fromNativeSeparators(path));
@@ -84,6 +89,10 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     if (!target.open(QIODevice::WriteOnly)) {
         if (info.isDir())
             return cannotSave(path, QStringLiteral("that is a folder, not a file"));
+        if (QFileInfo(info.absolutePath()).isFile()) {
+            return cannotSave(path, QStringLiteral("\"%1\" is a file, not a folder")
+                                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+        }
         if (!info.absoluteDir().exists()) {
             return cannotSave(path, QStringLiteral("the folder \"%1\" does not exist")
                                         .arg(QDir::toNativeSeparators(info.absolutePath())));
@@ -96,9 +105,57 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     status = writePackage(target, created);
     if (!status.ok())
         return cannotSave(path, status.message());
+    // A replaced workbook keeps its mode, a read-only one included (the new
+    // file would otherwise be made writable). The "User" flags say what this
+    // process may do, not the mode, so they are left out.
+    const auto modeOf = [](const QString& file) {
+        return QFile::permissions(file) &
+               ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    const QFileDevice::Permissions earlierMode =
+        info.exists() ? modeOf(info.filePath()) : QFileDevice::Permissions();
     if (!target.commit())
         return cannotSave(path, target.errorString());
+    if (earlierMode && modeOf(info.filePath()) != earlierMode)
+        QFile::setPermissions(info.filePath(), earlierMode);
     return Status();
+}
+
+Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
+    const auto failed = [](const QString& why) {
+        return Status::failure(QStringLiteral("cannot write to standard output: %1").arg(why));
+    };
+    QFile out;
+    if (!out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return failed(out.errorString());
+    Status status = finishRows();
+    if (!status.ok())
+        return failed(status.message());
+    // The zip container is written with seeks back to each entry's head:
+    // only an empty file can take it in place.
+    if (!out.isSequential() && out.size() == 0) {
+        status = writePackage(out, created);
+        return status.ok() ? Status() : failed(status.message());
+    }
+    ScratchFile package(scratchFolder_);
+    if (!package.status().ok())
+        return failed(package.status().message());
+    status = writePackage(package.device(), created);
+    if (!status.ok())
+        return failed(status.message());
+    QFileDevice& packed = package.device();
+    if (!packed.seek(0))
+        return failed(packed.errorString());
+    std::string buffer(1 << 20, '\0');
+    for (;;) {
+        const qint64 count = packed.read(&buffer[0], qint64(buffer.size()));
+        if (count < 0)
+            return failed(packed.errorString());
+        if (count == 0)
+            return Status();
+        if (!writeAll(out, buffer.data(), count))
+            return failed(out.errorString());
+    }
 }
 
 Status WorkbookWriter::writePackage(QFileDevice& target, const QDateTime& created) {

@@ -45,7 +45,13 @@ public:
     // not at all, and an earlier file there stays untouched on failure. After
     // the first call no rows may follow; later calls write the same workbook.
     // `created` is the time the properties give (see creationTime()).
+    // standardOutputPath() writes to standard output instead: straight into
+    // an empty file it was redirected to, otherwise (a pipe, a terminal, a
+    // file being appended to) through a nameless working file, then copied.
     Status save(const QString& path, const QDateTime& created);
+
+    // The path that stands for standard output in save(), as on a command line.
+    static QString standardOutputPath() { return QStringLiteral("-"); }
 
     // Whether the rows were lost to a failure (a save can then never succeed).
     bool isBroken() const { return !status_.ok(); }
@@ -58,7 +64,9 @@ private:
     WorkbookWriter() = default;
     Status finishRows();
     Status writePackage(QFileDevice& target, const QDateTime& created);
+    Status saveToStandardOutput(const QDateTime& created);
 
+    QString scratchFolder_;
     std::unique_ptr<SheetStream> sheet_;
     // Declared after the sheet, so that its thread stops before the sheet goes.
     std::unique_ptr<BackgroundRowSink> background_;

@@ -1,5 +1,7 @@
 #include "xlsx/zipwriter.h"
 
+#include "xlsx/devicewrite.h"
+
 #include <QIODevice>
 
 #include <minizip/zip.h>
@@ -20,9 +22,10 @@ uLong readDevice(voidpf, voidpf stream, void* buffer, uLong size) {
 }
 
 uLong writeDevice(voidpf, voidpf stream, const void* buffer, uLong size) {
-    const qint64 count =
-        static_cast<QIODevice*>(stream)->write(static_cast<const char*>(buffer), qint64(size));
-    return count < 0 ? 0 : uLong(count);
+    return writeAll(*static_cast<QIODevice*>(stream), static_cast<const char*>(buffer),
+                    qint64(size))
+               ? size
+               : 0;
 }
 
 ZPOS64_T tellDevice(voidpf, voidpf stream) {

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "commandline.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// One conversion of a run: an INPUT and the workbook it goes to.
+struct Job {
+    QString input;   // "-" is standard input
+    QString output;  // "-" is standard output
+};
+
+// The jobs of a run, or, when any of them could destroy what nobody named as
+// output, none and the reasons. Checked before anything is read or written:
+// an output that exists and is not a regular file (a device, a named pipe, a
+// socket), an output that is one of the run's inputs, two inputs with one
+// output, and an input that is not a regular file without -o to name its
+// workbook.
+struct RunPlan {
+    std::vector<Job> jobs;
+    QStringList refusals;  // one line each, "NAME: reason"
+};
+
+RunPlan planRun(const CommandLine& cmd);

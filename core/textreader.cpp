@@ -1,0 +1,177 @@
+#include "codepages.h"
+#include "linetablebuilder.h"
+#include "textdecoding.h"
+#include "texttable.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace harvelo {
+
+namespace {
+
+// How the source's bytes become UTF-8, settled by its first bytes.
+struct Decoding {
+    enum class Kind { Utf8, Wide, CodePage } kind = Kind::Utf8;
+    int unitSize = 1;
+    bool bigEndian = false;
+    const char* name = "UTF-8";
+    CodePage codePage = CodePage::Windows1252;
+    int skip = 0;  // bytes of a byte-order mark
+
+    // `size` bytes of whole lines as UTF-8, the first being `firstLine`.
+    Result<QByteArray> toUtf8(const char* bytes, qint64 size, qint64 firstLine) const {
+        if (kind == Kind::Wide)
+            return wideToUtf8(bytes, size, unitSize, bigEndian, name, firstLine);
+        return codePageToUtf8(QByteArray::fromRawData(bytes, int(size)), codePage, firstLine);
+    }
+
+    // Of a line that has not ended: the bytes that hold whole characters.
+    qint64 wholeCharacters(const char* bytes, qint64 size) const {
+        if (kind != Kind::Wide)
+            return size;
+        size -= size % unitSize;
+        if (unitSize == 2 && size >= 2) {
+            const auto* last = reinterpret_cast<const unsigned char*>(bytes + size - 2);
+            const unsigned high = bigEndian ? last[0] : last[1];
+            if (high >= 0xD8 && high <= 0xDB)
+                size -= 2;  // its pair is still to come
+        }
+        return size;
+    }
+};
+
+Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
+    const ByteOrderMark* mark = byteOrderMarkOf(start);
+    Decoding decoding;
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            break;
+        case TextEncoding::Utf16:
+            if (!mark || mark->unitSize != 2)
+                return Error(ErrorKind::NotUtf8,
+                             QStringLiteral("the file does not start with a UTF-16 byte-order "
+                                            "mark (FF FE or FE FF), which UTF-16 text needs here"),
+                             1);
+            break;
+        case TextEncoding::Windows1258:
+        case TextEncoding::Windows1252:
+            // Such a file announces its own encoding; reading it as a code page
+            // would turn every letter outside ASCII into two or three others.
+            if (mark)
+                return Error(ErrorKind::NotUtf8,
+                             QStringLiteral("the file starts with a %1 byte-order mark, so it is "
+                                            "not %2 text")
+                                 .arg(QLatin1String(mark->name), encodingName(encoding)),
+                             1);
+            decoding.kind = Decoding::Kind::CodePage;
+            decoding.codePage = encoding == TextEncoding::Windows1258 ? CodePage::Windows1258
+                                                                      : CodePage::Windows1252;
+            return decoding;
+    }
+    if (!mark)
+        return decoding;
+    decoding.skip = mark->size;
+    decoding.name = mark->name;
+    if (mark->unitSize > 1) {
+        decoding.kind = Decoding::Kind::Wide;
+        decoding.unitSize = mark->unitSize;
+        decoding.bigEndian = mark->bigEndian;
+    }
+    return decoding;
+}
+
+Error cannotRead(const QIODevice& source) {
+    return Error(ErrorKind::CannotRead,
+                 QStringLiteral("cannot read the file: %1").arg(source.errorString()));
+}
+
+}  // namespace
+
+Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qint64 sizeHint) {
+    // Pieces of this size are read and added, so that a source that cannot
+    // fit is refused after about what a sheet holds, not after all of it.
+    constexpr int kPiece = 4 << 20;
+    LineTableBuilder builder(format);
+    QByteArray pending;  // bytes read but not yet added: the start of a line
+    qint64 scanned = 0;  // how many of them are known to hold no line end
+    std::optional<Decoding> decoding;
+    for (bool atEnd = false; !atEnd;) {
+        const int kept = pending.size();
+        pending.resize(kept + kPiece);
+        const qint64 got = source.read(pending.data() + kept, kPiece);
+        if (got < 0)
+            return cannotRead(source);
+        pending.resize(kept + int(got));
+        atEnd = got == 0;
+        if (!decoding) {
+            if (pending.size() < 4 && !atEnd)
+                continue;
+            Result<Decoding> settled = decodingFor(pending, format.encoding);
+            if (!settled.ok())
+                return settled.error();
+            decoding = settled.value();
+            pending.remove(0, decoding->skip);
+            if (decoding->kind == Decoding::Kind::Utf8)
+                builder.reserve(sizeHint);
+        }
+        const qint64 cut = atEnd ? pending.size()
+                                 : endOfLastLine(pending.constData(), pending.size(), scanned,
+                                                 decoding->unitSize, decoding->bigEndian);
+        if (cut > 0) {
+            Error error;
+            if (decoding->kind == Decoding::Kind::Utf8) {
+                error = builder.addLines(pending.constData(), cut);
+            } else {
+                Result<QByteArray> text =
+                    decoding->toUtf8(pending.constData(), cut, builder.nextLine());
+                error = text.ok() ? builder.addLines(text.value().constData(), text.value().size())
+                                  : text.error();
+            }
+            if (error.isError())
+                return error;
+            pending.remove(0, int(cut));
+        }
+        scanned = pending.size();
+        if (atEnd || !builder.unfinishedLineDue(pending.size()))
+            continue;
+        const qint64 whole = decoding->wholeCharacters(pending.constData(), pending.size());
+        Error error;
+        if (decoding->kind == Decoding::Kind::Utf8) {
+            error = builder.checkUnfinishedLine(pending.constData(), whole);
+        } else if (Result<QByteArray> text =
+                       decoding->toUtf8(pending.constData(), whole, builder.nextLine());
+                   text.ok()) {
+            error = builder.checkUnfinishedLine(text.value().constData(), text.value().size());
+        } else {
+            error = text.error();
+        }
+        if (error.isError())
+            return error;
+    }
+    return builder.finish();
+}
+
+Result<LineTable> parseTextLines(QByteArray bytes, const TextFormat& format) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readTextLines(buffer, format, bytes.size());
+}
+
+Result<LineTable> readTextLines(const QString& path, const TextFormat& format) {
+    if (path.isEmpty())
+        return Error(ErrorKind::CannotRead, QStringLiteral("no file was chosen"));
+    const QFileInfo info(path);
+    if (info.isDir())
+        return Error(ErrorKind::CannotRead, QStringLiteral("this is a folder, not a text file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Error(ErrorKind::CannotRead,
+                     QStringLiteral("cannot open the file: %1").arg(file.errorString()));
+    return readTextLines(file, format, info.isFile() ? info.size() : 0);
+}
+
+}  // namespace harvelo
