@@ -10,8 +10,10 @@ harvelo_test(tst_reliability_faults tst_reliability_faults.cpp LABELS slow
     LIBS harvelo_reliabilitysupport harvelo_core harvelo_spreadsheet)
 harvelo_test(tst_reliability_content tst_reliability_content.cpp LABELS slow
     LIBS harvelo_reliabilitysupport harvelo_core harvelo_spreadsheet)
+harvelo_test(tst_reliability_safety tst_reliability_safety.cpp LABELS slow
+    LIBS harvelo_reliabilitysupport)
 set_tests_properties(tst_reliability_input tst_reliability_faults tst_reliability_content
-    PROPERTIES TIMEOUT 1800)
+    tst_reliability_safety PROPERTIES TIMEOUT 1800)
 
 # The workbook as a person sees it, printed by LibreOffice (pdftotext reads it).
 harvelo_test(tst_shownworkbook tst_shownworkbook.cpp LABELS slow)

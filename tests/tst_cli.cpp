@@ -46,6 +46,7 @@ private slots:
     void convertsEachInput();
     void reportsFailuresAndGoesOn();
     void namedOutput();
+    void verboseAndQuiet_data();
     void verboseAndQuiet();
 
     void readsOtherFormats_data();
@@ -98,6 +99,11 @@ void TestCli::usage_data() {
                                       << "-e needs one of utf-8, utf-16, windows-1258";
     QTest::newRow("standard input without -o") << QStringList{"-"} << 2 << ""
                                                << "standard input (-)";
+    QTest::newRow("output given twice")
+        << QStringList{"-o", "x.xlsx", "good.txt", "--output=y.xlsx"} << 2 << ""
+        << "harvelo-convert: --output is given twice (x.xlsx and y.xlsx); name one workbook\n";
+    QTest::newRow("unknown option among combined ones") << QStringList{"-qx", "good.txt"} << 2 << ""
+                                                        << "harvelo-convert: unknown option -x\n";
     QTest::newRow("help names every option") << QStringList{"--help"} << 0 << "--delimiter CHAR"
                                              << "";
     QTest::newRow("help example for --csv")
@@ -160,10 +166,34 @@ void TestCli::namedOutput() {
                                       "harvelo-convert: nothing was converted\n"));
 }
 
+void TestCli::verboseAndQuiet_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("line");
+    const QByteArray good("mã,số\nA01,117918.70\n");
+    QTest::newRow("-v -q") << good << QStringList{"-v", "-q"}
+                           << "in.txt -> in.xlsx (2 rows, 4 cells)";
+    QTest::newRow("-qv, as getopt takes it")
+        << good << QStringList{"-qv"} << "in.txt -> in.xlsx (2 rows, 4 cells)";
+    QTest::newRow("-vqo with its value")
+        << good << QStringList{"-vqo", "named.xlsx"} << "in.txt -> named.xlsx (2 rows, 4 cells)";
+    QTest::newRow("one of each") << QByteArray("a\n") << QStringList{"-v"}
+                                 << "in.txt -> in.xlsx (1 row, 1 cell)";
+    // Empty fields leave their cells empty, and a line of them no row the
+    // sheet holds: only what is written counts.
+    QTest::newRow("empty fields") << QByteArray(",,\na,,b\n,\n") << QStringList{"-v"}
+                                  << "in.txt -> in.xlsx (1 row, 2 cells)";
+}
+
 void TestCli::verboseAndQuiet() {
-    const ProcessRun run = runConvert({"-v", "-q", "good.txt"}, dir_->path());
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, args);
+    QFETCH(QString, line);
+    QVERIFY(writeBytes(dir_->filePath("in.txt"), text));
+    const ProcessRun run = runConvert(args + QStringList{"in.txt"}, dir_->path());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out.trimmed(), QStringLiteral("good.txt -> good.xlsx (2 rows, 4 cells)"));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, line + "\n");
 }
 
 void TestCli::readsOtherFormats_data() {

@@ -274,14 +274,14 @@ void TestReliabilityInput::addRows(bool command) {
         QTest::newRow("1,048,575 lines") << Input::MostLines << true << 0LL << "";
     QTest::newRow("1,048,576 lines") << Input::TooManyLines << false << 1048576LL << "1,048,575";
     QTest::newRow("16,384 fields") << Input::MostFields << true << 0LL << "";
-    QTest::newRow("16,385 fields") << Input::TooManyFields << false << 2LL << "16385 fields";
+    QTest::newRow("16,385 fields") << Input::TooManyFields << false << 2LL << "more than 16384 fields";
     QTest::newRow("32,767 characters") << Input::LongestField << true << 0LL << "";
     QTest::newRow("32,768 characters") << Input::TooLongField << false << 1LL << cellLimit;
     QTest::newRow("32,767 UTF-16 units with pairs") << Input::LongestAstralField << true << 0LL << "";
     QTest::newRow("32,768 UTF-16 units with pairs") << Input::TooLongAstralField << false << 1LL << cellLimit;
     // A cell's length is counted before its escaping for the file: this fits.
     QTest::newRow("32,767 characters of escape lookalikes") << Input::EscapeLookalikes << true << 0LL << "";
-    QTest::newRow("50 MB line of short fields") << Input::HugeLineOfShortFields << false << 2LL << "6553601 fields";
+    QTest::newRow("50 MB line of short fields") << Input::HugeLineOfShortFields << false << 2LL << "more than 16384 fields";
     QTest::newRow("50 MB line without a comma") << Input::HugeLineWithoutComma << false << 2LL << "field 1 has " + cellLimit;
     QTest::newRow("source is a folder") << Input::Folder << false << 0LL << "folder";
     QTest::newRow("source is missing") << Input::Missing << false << 0LL << "cannot open";

@@ -35,6 +35,16 @@ std::unique_ptr<WorkbookWriter> WorkbookWriter::create(const WriterOptions& opti
         options.scratchFolder.isEmpty() || !QFileInfo(options.scratchFolder).isDir()
             ? QDir::tempPath()
             : options.scratchFolder;
+    // Qt gives no temp folder when TMPDIR names one that does not exist; the
+    // working files would then land in the root folder.
+    if (folder.isEmpty()) {
+        if (status)
+            *status = Status::failure(
+                QStringLiteral("cannot create a working file: the temp folder \"%1\" does not "
+                               "exist")
+                    .arg(qEnvironmentVariable("TMPDIR")));
+        return nullptr;
+    }
     writer->scratchFolder_ = folder;
     const int threads = options.threads > 0 ? options.threads : QThread::idealThreadCount();
     writer->sheet_ = std::make_unique<SheetStream>(folder, threads, options.deflateLevel);
