@@ -9,6 +9,7 @@
 // folder is tried as user 65534 (setpriv, seteuid), the full disk is a 1 MB
 // tmpfs (or, where mounting is not allowed, a file-size limit).
 #include "core/conversion.h"
+#include "core/processsignals.h"
 #include "reliability.h"
 #include "spreadsheet/spreadsheetserver.h"
 
@@ -21,6 +22,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace reliability;
@@ -111,6 +113,40 @@ private:
     rlimit saved_{};
 };
 
+// Runs `procedure` in a child process that handles signals as the window
+// does (it calls what the window's main() calls, the rest left at their
+// defaults), so that a file-size limit meets the real disposition of
+// SIGXFSZ. Returns what `procedure` returned, or why the child did not
+// finish: killed by a signal, it could not report.
+QString inWindowLikeChild(const std::function<QString()>& procedure) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return QStringLiteral("cannot make a pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        signal(SIGXFSZ, SIG_DFL);
+        harvelo::turnWriteSignalsIntoErrors();
+        const QByteArray said = procedure().toUtf8();
+        const bool written =
+            ::write(channel[1], said.constData(), size_t(said.size())) == ssize_t(said.size());
+        _exit(written ? 0 : 3);
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, int(got));
+    ::close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status))
+        return QStringLiteral("the procedure was killed by signal %1").arg(WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the procedure could not report");
+    return QString::fromUtf8(said);
+}
+
 // Each test runs through both front doors: harvelo-convert, and the procedure
 // the window runs.
 void addFrontDoors() {
@@ -170,8 +206,6 @@ private:
 
 void TestReliabilityFaults::initTestCase() {
     spreadsheet::registerServer();
-    // A file-size limit must fail the write, not end the process.
-    signal(SIGXFSZ, SIG_IGN);
     earlier_ = convertedWorkbook("earlier,1\n");
     QVERIFY(earlier_.startsWith("PK"));
     bigSource_ = numberedRows(200000);
@@ -218,7 +252,10 @@ void TestReliabilityFaults::checkEarlierKept(const QStringList& alsoThere) {
 void TestReliabilityFaults::checkCompleteOrRefused(bool ok, const QString& error) {
     if (!ok) {
         qInfo("refused: %s", qPrintable(error));
-        QVERIFY(!error.isEmpty());
+        // One line that names the cause, nothing else (a sanitizer's report
+        // would come as more lines).
+        QVERIFY2(!error.trimmed().contains('\n') && error.contains("File too large"),
+                 qPrintable(error));
         checkEarlierKept();
         return;
     }
@@ -336,17 +373,18 @@ void TestReliabilityFaults::diskFull() {
     if (command) {
         HeldConvert held;
         const QString limit = full == "limit" ? "ulimit -f 128;" : "";  // 512-byte blocks
-        QVERIFY(
-            held.start({"-o", output_, source_}, inDir_, environment(), "trap '' XFSZ; " + limit));
+        QVERIFY(held.start({"-o", output_, source_}, inDir_, environment(), limit));
         const ConvertRun run = held.finish();
         QVERIFY(run.finished);
         ok = run.exitCode == 0;
         error = run.err;
     } else {
-        FileSizeLimit limit;
-        if (full == "limit")
-            QVERIFY(limit.set(64 * 1024));
-        error = convertThroughProcedure();
+        error = inWindowLikeChild([&] {
+            FileSizeLimit limit;
+            if (full == "limit" && !limit.set(64 * 1024))
+                return QStringLiteral("cannot set the file-size limit");
+            return convertThroughProcedure();
+        });
         ok = error.isEmpty();
     }
     if (fits) {
@@ -388,7 +426,7 @@ void TestReliabilityFaults::diskFullForAMoment() {
 
     if (command) {
         HeldConvert held;
-        QVERIFY(held.start({"-o", output_, source_}, inDir_, environment(), "trap '' XFSZ;"));
+        QVERIFY(held.start({"-o", output_, source_}, inDir_, environment()));
         qint64 size = -1;
         while ((size = workingFileSize(held.pid())) < (1 << 20))
             QVERIFY2(held.step(5000), "ended before its working file reached 1 MB");
@@ -405,26 +443,31 @@ void TestReliabilityFaults::diskFullForAMoment() {
             QVERIFY(prlimit(pid_t(held.pid()), RLIMIT_FSIZE, &saved, nullptr) == 0);
         const ConvertRun run = held.finish();
         QVERIFY(run.finished);
+        QVERIFY2(run.exitCode == 0 || run.exitCode == 1, qPrintable(run.err));
         checkCompleteOrRefused(run.exitCode == 0, run.err);
         return;
     }
 
-    FileSizeLimit limit;
-    RowHook hook;
-    qint64 size = -1;
-    hook.actions[50000] = [&] {
-        size = workingFileSize(getpid());
-        if (size > 0)
-            limit.set(rlim_t(size));
-    };
-    hook.actions[100000] = [&] { limit.lift(); };
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(tempDir_));
-    const harvelo::ConversionResult result = harvelo::convertFile(source_, output_, &hook);
-    qputenv("TMPDIR", savedTemp);
-    limit.lift();
-    QVERIFY2(size > 0, "the working file was not found beside the output");
-    checkCompleteOrRefused(result.ok(), result.error.withLine());
+    const QString error = inWindowLikeChild([&] {
+        FileSizeLimit limit;
+        RowHook hook;
+        qint64 size = -1;
+        hook.actions[50000] = [&] {
+            size = workingFileSize(getpid());
+            if (size > 0)
+                limit.set(rlim_t(size));
+        };
+        hook.actions[100000] = [&] { limit.lift(); };
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tempDir_));
+        const harvelo::ConversionResult result = harvelo::convertFile(source_, output_, &hook);
+        qputenv("TMPDIR", savedTemp);
+        if (size <= 0)
+            return QStringLiteral("the working file was not found beside the output");
+        return result.ok() ? QString() : result.error.withLine();
+    });
+    QVERIFY2(!error.startsWith("the working file was not found"), qPrintable(error));
+    checkCompleteOrRefused(error.isEmpty(), error);
 }
 
 void TestReliabilityFaults::killed_data() {
