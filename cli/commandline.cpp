@@ -149,7 +149,9 @@ QString helpText() {
         "field a cell. Each INPUT is written beside itself with .xlsx in place of\n"
         ".txt (notes.txt gives notes.xlsx). An earlier workbook there is replaced\n"
         "only when the new one has been written completely. INPUT - reads standard\n"
-        "input; it needs -o.\n"
+        "input; it needs -o, as does an INPUT that is not a regular file (a named\n"
+        "pipe, /dev/stdin). Nothing is converted when an output would replace an\n"
+        "input, another input's workbook, or anything but a regular file.\n"
         "\n"
         "Options:\n"
         "  -o, --output PATH     write the workbook to PATH (only with one INPUT);\n"
@@ -174,7 +176,7 @@ QString helpText() {
         "one hint on standard error (cat data.txt | harvelo-convert - -o data.xlsx).\n"
         "\n"
         "Exit status: 0 when every input was converted, 1 when any failed (the\n"
-        "others are still converted), 2 for wrong usage.\n");
+        "others are still converted) or was stopped (SIGTERM), 2 for wrong usage.\n");
 }
 
 namespace {
