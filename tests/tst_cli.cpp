@@ -13,7 +13,10 @@ namespace {
 ProcessRun runShell(const QString& commandLine, const QString& workDir) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CONVERT"), QStringLiteral(HARVELO_CONVERT_EXE));
-    return runProcess(QStringLiteral("bash"), {QStringLiteral("-c"), commandLine}, env, workDir);
+    // pipefail: the status of a pipeline is the command's, not the last reader's.
+    return runProcess(QStringLiteral("bash"),
+                      {QStringLiteral("-c"), QStringLiteral("set -o pipefail; ") + commandLine},
+                      env, workDir);
 }
 
 // Compares every cell openpyxl reads from `path` with `expected`: a double
@@ -323,7 +326,7 @@ void TestCli::standardStreams() {
     QFETCH(QString, workbook);
     QFETCH(QString, stderrIs);
     QVERIFY(writeBytes(dir_->filePath("in.txt"), "mã,\"số\"\nA01,117918.70\n"));
-    // The workbook for standard output is spooled in the temp folder and removed.
+    // Nothing for standard output stays in the temp folder.
     QVERIFY(QDir(dir_->path()).mkdir("tmp"));
     const ProcessRun run = runShell("export TMPDIR=\"$PWD/tmp\"; " + commandLine, dir_->path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
