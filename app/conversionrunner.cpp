@@ -1,12 +1,15 @@
 #include "conversionrunner.h"
 
+#include "statustexts.h"
+
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QThread>
 
 namespace {
 
-// Lives on the worker thread and hands statuses to the runner's thread.
+// Lives on the worker thread, words what the conversion reports as the status
+// line's texts and hands them to the runner's thread.
 class ThrottledObserver : public harvelo::ConversionObserver {
 public:
     ThrottledObserver(ConversionRunner* runner, const std::atomic<bool>& cancel)
@@ -14,7 +17,10 @@ public:
         clock_.start();
     }
 
-    void status(const QString& text) override { post(text); }
+    void outputChecked(bool exists) override {
+        post(exists ? harvelo::status::outputExists() : harvelo::status::outputAbsent());
+    }
+    void converted() override { post(harvelo::status::convertOk()); }
     void fieldCount(int count) override {
         // Row counts change far faster than anyone can read; a tenth of a
         // second between them keeps the event queue short.

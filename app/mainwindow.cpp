@@ -5,8 +5,9 @@
 #include "filedropfilter.h"
 #include "mainwindow_form.h"
 
-#include "core/statustexts.h"
-#include "core/texttable.h"
+#include "statustexts.h"
+
+#include "core/outputpath.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -48,6 +48,8 @@ AutomationObject::AutomationObject(const QString& progId, const ServerOptions& o
     : origin_(progId) {
     object_ = ServerRegistry::create(progId, options, &creationError_);
     lastError_ = creationError_;
+    if (!object_)
+        lastFailure_ = harvelo::FailureCode::Internal;
 }
 
 AutomationObject::AutomationObject(DispatchPtr object, AutomationObject* parent)
@@ -89,13 +91,17 @@ int AutomationObject::childCount() const {
 }
 
 Reply AutomationObject::request(const char* member, const QVariant* const (&args)[kMaxArguments]) {
-    const auto fail = [&](const QString& why) {
+    const auto fail = [&](const QString& why,
+                          harvelo::FailureCode code = harvelo::FailureCode::Internal,
+                          const QString& reason = QString()) {
         lastError_ = QStringLiteral("\"%1\" on %2: %3")
                          .arg(QString::fromLatin1(member ? member : ""),
                               object_ ? object_->typeName()
                                       : QStringLiteral("an empty \"%1\" object").arg(origin_),
                               why);
-        return Reply::failure(lastError_);
+        lastFailure_ = code;
+        lastReason_ = reason.isEmpty() ? why : reason;
+        return Reply::failure(lastError_, code, lastReason_);
     };
     if (!object_)
         return fail(QStringLiteral("the object holds nothing: %1").arg(creationError_));
@@ -135,9 +141,13 @@ Reply AutomationObject::request(const char* member, const QVariant* const (&args
 
     Reply reply = object_->invoke(request);
     if (!reply.ok)
-        return fail(reply.error.isEmpty() ? QStringLiteral("the server refused the request")
-                                          : reply.error);
+        return fail(
+            reply.error.isEmpty() ? QStringLiteral("the server refused the request") : reply.error,
+            reply.code == harvelo::FailureCode::None ? harvelo::FailureCode::Internal : reply.code,
+            reply.reason);
     lastError_.clear();
+    lastFailure_ = harvelo::FailureCode::None;
+    lastReason_.clear();
     return reply;
 }
 
@@ -167,6 +177,8 @@ AutomationObject* AutomationObject::querySubObject(const char* member, const QVa
     if (!reply.object) {
         lastError_ = QStringLiteral("\"%1\" on %2: the answer is not an object")
                          .arg(QString::fromLatin1(member), object_->typeName());
+        lastFailure_ = harvelo::FailureCode::Internal;
+        lastReason_ = QStringLiteral("the answer is not an object");
         return nullptr;
     }
     return new AutomationObject(std::move(reply.object), this);

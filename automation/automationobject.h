@@ -15,7 +15,9 @@ namespace automation {
 //
 // A handle whose server could not be started holds nothing: every request on it
 // fails. A failed request returns an invalid QVariant (or no sub-object) and
-// leaves the reason in lastError(); a successful one clears it.
+// leaves its message in lastError() (the request, the object and the
+// server's words), its kind in lastFailure() and the server's short cause in
+// lastReason(); a successful one clears them.
 class AutomationObject {
 public:
     // The value of an argument left out. One shared empty value, so that a
@@ -35,6 +37,8 @@ public:
     AutomationObject* parent() const { return parent_; }
     int childCount() const;
     const QString& lastError() const { return lastError_; }
+    harvelo::FailureCode lastFailure() const { return lastFailure_; }
+    const QString& lastReason() const { return lastReason_; }
 
     // Member text rules: "Name(params)" calls Name with at most as many
     // arguments as params lists; a bare "Name" without arguments reads the
@@ -67,6 +71,8 @@ private:
     QString origin_;
     QString creationError_;
     QString lastError_;
+    harvelo::FailureCode lastFailure_ = harvelo::FailureCode::None;
+    QString lastReason_;
     AutomationObject* parent_ = nullptr;
     // Children form an intrusive list so that a sub-object is released in O(1).
     AutomationObject* firstChild_ = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/failurecode.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -28,16 +30,37 @@ struct Request {
 class Dispatch;
 using DispatchPtr = std::shared_ptr<Dispatch>;
 
-// A server's answer: a value, an object, or the reason it refused.
+// A server's answer: a value, an object, or why it refused: the kind of
+// failure (a request the server should not get is Internal), the short cause
+// a person can read, and the whole message.
 struct Reply {
     bool ok = false;
     QVariant value;
     DispatchPtr object;
     QString error;
+    harvelo::FailureCode code = harvelo::FailureCode::None;
+    QString reason;  // empty: the error is the reason
 
-    static Reply success(QVariant v = QVariant()) { return {true, std::move(v), nullptr, {}}; }
-    static Reply withObject(DispatchPtr o) { return {true, QVariant(), std::move(o), {}}; }
-    static Reply failure(QString why) { return {false, QVariant(), nullptr, std::move(why)}; }
+    static Reply success(QVariant v = QVariant()) {
+        Reply reply;
+        reply.ok = true;
+        reply.value = std::move(v);
+        return reply;
+    }
+    static Reply withObject(DispatchPtr o) {
+        Reply reply;
+        reply.ok = true;
+        reply.object = std::move(o);
+        return reply;
+    }
+    static Reply failure(QString why, harvelo::FailureCode code = harvelo::FailureCode::Internal,
+                         QString reason = QString()) {
+        Reply reply;
+        reply.error = std::move(why);
+        reply.code = code;
+        reply.reason = std::move(reason);
+        return reply;
+    }
 };
 
 // An object of an automation server: it names its members and answers requests.

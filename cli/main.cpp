@@ -47,9 +47,15 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
     bar.reset();
 
     const QString name = displayName(job.input);
-    if (!result.ok())
+    if (!result.ok()) {
         printLine(stderr,
                   QStringLiteral("harvelo-convert: %1: %2").arg(name, result.error.withLine()));
+        // How it came about (the request and the engine's words) is for those who ask.
+        if (cmd.verbose && !result.error.detail.isEmpty())
+            printLine(
+                stderr,
+                QStringLiteral("harvelo-convert: %1: detail: %2").arg(name, result.error.detail));
+    }
     if (const QString hint = hintText(result.hint, cmd); !cmd.quiet && !hint.isEmpty())
         printLine(stderr, QStringLiteral("harvelo-convert: %1: hint: %2").arg(name, hint));
     if (result.ok() && cmd.verbose)

@@ -1,7 +1,7 @@
 #include "runplan.h"
 
 #include "core/fileidentity.h"
-#include "core/texttable.h"
+#include "core/outputpath.h"
 
 #include <QDir>
 #include <QFileInfo>

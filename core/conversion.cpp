@@ -1,11 +1,10 @@
 #include "conversion.h"
 
 #include "fileidentity.h"
-#include "statustexts.h"
 #include "texttable.h"
 
 #include "automation/automationobject.h"
-#include "xlsx/workbookwriter.h"
+#include "common/standardoutput.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -26,11 +25,13 @@ ConversionObserver& quietObserver() {
 }
 
 // One run of the automation requests. Every failure is turned into an Error
-// naming the request; the handles are released when the run ends.
+// of its kind, worded for a person, with the request only in its detail; the
+// handles are released when the run ends.
 class SpreadsheetRun {
 public:
-    SpreadsheetRun(const QString& progId, const automation::ServerOptions& options)
-        : app_(new AutomationObject(progId, options)) {}
+    SpreadsheetRun(const QString& progId, const automation::ServerOptions& options,
+                   const QString& outputPath)
+        : app_(new AutomationObject(progId, options)), outputPath_(outputPath) {}
     ~SpreadsheetRun() { finish(); }
 
     Error open() {
@@ -69,10 +70,16 @@ public:
         return true;
     }
 
-    Error save(const QString& path) {
-        if (!workbook_->dynamicCall("SaveAs(const QString&)", QDir::toNativeSeparators(path))
+    Error save() {
+        if (!workbook_->dynamicCall("SaveAs(const QString&)", QDir::toNativeSeparators(outputPath_))
                  .isValid()) {
-            error_ = Error(ErrorKind::SaveFailed, workbook_->lastError());
+            // The request itself is right, so a refusal without a kind is the
+            // save's failure, not an internal one.
+            const FailureCode code = workbook_->lastFailure() == FailureCode::Internal
+                                         ? FailureCode::CannotWrite
+                                         : workbook_->lastFailure();
+            error_ = spreadsheetError(code, workbook_->lastReason(), outputPath_,
+                                      workbook_->lastError());
             return error_;
         }
         return Error();
@@ -93,13 +100,19 @@ public:
     }
 
 private:
+    Error errorOf(const AutomationObject& object) const {
+        return spreadsheetError(object.lastFailure(), object.lastReason(), outputPath_,
+                                object.lastError());
+    }
+
     Error fail(const AutomationObject& object) {
         if (!error_.isError())
-            error_ = Error(ErrorKind::SpreadsheetFailed, object.lastError());
+            error_ = errorOf(object);
         return error_;
     }
 
     std::unique_ptr<AutomationObject> app_;
+    QString outputPath_;
     AutomationObject* workbook_ = nullptr;
     AutomationObject* worksheet_ = nullptr;
     Error error_;
@@ -108,10 +121,6 @@ private:
 Error cancelled() {
     return Error(ErrorKind::Cancelled, QStringLiteral("the conversion was stopped"));
 }
-
-}  // namespace
-
-namespace {
 
 // Everything after the source has been read: the limits, the automation
 // requests and the save.
@@ -131,9 +140,9 @@ void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionO
     // The server keeps its working files beside the workbook it will write.
     automation::ServerOptions serverOptions;
     // Standard output has no folder: its working files go to the temp folder.
-    if (result.outputPath != xlsx::WorkbookWriter::standardOutputPath())
+    if (result.outputPath != standardOutputPath())
         serverOptions.workingFolder = QFileInfo(result.outputPath).absolutePath();
-    SpreadsheetRun run(spreadsheetProgId(), serverOptions);
+    SpreadsheetRun run(spreadsheetProgId(), serverOptions, result.outputPath);
     if (Error error = run.open(); error.isError()) {
         result.error = run.finish();
         return;
@@ -166,7 +175,11 @@ void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionO
             reference += rowText;
             if (!run.writeCell(reference, fields[size_t(f)])) {
                 result.error = run.finish();
-                result.error.line = table.sourceLine(i);
+                // A fault of the field itself is on this line; a failure to
+                // write is not, as rows reach the disk some rows later.
+                if (result.error.kind == ErrorKind::TooLarge ||
+                    result.error.kind == ErrorKind::NotUtf8)
+                    result.error.line = table.sourceLine(i);
                 return;
             }
         }
@@ -181,7 +194,7 @@ void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionO
         result.error = cancelled();
         return;
     }
-    if (run.save(result.outputPath).isError()) {
+    if (run.save().isError()) {
         result.error = run.finish();
         return;
     }
@@ -189,14 +202,13 @@ void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionO
         result.error = error;
         return;
     }
-    report.status(status::convertOk());
+    report.converted();
 }
 
 // An earlier output is only reported: it is replaced by a successful save,
 // never deleted beforehand, so a failed conversion cannot lose it.
 void reportOutputExists(const ConversionResult& result, ConversionObserver& report) {
-    report.status(QFileInfo::exists(result.outputPath) ? status::outputExists()
-                                                       : status::outputAbsent());
+    report.outputChecked(QFileInfo::exists(result.outputPath));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "formathint.h"
+#include "outputpath.h"
 #include "texttable.h"
 
 #include <QString>
@@ -13,22 +14,24 @@ inline QString spreadsheetProgId() {
     return QStringLiteral("Excel.Application");
 }
 
-// Receives what a conversion reports while it runs. Called on the thread that
-// runs the conversion.
+// Receives what a conversion reports while it runs, in this order: whether
+// the output exists, before anything is read; the field count before each row
+// and the progress after it; converted() at the end of a success. Called on
+// the thread that runs the conversion. The window words these events.
 class ConversionObserver {
 public:
     virtual ~ConversionObserver() = default;
-    // The status line's texts, in order: whether the output exists, the field
-    // count before each row (through fieldCount), and "Convert OK !" at the end
-    // of a success.
-    virtual void status(const QString& text) { Q_UNUSED(text) }
-    // The field count before each row; by default one more status text.
-    virtual void fieldCount(int count) { status(QString::number(count)); }
+    // Whether a file is at the output path already (a success replaces it).
+    virtual void outputChecked(bool exists) { Q_UNUSED(exists) }
+    // The number of fields of the row about to be written.
+    virtual void fieldCount(int count) { Q_UNUSED(count) }
     // Lines written so far out of all lines, after each row.
     virtual void progress(int linesWritten, int lineCount) {
         Q_UNUSED(linesWritten)
         Q_UNUSED(lineCount)
     }
+    // The workbook was saved.
+    virtual void converted() {}
     // Asked between rows; true stops the conversion without writing anything.
     virtual bool cancelRequested() { return false; }
 };
@@ -36,7 +39,7 @@ public:
 struct ConversionResult {
     QString sourcePath;
     QString outputPath;
-    Error error;              // kind None on success
+    Error error;              // kind None on success; a write failure names no line
     int rowsWritten = 0;      // rows that hold at least one cell
     qint64 cellsWritten = 0;  // cells with something in them
     FormatHint hint;          // what the source suggests, once it has been read

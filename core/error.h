@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/failurecode.h"
+
 #include <QString>
 
 #include <utility>
@@ -9,20 +11,28 @@ namespace harvelo {
 // What kind of failure stopped a conversion; the front ends pick their wording from it.
 enum class ErrorKind {
     None,
-    CannotRead,         // the source cannot be opened or read
-    NotUtf8,            // the source is not valid text in a supported encoding
-    BadQuoting,         // a quoted field is never closed, or text follows its closing quote
-    TooLarge,           // more rows, columns or characters than a worksheet holds
-    SpreadsheetFailed,  // the spreadsheet server cannot be started or refused a request
-    SaveFailed,         // the workbook could not be written at the output path
-    Cancelled,          // the user stopped the conversion
-    InvalidArgument,    // the caller asked for something that cannot be done
+    CannotRead,            // the source cannot be opened or read
+    NotUtf8,               // the source is not valid text in a supported encoding
+    BadQuoting,            // a quoted field is never closed, or text follows its closing quote
+    TooLarge,              // more rows, columns or characters than a worksheet holds
+    SpreadsheetFailed,     // the spreadsheet server failed where it should not (internal)
+    SaveFailed,            // the workbook could not be written at the output path
+    OutputFolderUnusable,  // the output's folder is missing, not a folder, or not writable
+    OutputOpenElsewhere,   // another program holds the output open
+    DiskFull,              // no room for the workbook, or a file-size limit
+    Interrupted,           // writing stopped from outside (standard output's reader went away)
+    Cancelled,             // the user stopped the conversion
+    InvalidArgument,       // the caller asked for something that cannot be done
 };
 
 struct Error {
     ErrorKind kind = ErrorKind::None;
     QString message;  // a sentence a person can act on
     qint64 line = 0;  // 1-based line of the source file, 0 when no line is concerned
+    // How it came about, for those who debug (harvelo-convert -v): the
+    // request that failed and the engine's own words. Empty when the message
+    // says it all.
+    QString detail;
 
     Error() = default;
     Error(ErrorKind k, QString text, qint64 atLine = 0)
@@ -32,6 +42,16 @@ struct Error {
     // "line 12: message", or the message alone when no line is concerned.
     QString withLine() const;
 };
+
+// The error kind a failure code of the spreadsheet side stands for.
+ErrorKind errorKindOf(FailureCode code);
+
+// A failure of the spreadsheet side, worded for a person: for a failure to
+// write, what happened to `outputPath` (standardOutputPath() is standard
+// output) and what to do, with the engine's short `reason`; `detail` keeps
+// the whole story for -v. The one place that turns codes into words.
+Error spreadsheetError(FailureCode code, const QString& reason, const QString& outputPath,
+                       const QString& detail);
 
 // A NUL character on `line`: text that no worksheet cell can hold, whatever
 // the encoding it came in.

@@ -57,6 +57,15 @@ qint64 findInvalidUtf8(const unsigned char* s, qint64 n) {
     return -1;
 }
 
+namespace {
+
+// Bytes in the character that lead byte `c` of valid UTF-8 starts.
+int sequenceLength(unsigned char c) {
+    return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+}
+
+}  // namespace
+
 qint64 wholeUtf8Prefix(const char* s, qint64 n) {
     // Step back over at most three continuation bytes to the lead byte.
     qint64 lead = n;
@@ -64,8 +73,7 @@ qint64 wholeUtf8Prefix(const char* s, qint64 n) {
         --lead;
     if (lead == 0)
         return n;
-    const unsigned char c = static_cast<unsigned char>(s[lead - 1]);
-    const qint64 length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    const qint64 length = sequenceLength(static_cast<unsigned char>(s[lead - 1]));
     return n - (lead - 1) < length ? lead - 1 : n;
 }
 
@@ -74,9 +82,36 @@ qint64 utf16Length(const char* s, qint64 n) {
     for (qint64 i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if ((c & 0xC0) != 0x80)
-            units += c >= 0xF0 ? 2 : 1;
+            units += sequenceLength(c) == 4 ? 2 : 1;
     }
     return units;
+}
+
+void decodeUtf8Into(QString& out, const char* bytes, qint64 n) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+    out.resize(int(n));  // UTF-16 never needs more units than UTF-8 has bytes
+    QChar* d = out.data();
+    int units = 0;
+    for (qint64 i = 0; i < n;) {
+        char32_t c = s[i];
+        if (c < 0x80) {
+            d[units++] = QChar(char16_t(c));
+            ++i;
+            continue;
+        }
+        const int extra = sequenceLength(s[i]) - 1;
+        c &= 0x3F >> extra;
+        for (int k = 1; k <= extra; ++k)
+            c = (c << 6) | (s[i + k] & 0x3F);
+        i += extra + 1;
+        if (c >= 0x10000) {
+            d[units++] = QChar(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            d[units++] = QChar(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            d[units++] = QChar(char16_t(c));
+        }
+    }
+    out.truncate(units);
 }
 
 namespace {

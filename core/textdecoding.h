@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <QByteArray>
+#include <QString>
 
 namespace harvelo {
 
@@ -16,6 +17,13 @@ qint64 wholeUtf8Prefix(const char* s, qint64 n);
 
 // Length of valid UTF-8 text in UTF-16 code units, the unit of the cell limit.
 qint64 utf16Length(const char* s, qint64 n);
+
+// Decodes valid UTF-8 text [s, s + n) into `out`, reusing its buffer when
+// nobody shares it: a caller that keeps one string per field converts
+// millions of fields without allocating. Unlike QString::fromUtf8(), a
+// U+FEFF at the start is kept (only a file's first bytes are a byte-order
+// mark, and those are gone by now).
+void decodeUtf8Into(QString& out, const char* s, qint64 n);
 
 // A byte-order mark at the start of a source.
 struct ByteOrderMark {

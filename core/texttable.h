@@ -2,22 +2,18 @@
 
 #include "error.h"
 
-#include <xlsx/sheetrules.h>
+#include "common/sheetlimits.h"
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
 namespace harvelo {
 
-// Worksheet limits. Rows start at 2 (row 1 is left for a header), so a file
-// holds one line fewer than a sheet has rows.
-using xlsx::kMaxCellLength;
-using xlsx::kMaxColumns;
-using xlsx::kMaxRows;
+// Rows start at 2 (row 1 is left for a header), so a file holds one line
+// fewer than a sheet has rows (common/sheetlimits.h).
 constexpr int kFirstRow = 2;
 constexpr int kMaxLines = kMaxRows - kFirstRow + 1;
 
@@ -49,9 +45,7 @@ class LineTable {
 public:
     int count() const { return int(starts_.size()) - 1; }
 
-    // Decoded as it stands: a U+FEFF at the start of a line is kept (only the
-    // file's first bytes can be a byte-order mark).
-    QString line(int index) const;
+    // Record `index` as stored, valid UTF-8 (see decodeUtf8Into).
     const char* lineData(int index) const { return text_.constData() + starts_[index]; }
     int lineSize(int index) const { return int(starts_[index + 1] - starts_[index]); }
     // The 1-based line of the source file that stored record `index` starts on.
@@ -70,11 +64,6 @@ private:
     char fieldSeparator_ = ',';
 };
 
-// The output path for a source: a final ".txt" (any letter case) becomes
-// ".xlsx"; any other path gets ".xlsx" appended, so the result never names
-// the source itself. An empty path stays empty.
-QString outputPathFor(const QString& sourcePath);
-
 // Reads the records of a text file. UTF-8 unless the file starts with a UTF-16
 // or UTF-32 byte-order mark, or `format` names another encoding; CR LF and LF
 // end lines alike. Bytes that are not valid text, a NUL character, a byte the
@@ -92,22 +81,11 @@ Result<LineTable> parseTextLines(QByteArray bytes, const TextFormat& format = Te
 Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format = TextFormat(),
                                 qint64 sizeHint = 0);
 
-// The fields of a line: the pieces between commas, empty ones included.
-// There is no quoting: quote characters stay in the field.
-QStringList splitFields(const QString& line);
-
-// The same split, at `separator`, for a stored record (valid UTF-8), decoding
-// each field into `fields`, whose strings are reused from record to record: a
-// caller that lets go of them after each record converts millions of fields
-// without allocating. Returns the number of fields; `fields` may hold more,
-// unused, strings.
+// The fields of a stored record (valid UTF-8): the pieces between
+// `separator`s, empty ones included, with no quoting (quote characters stay
+// in the field). Decodes each field into `fields`, whose strings are reused from record to record:
+// a caller that lets go of them after each record converts millions of fields without allocating.
+// Returns the number of fields; `fields` may hold more, unused, strings.
 int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields, char separator = ',');
-
-// The letters of the column for a 0-based field index: A … Z, AA … XFD.
-// Empty when the index is outside the worksheet's 16,384 columns.
-using xlsx::columnName;
-
-// The A1-style reference of a field's cell, such as "A2" or "AA7".
-Result<QString> cellReference(int fieldIndex, int row);
 
 }  // namespace harvelo

@@ -1,8 +1,8 @@
 // Column letters and A1 references, both ways. The first 8 bytes are a field
-// index and a row for columnName()/cellReference(); the rest is a text for the
+// index and a row for columnName()/cellName(); the rest is a text for the
 // server's parseCellReference(). Whatever names a cell must read back as that
 // cell, and nothing outside the sheet may name one.
-#include "core/texttable.h"
+#include "common/sheetlimits.h"
 #include "fuzzcheck.h"
 #include "spreadsheet/cellreference.h"
 
@@ -25,15 +25,13 @@ void checkIndexAndRow(int32_t index, int32_t row) {
         FUZZ_CHECK(value - 1 == index);
     }
 
-    const harvelo::Result<QString> reference = harvelo::cellReference(index, row);
+    const QString reference = harvelo::cellName(row - 1, index);
     const bool hasCell = inSheet && row >= 1 && row <= harvelo::kMaxRows;
-    FUZZ_CHECK(reference.ok() == hasCell);
-    if (!hasCell) {
-        FUZZ_CHECK(!reference.error().message.isEmpty());
+    FUZZ_CHECK(!reference.isEmpty() == hasCell);
+    if (!hasCell)
         return;
-    }
-    FUZZ_CHECK(reference.value() == name + QString::number(row));
-    const spreadsheet::CellReference parsed = spreadsheet::parseCellReference(reference.value());
+    FUZZ_CHECK(reference == name + QString::number(row));
+    const spreadsheet::CellReference parsed = spreadsheet::parseCellReference(reference);
     FUZZ_CHECK(parsed.ok() && parsed.column == index && parsed.row == row - 1);
 }
 

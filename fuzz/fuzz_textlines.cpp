@@ -1,12 +1,13 @@
 // parseTextLines() on arbitrary bytes never crashes, and what it accepts holds
 // together: every line is non-empty text without a line feed or NUL, source
 // line numbers go up, and a line's text encodes back to exactly its bytes.
-// Its fields, from splitFields() and from splitFieldsInto() (which the
-// conversion uses, reusing its strings from line to line), are exactly the
+// Its fields, from splitFieldsInto() (which the conversion uses, reusing its
+// strings from line to line), are exactly the
 // pieces between its commas; strings handed out for an earlier line keep
 // their text. A refusal names a line.
 #include "core/texttable.h"
 #include "fuzzcheck.h"
+#include "tablerecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -34,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         previous = table.sourceLine(i);
 
         const QList<QByteArray> pieces = bytes.split(',');
-        const QString line = table.line(i);
+        const QString line = tableLine(table, i);
         FUZZ_CHECK(line.toUtf8() == bytes);
-        const QStringList fields = splitFields(line);
+        const QStringList fields = line.split(QLatin1Char(','));
         FUZZ_CHECK(fields.size() == pieces.size());
         for (int f = 0; f < fields.size(); ++f)
             FUZZ_CHECK(fields[f].toUtf8() == pieces[f]);

@@ -57,8 +57,4 @@ CellReference parseCellReference(QStringView text) {
     return reference;
 }
 
-QString cellName(int row, int column) {
-    return xlsx::columnName(column) + QString::number(row + 1);
-}
-
 }  // namespace spreadsheet

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <xlsx/sheetrules.h>
+#include "common/sheetlimits.h"
 
 #include <QString>
 #include <QStringView>
 
 namespace spreadsheet {
 
-using xlsx::kMaxColumns;
-using xlsx::kMaxRows;
+using harvelo::cellName;
+using harvelo::kMaxColumns;
+using harvelo::kMaxRows;
 
 // One cell named in A1 style, 0-based; or why the text names no single cell.
 struct CellReference {
@@ -23,8 +24,5 @@ struct CellReference {
 // A to XFD in either case, then a row 1 to 1048576 without leading zeros.
 // Ranges ("A1:B2"), absolute markers ("$A$1") and blanks are refused.
 CellReference parseCellReference(QStringView text);
-
-// "A2" for row 1, column 0 (both 0-based); for messages.
-QString cellName(int row, int column);
 
 }  // namespace spreadsheet

@@ -97,34 +97,33 @@ QString wrongType(const Request& request, int index, const char* wanted) {
 
 }  // namespace
 
-bool boolArgument(const Request& request, int index, bool* value, QString* error) {
-    const QVariant& argument = request.argument(index);
-    switch (argument.userType()) {
-        case QMetaType::Bool:
+bool isInteger(const QVariant& value) {
+    switch (value.userType()) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
-            *value = argument.toLongLong() != 0;
             return true;
         default:
-            *error = wrongType(request, index, "true or false");
             return false;
     }
+}
+
+bool boolArgument(const Request& request, int index, bool* value, QString* error) {
+    const QVariant& argument = request.argument(index);
+    if (argument.userType() == QMetaType::Bool || isInteger(argument)) {
+        *value = argument.toLongLong() != 0;
+        return true;
+    }
+    *error = wrongType(request, index, "true or false");
+    return false;
 }
 
 bool intArgument(const Request& request, int index, qlonglong* value, QString* error) {
     const QVariant& argument = request.argument(index);
     switch (argument.userType()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            *value = argument.toLongLong();
-            return true;
         case QMetaType::ULongLong:
             *value = qlonglong(qMin(argument.toULongLong(), qulonglong(LLONG_MAX)));
             return true;
@@ -137,6 +136,10 @@ bool intArgument(const Request& request, int index, qlonglong* value, QString* e
             break;
         }
         default:
+            if (isInteger(argument)) {
+                *value = argument.toLongLong();
+                return true;
+            }
             break;
     }
     *error = wrongType(request, index, "a whole number");

@@ -52,6 +52,9 @@ private:
 // Why a request names no member of the object.
 QString unknownMember(QStringView name);
 
+// Whether a value holds one of QVariant's integer types, signed or not.
+bool isInteger(const QVariant& value);
+
 // Arguments, converted the way automation servers coerce them; each returns
 // false and sets `error` when the argument has the wrong type.
 bool boolArgument(const automation::Request& request, int index, bool* value, QString* error);

@@ -26,11 +26,9 @@ const MemberTable& Range::members() const {
 Reply Range::invokeMember(int /*member: Value is the only one*/, const Request& request) {
     // The only member is writing Value; the workbook reports a closed or quit state.
     const Status status = document_->setCell(row_, column_, request.argument(0));
-    if (!status.ok()) {
-        return Reply::failure(
-            QStringLiteral("cell %1: %2").arg(cellName(row_, column_), status.message()));
-    }
-    return Reply::success();
+    return status.ok()
+               ? Reply::success()
+               : replyFrom(status, QStringLiteral("cell %1: ").arg(cellName(row_, column_)));
 }
 
 }  // namespace spreadsheet

@@ -11,6 +11,10 @@ namespace spreadsheet {
 
 using xlsx::Status;
 
+// The reply for a step's outcome: success, or the failure with its kind, its
+// reason and `prefix` before its message ("cell A7: ").
+automation::Reply replyFrom(const Status& status, const QString& prefix = QString());
+
 // What every object of the server does with a request: find the member in
 // its table, refuse everything once its workbook is closed or its application
 // quit, and only then run the member.

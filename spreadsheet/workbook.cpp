@@ -22,10 +22,6 @@ const MemberTable& memberTable() {
     return table;
 }
 
-Reply replyFrom(const Status& status) {
-    return status.ok() ? Reply::success() : Reply::failure(status.message());
-}
-
 }  // namespace
 
 const MemberTable& Workbook::members() const {

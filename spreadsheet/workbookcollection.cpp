@@ -36,7 +36,7 @@ Reply WorkbookCollection::invokeMember(int member, const Request& request) {
             Status status;
             std::shared_ptr<WorkbookDocument> document = session_->addWorkbook(&status);
             if (!document)
-                return Reply::failure(status.message());
+                return replyFrom(status);
             return Reply::withObject(std::make_shared<Workbook>(std::move(document)));
         }
         case Count:

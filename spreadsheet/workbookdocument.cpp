@@ -1,6 +1,7 @@
 #include "spreadsheet/workbookdocument.h"
 
 #include "spreadsheet/cellvalue.h"
+#include "spreadsheet/members.h"
 
 #include <xlsx/workbookwriter.h>
 
@@ -41,7 +42,7 @@ Status WorkbookDocument::writeRefusal() const {
             return Status::failure(
                 QStringLiteral("the workbook was already saved; its cells can no longer change"));
         case State::Failed:
-            return Status::failure(failure_);
+            return Status::failure(brokenBy_, failure_);
         default:
             return refusal();
     }
@@ -49,6 +50,7 @@ Status WorkbookDocument::writeRefusal() const {
 
 Status WorkbookDocument::fail(const Status& why) {
     state_ = State::Failed;
+    brokenBy_ = why.code();
     failure_ = QStringLiteral(
                    "the workbook is unusable after an earlier error (%1); close it "
                    "and add a new one")
@@ -93,15 +95,6 @@ Status WorkbookDocument::setValue(int column, const QVariant& value) {
             }
             return Status();
         }
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            // The same rules as for the digits written out, so that 16-digit
-            // integers stay exact (as text) rather than being rounded.
-            return setValue(column, QVariant(value.toString()));
         case QMetaType::Double:
         case QMetaType::Float: {
             const double number = value.toDouble();
@@ -112,6 +105,10 @@ Status WorkbookDocument::setValue(int column, const QVariant& value) {
             return Status();
         }
         default:
+            // The same rules as for the digits written out, so that 16-digit
+            // integers stay exact (as text) rather than being rounded.
+            if (isInteger(value))
+                return setValue(column, QVariant(value.toString()));
             return Status::failure(
                 QStringLiteral("a cell takes a text or a number, not a value of type %1")
                     .arg(QString::fromLatin1(value.typeName() ? value.typeName() : "unknown")));

@@ -63,7 +63,8 @@ private:
     Status writeRefusal() const;
 
     State state_ = State::Open;
-    QString failure_;    // why the workbook broke, or why it was released
+    QString failure_;  // why the workbook broke, or why it was released
+    harvelo::FailureCode brokenBy_ = harvelo::FailureCode::None;
     QDateTime created_;  // set by the first SaveAs
     xlsx::Row row_;
     std::unique_ptr<xlsx::WorkbookWriter> writer_;

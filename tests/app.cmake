@@ -8,3 +8,9 @@ set_target_properties(tst_mainwindow PROPERTIES AUTOMOC ON)
 harvelo_test(tst_windowconversion tst_windowconversion.cpp LABELS slow
     LIBS harvelo_window harvelo_spreadsheet)
 target_link_libraries(tst_windowconversion PRIVATE Qt5::Widgets)
+
+# Each kind of failure made for real (a full disk, a file-size limit, a
+# read-only folder …) as the window and the command show it.
+harvelo_test(tst_errorkinds tst_errorkinds.cpp LABELS quick
+    LIBS harvelo_window harvelo_spreadsheet)
+target_link_libraries(tst_errorkinds PRIVATE Qt5::Widgets)

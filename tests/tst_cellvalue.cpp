@@ -13,7 +13,7 @@
 #include <random>
 
 using namespace spreadsheet;
-using xlsx::kMaxCellLength;
+using harvelo::kMaxCellLength;
 
 Q_DECLARE_METATYPE(spreadsheet::CellKind)
 

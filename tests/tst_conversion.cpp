@@ -1,6 +1,5 @@
 #include "automation/serverregistry.h"
 #include "core/conversion.h"
-#include "core/statustexts.h"
 #include "recordingserver.h"
 #include "spreadsheet/spreadsheetserver.h"
 #include "testfiles.h"
@@ -14,9 +13,12 @@ using namespace harvelo;
 
 namespace {
 
+// What the conversion reports, in order, one word or count each.
 class StatusLog : public ConversionObserver {
 public:
-    void status(const QString& text) override { statuses << text; }
+    void outputChecked(bool exists) override { statuses << (exists ? "exists" : "absent"); }
+    void fieldCount(int count) override { statuses << QString::number(count); }
+    void converted() override { statuses << "converted"; }
     QStringList statuses;
 };
 
@@ -83,8 +85,7 @@ void TestConversion::makesTheRequestsInOrder() {
                              "ActiveWorkBook call Close(false)",
                              "Application call Quit()",
                          }));
-    QCOMPARE(statuses.statuses,
-             QStringList({status::outputAbsent(), "2", "1", status::convertOk()}));
+    QCOMPARE(statuses.statuses, QStringList({"absent", "2", "1", "converted"}));
     QCOMPARE(result.outputPath, dir_.filePath("order.xlsx"));
 }
 
@@ -166,9 +167,13 @@ void TestConversion::stopsAtARefusedRequest() {
     const ConversionResult result = convertFile(source, QString(), &statuses);
     QVERIFY(!result.ok());
     QCOMPARE(int(result.error.kind), kind);
-    QVERIFY2(result.error.message.contains("refused by the recording server"),
+    // The request and the server's words are the detail; what a person reads
+    // names no member.
+    QVERIFY2(result.error.detail.contains("refused by the recording server"),
+             qPrintable(result.error.detail));
+    QVERIFY2(!result.error.message.contains(member, Qt::CaseInsensitive),
              qPrintable(result.error.message));
-    QVERIFY(!statuses.statuses.contains(status::convertOk()));
+    QVERIFY(!statuses.statuses.contains("converted"));
     // The run still ends properly: the workbook is closed unsaved and the
     // server asked to quit.
     QCOMPARE(log->lines.last(), QStringLiteral("Application call Quit()"));
@@ -251,8 +256,8 @@ void TestConversion::convertingTwiceReplacesTheWorkbook() {
     QVERIFY(convertFile(path, QString(), &first).ok());
     writeFixture(path, "second\n");
     QVERIFY(convertFile(path, QString(), &second).ok());
-    QCOMPARE(first.statuses.first(), status::outputAbsent());
-    QCOMPARE(second.statuses.first(), status::outputExists());
+    QCOMPARE(first.statuses.first(), "absent");
+    QCOMPARE(second.statuses.first(), "exists");
     const WorkbookContents book = readWorkbook(dir_.filePath("twice.xlsx"));
     QCOMPARE(book.cells["A2"].value.toString(), QStringLiteral("second"));
 }
@@ -271,7 +276,8 @@ void TestConversion::failuresLeaveTheEarlierOutput_data() {
     QTest::newRow("field too long") << (QByteArray("a\n\nb,") + QByteArray(32768, 'x')) << QString()
                                     << int(ErrorKind::TooLarge) << qint64(3);
     QTest::newRow("save into a missing folder")
-        << QByteArray("a\n") << "missing/out.xlsx" << int(ErrorKind::SaveFailed) << qint64(0);
+        << QByteArray("a\n") << "missing/out.xlsx" << int(ErrorKind::OutputFolderUnusable)
+        << qint64(0);
 }
 
 void TestConversion::failuresLeaveTheEarlierOutput() {
@@ -291,7 +297,7 @@ void TestConversion::failuresLeaveTheEarlierOutput() {
     QVERIFY(!result.ok());
     QCOMPARE(int(result.error.kind), kind);
     QCOMPARE(result.error.line, line);
-    QVERIFY(!statuses.statuses.contains(status::convertOk()));
+    QVERIFY(!statuses.statuses.contains("converted"));
     if (output.isEmpty())
         QCOMPARE(readBytes(target), earlier);
     else

@@ -276,14 +276,17 @@ void TestReliabilitySafety::standardOutput_data() {
     // says what happened, and nothing stays in the temp folder.
     QTest::newRow("into a pipe closed early")
         << big + "| head -c 1 > /dev/null; exit ${PIPESTATUS[0]}" << 1
-        << "harvelo-convert: big.txt: .*cannot write to standard output: Broken pipe\n";
+        << "harvelo-convert: big.txt: cannot write standard output: Broken pipe; writing was cut "
+           "off before the workbook was complete\n";
     QTest::newRow("temp folder missing")
         << "TMPDIR=\"$PWD/missing\" " + big + "> out.xlsx" << 1
-        << "harvelo-convert: big.txt: .*cannot create a working file: the temp folder "
-           "\"[^\"]*/missing\" does not exist\n";
+        << "harvelo-convert: big.txt: cannot write standard output: the temp folder "
+           "\"[^\"]*/missing\" does not exist; choose a folder that exists and that you may "
+           "write to\n";
     QTest::newRow("temp folder full (a file-size limit)")
         << "ulimit -f 256; " + big + "| cat > /dev/null; exit ${PIPESTATUS[0]}" << 1
-        << "harvelo-convert: big.txt: .*File too large\n";
+        << "harvelo-convert: big.txt: cannot write standard output: File too large; the disk is "
+           "full or the file would pass a size limit: make room or write elsewhere\n";
 }
 
 void TestReliabilitySafety::standardOutput() {
@@ -326,7 +329,7 @@ void TestReliabilitySafety::stoppedWhileCopyingToAPipe() {
 }
 
 // A file-size limit as a user sets it, with no trap: the command reports the
-// failed write naming the output's folder, and the earlier workbook stays.
+// failed write naming the output, and the earlier workbook stays.
 void TestReliabilitySafety::fileSizeLimitWithoutATrap() {
     QVERIFY(writeBytes(work_ + "/big.txt", bigSource_));
     QVERIFY(writeBytes(work_ + "/old.txt", "old,1\n"));
@@ -335,10 +338,9 @@ void TestReliabilitySafety::fileSizeLimitWithoutATrap() {
     const ProcessRun run = shell("ulimit -f 128; \"$CONVERT\" big.txt -o out.xlsx");
     QVERIFY2(run.finished, "killed by SIGXFSZ");
     QCOMPARE(run.exitCode, 1);
-    const QRegularExpression expected(QRegularExpression::anchoredPattern(
-        "harvelo-convert: big.txt: .*\"" + QRegularExpression::escape(work_) +
-        "[^\"]*\".*File too large\n"));
-    QVERIFY2(expected.match(run.err).hasMatch(), qPrintable(run.err));
+    QCOMPARE(run.err, QStringLiteral("harvelo-convert: big.txt: cannot write \"out.xlsx\": File too "
+                                     "large; the disk is full or the file would pass a size "
+                                     "limit: make room or write elsewhere\n"));
     QCOMPARE(readBytes(work_ + "/out.xlsx"), earlier);
     QCOMPARE(entries(work_), (QStringList{"big.txt", "old.txt", "out.xlsx"}));
 }
@@ -360,9 +362,9 @@ void TestReliabilitySafety::outputFolderIsAFile() {
     QVERIFY(writeBytes(work_ + "/s.txt", "text\n"));
     const ProcessRun run = runConvert({"in.txt", "-o", "s.txt/out.xlsx"}, work_);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringLiteral("harvelo-convert: in.txt: \"SaveAs(const QString&)\" on "
-                                     "Workbook: cannot save \"s.txt/out.xlsx\": \"%1/s.txt\" is a "
-                                     "file, not a folder\n")
+    QCOMPARE(run.err, QStringLiteral("harvelo-convert: in.txt: cannot write \"s.txt/out.xlsx\": "
+                                     "\"%1/s.txt\" is a file, not a folder; choose a folder that "
+                                     "exists and that you may write to\n")
                           .arg(work_));
     QCOMPARE(readBytes(work_ + "/s.txt"), QByteArray("text\n"));
 }

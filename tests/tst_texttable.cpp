@@ -1,5 +1,6 @@
 #include "convertprocess.h"
 #include "core/formathint.h"
+#include "core/outputpath.h"
 #include "core/texttable.h"
 #include "tablerecords.h"
 #include "testfiles.h"
@@ -61,16 +62,16 @@ private slots:
     void hints_data();
     void hints();
 
-    void cellReference_data();
-    void cellReference();
-    void cellReferenceLimits_data();
-    void cellReferenceLimits();
+    void cellName_data();
+    void cellName();
+    void cellNameLimits_data();
+    void cellNameLimits();
 
 private:
     static QStringList lines(const LineTable& table) {
         QStringList out;
         for (int i = 0; i < table.count(); ++i)
-            out << table.line(i);
+            out << tableLine(table, i);
         return out;
     }
 };
@@ -192,8 +193,8 @@ void TestTextTable::keepsEveryLineUpToTheRowLimit() {
     Result<LineTable> table = parseTextLines(bytes);
     QVERIFY2(table.ok(), qPrintable(table.error().withLine()));
     QCOMPARE(table.value().count(), kMaxLines);
-    QCOMPARE(table.value().line(10000), QStringLiteral("10001"));
-    QCOMPARE(table.value().line(kMaxLines - 1), QString::number(kMaxLines));
+    QCOMPARE(tableLine(table.value(), 10000), QStringLiteral("10001"));
+    QCOMPARE(tableLine(table.value(), kMaxLines - 1), QString::number(kMaxLines));
 }
 
 void TestTextTable::refusesMoreLinesThanRows() {
@@ -226,9 +227,7 @@ void TestTextTable::splitFields_data() {
 void TestTextTable::splitFields() {
     QFETCH(QString, line);
     QFETCH(QStringList, fields);
-    QCOMPARE(harvelo::splitFields(line), fields);
-
-    // The reusing split gives the same fields, whatever its buffers held.
+    // The split reuses its strings; it gives the same fields whatever they held.
     std::vector<QString> reused = {QStringLiteral("a longer stale field"), QStringLiteral("x")};
     const QByteArray utf8 = line.toUtf8();
     const int count = splitFieldsInto(utf8.constData(), utf8.size(), reused);
@@ -367,8 +366,8 @@ void TestTextTable::composesWindows1258Letters() {
     Result<LineTable> table =
         parseTextLines(bytes, textFormat(',', false, TextEncoding::Windows1258));
     QVERIFY2(table.ok(), qPrintable(table.error().withLine()));
-    QCOMPARE(table.value().line(0), typed.trimmed());
-    QCOMPARE(table.value().line(0), typed.trimmed().normalized(QString::NormalizationForm_C));
+    QCOMPARE(tableLine(table.value(), 0), typed.trimmed());
+    QCOMPARE(tableLine(table.value(), 0), typed.trimmed().normalized(QString::NormalizationForm_C));
 }
 
 void TestTextTable::refusesTextTheEncodingDoesNotHold_data() {
@@ -473,7 +472,7 @@ void TestTextTable::hints() {
     QCOMPARE(hint.count, count);
 }
 
-void TestTextTable::cellReference_data() {
+void TestTextTable::cellName_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("reference");
@@ -489,32 +488,37 @@ void TestTextTable::cellReference_data() {
     QTest::newRow("last column, last row") << 16383 << 1048576 << "XFD1048576";
 }
 
-void TestTextTable::cellReference() {
+// The one A1 name builder (common/sheetlimits.h) that the conversion, the
+// server and the sheet's XML use.
+void TestTextTable::cellName() {
     QFETCH(int, field);
     QFETCH(int, row);
     QFETCH(QString, reference);
-    Result<QString> ref = harvelo::cellReference(field, row);
-    QVERIFY(ref.ok());
-    QCOMPARE(ref.value(), reference);
+    QCOMPARE(harvelo::cellName(row - 1, field), reference);
+    QCOMPARE(harvelo::columnName(field) + QString::number(row), reference);
+    std::string appended = "x";
+    harvelo::appendCellName(appended, row - 1, field);
+    QCOMPARE(QString::fromStdString(appended), "x" + reference);
 }
 
-void TestTextTable::cellReferenceLimits_data() {
+void TestTextTable::cellNameLimits_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("mentions");
-    QTest::newRow("column past XFD") << 16384 << 2 << "XFD";
-    QTest::newRow("row past the sheet") << 0 << 1048577 << "1048577";
-    QTest::newRow("row zero") << 0 << 0 << "row 0";
+    QTest::newRow("column past XFD") << 16384 << 2;
+    QTest::newRow("row past the sheet") << 0 << 1048577;
+    QTest::newRow("row zero") << 0 << 0;
+    QTest::newRow("negative column") << -1 << 2;
+    // Found by fuzz_cellreference: nothing may overflow for the last int.
+    QTest::newRow("last int column") << INT_MAX << 2;
 }
 
-void TestTextTable::cellReferenceLimits() {
+// Nothing outside the sheet names a cell.
+void TestTextTable::cellNameLimits() {
     QFETCH(int, field);
     QFETCH(int, row);
-    QFETCH(QString, mentions);
-    Result<QString> ref = harvelo::cellReference(field, row);
-    QVERIFY(!ref.ok());
-    QCOMPARE(ref.error().kind, ErrorKind::TooLarge);
-    QVERIFY2(ref.error().message.contains(mentions), qPrintable(ref.error().message));
+    QCOMPARE(harvelo::cellName(row - 1, field), QString());
+    if (field < 0 || field >= kMaxColumns)
+        QCOMPARE(harvelo::columnName(field), QString());
 }
 
 QTEST_GUILESS_MAIN(TestTextTable)

@@ -1,6 +1,6 @@
 #include "app/applicationfont.h"
 #include "app/mainwindow.h"
-#include "core/statustexts.h"
+#include "app/statustexts.h"
 #include "spreadsheet/spreadsheetserver.h"
 #include "testfiles.h"
 #include "workbookreader.h"

@@ -1,5 +1,7 @@
 #include "xlsx/scratchfile.h"
 
+#include "xlsx/devicewrite.h"
+
 #include <QDir>
 #include <QTemporaryFile>
 
@@ -11,6 +13,7 @@
 namespace xlsx {
 
 ScratchFile::ScratchFile(const QString& folder) : folder_(folder) {
+    int namelessError = 0;  // why a nameless file was refused, where one was tried
 #if defined(Q_OS_LINUX) && defined(O_TMPFILE)
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -23,12 +26,20 @@ ScratchFile::ScratchFile(const QString& folder) : folder_(folder) {
             return;
         }
         ::close(fd);
+    } else {
+        namelessError = errno;
     }
 #endif
     auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.harvelo-XXXXXX"));
     if (!file->open()) {
-        status_ = Status::failure(QStringLiteral("cannot create a working file in \"%1\": %2")
-                                      .arg(QDir::toNativeSeparators(folder), file->errorString()));
+        // The system's own reason, from whichever attempt names one.
+        FailureCode code = failureFromSystemError(errno);
+        if (code == FailureCode::CannotWrite && namelessError != 0)
+            code = failureFromSystemError(namelessError);
+        status_ = Status::failure(code,
+                                  QStringLiteral("cannot create a working file in \"%1\": %2")
+                                      .arg(QDir::toNativeSeparators(folder), file->errorString()),
+                                  file->errorString());
         return;
     }
     // Where the system allows removing an open file, its name goes now.

@@ -53,27 +53,11 @@ bool isKeptSpace(char16_t c) {
 
 }  // namespace
 
-QString columnName(int column) {
-    if (column < 0 || column >= kMaxColumns)
-        return QString();
-    std::string letters;
-    appendColumnName(letters, column);
-    return QString::fromLatin1(letters.data(), int(letters.size()));
-}
-
-void appendColumnName(std::string& out, int column) {
-    char letters[4];
-    int count = 0;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        letters[count++] = char('A' + (n - 1) % 26);
-    while (count > 0)
-        out.push_back(letters[--count]);
-}
-
 Status checkCellText(QStringView text) {
     const qsizetype size = text.size();
     if (size > kMaxCellLength) {
-        return Status::failure(QStringLiteral("the text has %1 characters; a cell holds at most %2")
+        return Status::failure(FailureCode::TooBigForSheet,
+                               QStringLiteral("the text has %1 characters; a cell holds at most %2")
                                    .arg(size)
                                    .arg(kMaxCellLength));
     }
@@ -86,7 +70,8 @@ Status checkCellText(QStringView text) {
             ++i;
             continue;
         }
-        return Status::failure(QStringLiteral("the text holds an unpaired UTF-16 surrogate (U+%1) "
+        return Status::failure(FailureCode::NotText,
+                               QStringLiteral("the text holds an unpaired UTF-16 surrogate (U+%1) "
                                               "at character %2, which a workbook cannot store")
                                    .arg(uint(c), 4, 16, QLatin1Char('0'))
                                    .arg(i + 1));

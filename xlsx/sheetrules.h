@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/sheetlimits.h"
 #include "xlsx/status.h"
 
 #include <QString>
@@ -9,20 +10,16 @@
 
 namespace xlsx {
 
-// The worksheet's limits, as the spreadsheet has them.
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
-// Characters in one cell, counted as the spreadsheet counts them: UTF-16 code
-// units of the text itself, before any escaping for the file.
-constexpr int kMaxCellLength = 32767;
-
-// "A" for column 0, "Z" for 25, "AA" for 26 … "XFD" for 16383; empty outside.
-QString columnName(int column);
-// The same letters appended to `out`; `column` must be in the sheet.
-void appendColumnName(std::string& out, int column);
+// The worksheet's limits and cell names (common/sheetlimits.h).
+using harvelo::appendCellName;
+using harvelo::columnName;
+using harvelo::kMaxCellLength;
+using harvelo::kMaxColumns;
+using harvelo::kMaxRows;
 
 // Whether a text can be stored in a cell: at most kMaxCellLength UTF-16 code
-// units, and no unpaired surrogate (which UTF-8, and so the file, cannot hold).
+// units (else TooBigForSheet), and no unpaired surrogate (which UTF-8, and so
+// the file, cannot hold: NotText).
 Status checkCellText(QStringView text);
 
 // Appends a cell's text as the character data of a sheet's <t> element, UTF-8.

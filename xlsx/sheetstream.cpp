@@ -69,9 +69,8 @@ Status SheetStream::writePacked(const char* data, size_t size) {
 }
 
 Status SheetStream::workingFileError() {
-    return Status::failure(
-        QStringLiteral("cannot write the working file in \"%1\": %2")
-            .arg(QDir::toNativeSeparators(scratch_.folder()), scratch_.device().errorString()));
+    return writeFailure(scratch_.device(), QStringLiteral("cannot write the working file in \"%1\"")
+                                               .arg(QDir::toNativeSeparators(scratch_.folder())));
 }
 
 }  // namespace xlsx

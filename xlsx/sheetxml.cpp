@@ -16,17 +16,12 @@ void appendInt(std::string& out, int value) {
     out.append(digits, size_t(end - digits));
 }
 
-void appendReference(std::string& out, int row, int column) {
-    appendColumnName(out, column);
-    appendInt(out, row + 1);
-}
-
 // "A2:J200001", or "A2" for a single cell.
 void appendRange(std::string& out, const SheetExtent& extent) {
-    appendReference(out, extent.firstRow, extent.firstColumn);
+    appendCellName(out, extent.firstRow, extent.firstColumn);
     if (extent.lastRow != extent.firstRow || extent.lastColumn != extent.firstColumn) {
         out.push_back(':');
-        appendReference(out, extent.lastRow, extent.lastColumn);
+        appendCellName(out, extent.lastRow, extent.lastColumn);
     }
 }
 
@@ -114,7 +109,7 @@ void endRow(std::string& out) {
 
 void appendNumberCell(std::string& out, int row, int column, int style, double value) {
     out.append("<c r=\"");
-    appendReference(out, row, column);
+    appendCellName(out, row, column);
     if (style != 0) {
         out.append("\" s=\"");
         appendInt(out, style);
@@ -126,7 +121,7 @@ void appendNumberCell(std::string& out, int row, int column, int style, double v
 
 void appendTextCell(std::string& out, int row, int column, QStringView text) {
     out.append("<c r=\"");
-    appendReference(out, row, column);
+    appendCellName(out, row, column);
     if (needsPreservedSpace(text))
         out.append("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
     else

@@ -1,32 +1,55 @@
 #pragma once
 
+#include "common/failurecode.h"
+
 #include <QString>
 
 #include <utility>
 
 namespace xlsx {
 
-// The outcome of a step on the spreadsheet side: done, or a message a person
-// can act on. Marked [[nodiscard]] so that a failure cannot be dropped silently.
+using harvelo::FailureCode;
+
+// The outcome of a step on the spreadsheet side: done, or a failure with its
+// kind (a code a program can act on), its reason (the short cause a person
+// can read: the system's "No space left on device", or "the folder "x" does
+// not exist") and its message (the whole story: where the step failed, which
+// file, and the reason). Marked [[nodiscard]] so that a failure cannot be
+// dropped silently.
 class [[nodiscard]] Status {
 public:
     Status() = default;
-    static Status failure(QString message) {
+    // Without a reason, the message is the reason.
+    static Status failure(FailureCode code, QString message, QString reason = QString()) {
         Status status;
+        status.code_ = code == FailureCode::None ? FailureCode::Internal : code;
         status.message_ = message.isEmpty() ? QStringLiteral("unknown error") : std::move(message);
+        status.reason_ = reason.isEmpty() ? status.message_ : std::move(reason);
+        return status;
+    }
+    // A request the writer or the server should not get (the caller's fault
+    // or ours, never the user's).
+    static Status failure(QString message) {
+        return failure(FailureCode::Internal, std::move(message));
+    }
+
+    bool ok() const { return code_ == FailureCode::None; }
+    FailureCode code() const { return code_; }
+    const QString& message() const { return message_; }
+    const QString& reason() const { return reason_; }
+
+    // The same failure, its message with a prefix ("cannot save \"x\": " + message).
+    Status prefixed(const QString& prefix) const {
+        Status status = *this;
+        if (!ok())
+            status.message_.prepend(prefix);
         return status;
     }
 
-    bool ok() const { return message_.isNull(); }
-    const QString& message() const { return message_; }
-
-    // The same failure with a prefix ("cannot save \"x\": " + message).
-    Status prefixed(const QString& prefix) const {
-        return ok() ? *this : failure(prefix + message_);
-    }
-
 private:
-    QString message_;  // null when done
+    FailureCode code_ = FailureCode::None;
+    QString message_;
+    QString reason_;
 };
 
 }  // namespace xlsx

@@ -19,9 +19,19 @@ namespace {
 // Sizes from here on need zip64 records.
 constexpr quint64 kZip32Limit = 0xFFFFFFFFu;
 
-Status cannotSave(const QString& path, const QString& why) {
+Status cannotSave(const QString& path, const Status& why) {
+    return why.prefixed(QStringLiteral("cannot save \"%1\": ").arg(QDir::toNativeSeparators(path)));
+}
+
+Status cannotSave(const QString& path, FailureCode code, const QString& why) {
+    return cannotSave(path, Status::failure(code, why));
+}
+
+Status cannotRead(const QFileDevice& workingFile) {
     return Status::failure(
-        QStringLiteral("cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+        FailureCode::CannotWrite,
+        QStringLiteral("cannot read the working file: %1").arg(workingFile.errorString()),
+        workingFile.errorString());
 }
 
 }  // namespace
@@ -40,8 +50,11 @@ std::unique_ptr<WorkbookWriter> WorkbookWriter::create(const WriterOptions& opti
     if (folder.isEmpty()) {
         if (status)
             *status = Status::failure(
+                FailureCode::OutputFolderUnusable,
                 QStringLiteral("cannot create a working file: the temp folder \"%1\" does not "
                                "exist")
+                    .arg(qEnvironmentVariable("TMPDIR")),
+                QStringLiteral("the temp folder \"%1\" does not exist")
                     .arg(qEnvironmentVariable("TMPDIR")));
         return nullptr;
     }
@@ -90,31 +103,35 @@ QDateTime WorkbookWriter::creationTime() {
 Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     if (path.isEmpty())
         return Status::failure(QStringLiteral("the path of the file to write is empty"));
-    if (path == standardOutputPath())
+    if (path == harvelo::standardOutputPath())
         return saveToStandardOutput(created);
     // Opening the target first catches a missing folder, a folder in the way
     // or a lack of permission before anything is written.
     const QFileInfo info(QDir::fromNativeSeparators(path));
     QSaveFile target(info.filePath());
     if (!target.open(QIODevice::WriteOnly)) {
-        if (info.isDir())
-            return cannotSave(path, QStringLiteral("that is a folder, not a file"));
+        const int error = errno;
+        const QString folder = QDir::toNativeSeparators(info.absolutePath());
+        if (info.isDir()) {
+            return cannotSave(path, FailureCode::CannotWrite,
+                              QStringLiteral("that is a folder, not a file"));
+        }
         if (QFileInfo(info.absolutePath()).isFile()) {
-            return cannotSave(path, QStringLiteral("\"%1\" is a file, not a folder")
-                                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+            return cannotSave(path, FailureCode::OutputFolderUnusable,
+                              QStringLiteral("\"%1\" is a file, not a folder").arg(folder));
         }
         if (!info.absoluteDir().exists()) {
-            return cannotSave(path, QStringLiteral("the folder \"%1\" does not exist")
-                                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+            return cannotSave(path, FailureCode::OutputFolderUnusable,
+                              QStringLiteral("the folder \"%1\" does not exist").arg(folder));
         }
-        return cannotSave(path, target.errorString());
+        return cannotSave(path, failureFromSystemError(error), target.errorString());
     }
     Status status = finishRows();
     if (!status.ok())
-        return cannotSave(path, status.message());
+        return cannotSave(path, status);
     status = writePackage(target, created);
     if (!status.ok())
-        return cannotSave(path, status.message());
+        return cannotSave(path, status);
     // A replaced workbook keeps its mode, a read-only one included (the new
     // file would otherwise be made writable). The "User" flags say what this
     // process may do, not the mode, so they are left out.
@@ -124,47 +141,49 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     };
     const QFileDevice::Permissions earlierMode =
         info.exists() ? modeOf(info.filePath()) : QFileDevice::Permissions();
-    if (!target.commit())
-        return cannotSave(path, target.errorString());
+    if (!target.commit()) {
+        const int error = errno;
+        return cannotSave(path, failureFromSystemError(error), target.errorString());
+    }
     if (earlierMode && modeOf(info.filePath()) != earlierMode)
         QFile::setPermissions(info.filePath(), earlierMode);
     return Status();
 }
 
 Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
-    const auto failed = [](const QString& why) {
-        return Status::failure(QStringLiteral("cannot write to standard output: %1").arg(why));
+    const auto failed = [](const Status& why) {
+        return why.prefixed(QStringLiteral("cannot write to standard output: "));
     };
     QFile out;
     if (!out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-        return failed(out.errorString());
+        return failed(Status::failure(FailureCode::CannotWrite, out.errorString()));
     Status status = finishRows();
     if (!status.ok())
-        return failed(status.message());
+        return failed(status);
     // The zip container is written with seeks back to each entry's head:
     // only an empty file can take it in place.
     if (!out.isSequential() && out.size() == 0) {
         status = writePackage(out, created);
-        return status.ok() ? Status() : failed(status.message());
+        return status.ok() ? Status() : failed(status);
     }
     ScratchFile package(scratchFolder_);
     if (!package.status().ok())
-        return failed(package.status().message());
+        return failed(package.status());
     status = writePackage(package.device(), created);
     if (!status.ok())
-        return failed(status.message());
+        return failed(status);
     QFileDevice& packed = package.device();
     if (!packed.seek(0))
-        return failed(packed.errorString());
+        return failed(cannotRead(packed));
     std::string buffer(1 << 20, '\0');
     for (;;) {
         const qint64 count = packed.read(&buffer[0], qint64(buffer.size()));
         if (count < 0)
-            return failed(packed.errorString());
+            return failed(cannotRead(packed));
         if (count == 0)
             return Status();
         if (!writeAll(out, buffer.data(), count))
-            return failed(out.errorString());
+            return failed(writeFailure(out, QString()));
     }
 }
 
@@ -205,15 +224,13 @@ Status WorkbookWriter::writePackage(QFileDevice& target, const QDateTime& create
     if (status.ok())
         status = zip.writeDeflated(packedHead.data(), packedHead.size());
     if (status.ok() && !rows.seek(0))
-        status = Status::failure(
-            QStringLiteral("cannot read the working file: %1").arg(rows.errorString()));
+        status = cannotRead(rows);
     std::string buffer(1 << 20, '\0');
     qint64 copied = 0;
     while (status.ok() && copied < rows.size()) {
         const qint64 count = rows.read(&buffer[0], qint64(buffer.size()));
         if (count <= 0) {
-            status = Status::failure(
-                QStringLiteral("cannot read the working file: %1").arg(rows.errorString()));
+            status = cannotRead(rows);
             break;
         }
         status = zip.writeDeflated(buffer.data(), size_t(count));

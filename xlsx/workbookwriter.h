@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/standardoutput.h"
 #include "xlsx/deflate.h"
 #include "xlsx/row.h"
 #include "xlsx/status.h"
@@ -31,14 +32,19 @@ struct WriterOptions {
 // stays flat however many rows come.
 class WorkbookWriter {
 public:
-    // A writer whose working file is ready, or null with the reason.
+    // A writer whose working file is ready, or null with the reason: its
+    // folder is unusable (OutputFolderUnusable; also when TMPDIR names no
+    // folder), full (DiskFull) or refuses it otherwise (CannotWrite).
     static std::unique_ptr<WorkbookWriter> create(const WriterOptions& options, Status* status);
     ~WorkbookWriter();
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
     // Takes a settled row (see Row::settle), swapping its contents out.
-    // Returns the first failure so far; after one, the workbook is lost.
+    // Returns the first failure so far; after one, the workbook is lost. The
+    // rows are written on other threads, so a failure of the working file
+    // (DiskFull, CannotWrite) is reported some rows after the row it hit.
+    // Internal after save().
     Status writeRow(Row& row);
 
     // Writes the workbook to `path`, atomically: the file appears complete or
@@ -48,10 +54,12 @@ public:
     // standardOutputPath() writes to standard output instead: straight into
     // an empty file it was redirected to, otherwise (a pipe, a terminal, a
     // file being appended to) through a nameless working file, then copied.
+    //
+    // Fails with OutputFolderUnusable (the folder is missing, a file, or not
+    // writable), OutputOpenElsewhere, DiskFull (no room, or a file-size
+    // limit), Interrupted (standard output's reader went away), CannotWrite
+    // (a folder at `path`, another system error) or whatever the rows met.
     Status save(const QString& path, const QDateTime& created);
-
-    // The path that stands for standard output in save(), as on a command line.
-    static QString standardOutputPath() { return QStringLiteral("-"); }
 
     // Whether the rows were lost to a failure (a save can then never succeed).
     bool isBroken() const { return !status_.ok(); }

@@ -10,9 +10,10 @@ namespace xlsx {
 
 namespace {
 
-// minizip reaches the device through these; `stream` is the QIODevice.
-voidpf openDevice(voidpf opaque, const void*, int) {
-    return opaque;
+// minizip reaches the device through these; `stream` is the QIODevice and
+// `opaque` the int that keeps the system's error number of a failed write.
+voidpf openDevice(voidpf, const void* device, int) {
+    return const_cast<void*>(device);
 }
 
 uLong readDevice(voidpf, voidpf stream, void* buffer, uLong size) {
@@ -21,11 +22,11 @@ uLong readDevice(voidpf, voidpf stream, void* buffer, uLong size) {
     return count < 0 ? 0 : uLong(count);
 }
 
-uLong writeDevice(voidpf, voidpf stream, const void* buffer, uLong size) {
-    return writeAll(*static_cast<QIODevice*>(stream), static_cast<const char*>(buffer),
-                    qint64(size))
-               ? size
-               : 0;
+uLong writeDevice(voidpf opaque, voidpf stream, const void* buffer, uLong size) {
+    if (writeAll(*static_cast<QIODevice*>(stream), static_cast<const char*>(buffer), qint64(size)))
+        return size;
+    *static_cast<int*>(opaque) = errno;
+    return 0;
 }
 
 ZPOS64_T tellDevice(voidpf, voidpf stream) {
@@ -68,8 +69,8 @@ ZipWriter::ZipWriter(QIODevice* device) : device_(device) {
     functions.zseek64_file = seekDevice;
     functions.zclose_file = closeDevice;
     functions.zerror_file = noDeviceError;
-    functions.opaque = device;
-    zip_ = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
+    functions.opaque = &writeError_;
+    zip_ = zipOpen2_64(device, APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zip_)
         status_ = Status::failure(QStringLiteral("cannot start the zip container"));
 }
@@ -81,8 +82,10 @@ ZipWriter::~ZipWriter() {
 
 Status ZipWriter::check(int result, const char* what) {
     if (status_.ok() && result != ZIP_OK) {
-        status_ = Status::failure(QStringLiteral("cannot write %1: %2")
-                                      .arg(QString::fromLatin1(what), device_->errorString()));
+        const QString reason = device_->errorString();
+        status_ = Status::failure(
+            writeError_ != 0 ? failureFromSystemError(writeError_) : FailureCode::CannotWrite,
+            QStringLiteral("cannot write %1: %2").arg(QString::fromLatin1(what), reason), reason);
     }
     return status_;
 }

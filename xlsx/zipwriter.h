@@ -38,6 +38,7 @@ private:
 
     QIODevice* device_;
     void* zip_ = nullptr;
+    int writeError_ = 0;  // errno of the write that failed, 0 before
     Status status_;
 };
 

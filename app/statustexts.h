@@ -1,11 +1,12 @@
 #pragma once
 
-#include "error.h"
+#include "core/error.h"
 
 #include <QString>
 
-// The status line's own texts, in one place. They are shown as they stand
-// (not translated).
+// The status line's own texts, in one place: the window words what the
+// conversion reports (see harvelo::ConversionObserver). They are shown as they
+// stand (not translated).
 namespace harvelo::status {
 
 inline QString notLoaded() {
@@ -32,10 +33,14 @@ inline QString failed(ErrorKind kind) {
         case ErrorKind::TooLarge:
             return QStringLiteral("Lỗi: file quá lớn");
         case ErrorKind::SaveFailed:
+        case ErrorKind::OutputFolderUnusable:
+        case ErrorKind::OutputOpenElsewhere:
+        case ErrorKind::DiskFull:
             return QStringLiteral("Lỗi: không lưu được file");
         case ErrorKind::SpreadsheetFailed:
             return QStringLiteral("Lỗi: không tạo được bảng");
         case ErrorKind::Cancelled:
+        case ErrorKind::Interrupted:
             return QStringLiteral("Đã dừng");
         case ErrorKind::CannotRead:
         case ErrorKind::BadQuoting:
