@@ -275,6 +275,7 @@ void TestMainWindow::focus() {
     Window w;
     w.window.setFileChooser(
         [&](QWidget*, const QString&, const QString&, const QString&) { return source; });
+    w.window.activateWindow();  // as a window manager does for a new window
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     for (const QString& step : steps) {
         if (step == QLatin1String("Tab")) {
@@ -285,6 +286,7 @@ void TestMainWindow::focus() {
             w.click(step);
             QTRY_VERIFY(w.window.isMinimized());
             w.window.showNormal();
+            w.window.activateWindow();  // as a window manager does on restoring it
             QVERIFY(QTest::qWaitForWindowActive(&w.window));
         } else {
             w.click(step);

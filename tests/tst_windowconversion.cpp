@@ -477,6 +477,7 @@ void TestWindowConversion::keysAfterConvert() {
     Window w(source);
     HeldSource held(source, std::chrono::seconds(20));
     QVERIFY(held.made());
+    w.window.activateWindow();  // as a window manager does for a new window
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     w.click("open_file");
     w.click("Convert");
