@@ -57,6 +57,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(new DoubleClickFilter(ui->info_2), &DoubleClickFilter::doubleClicked, this,
             &MainWindow::openWorkbookFolder);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    askForSourceFile();
 
     clockTimer = new QTimer(this);
     // The string form resolves to the most derived "update()": this clock, not QWidget's repaint.
@@ -115,6 +116,12 @@ void MainWindow::useSourceFile(const QString& path) {
     ui->info_2->setText(harvelo::status::loaded());
     ui->info_2->setToolTip(QString());
     ui->Convert->setEnabled(true);
+    ui->Convert->setToolTip(QString());
+}
+
+void MainWindow::askForSourceFile() {
+    ui->Convert->setEnabled(false);
+    ui->Convert->setToolTip(tr("Choose a text file with \"%1\" first").arg(ui->open_file->text()));
 }
 
 void MainWindow::on_Convert_clicked() {
@@ -125,7 +132,10 @@ void MainWindow::on_Convert_clicked() {
     // From here on sourcePath names the output; choosing a file again is the
     // way to another conversion.
     sourcePath = harvelo::outputPathFor(source);
+    // With both buttons off no widget keeps the keyboard focus, so a key
+    // pressed during the conversion acts on nothing.
     ui->Convert->setEnabled(false);
+    ui->Convert->setToolTip(QString());
     ui->open_file->setEnabled(false);
     ui->info_2->setToolTip(QString());
     writtenWorkbook.clear();
@@ -137,7 +147,10 @@ void MainWindow::showStatus(const QString& text) {
 }
 
 void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
+    // Choosing a file is all there is to do next, whatever the outcome.
+    askForSourceFile();
     ui->open_file->setEnabled(true);
+    ui->open_file->setFocus();
     if (result.ok()) {
         // "Convert OK !" came as the last status; its tooltip says where the workbook went.
         writtenWorkbook = result.outputPath;

@@ -50,6 +50,8 @@ private slots:
 private:
     // What picking a file in the dialog and dropping one on the window both do.
     void useSourceFile(const QString& path);
+    // "Chuyển đổi" is off until a file is chosen; its tooltip says so.
+    void askForSourceFile();
     void showStatus(const QString& text);
     void conversionFinished(const harvelo::ConversionResult& result);
     void openWorkbookFolder();

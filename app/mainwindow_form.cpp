@@ -30,13 +30,18 @@ QLabel* addLabel(QWidget* parent, const char* name, const QRect& geometry, const
     return label;
 }
 
+// `enabledStyle` (the button's colours) holds while the button is enabled; a
+// disabled one keeps the style's greyed-out text, so that it looks disabled.
 QPushButton* addButton(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
-                       const char* styleSheet) {
+                       const char* enabledStyle) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     button->setFont(font);
-    button->setStyleSheet(QString::fromLatin1(styleSheet));
+    if (*enabledStyle != '\0') {
+        button->setStyleSheet(
+            QStringLiteral("QPushButton:enabled { %1 }").arg(QLatin1String(enabledStyle)));
+    }
     return button;
 }
 
@@ -68,6 +73,10 @@ void MainWindowForm::setupUi(QMainWindow* window) {
     exits =
         addButton(centralwidget, "exits", QRect(780, 10, 51, 41), small, "color: rgb(255, 0, 0);");
     pull_dn = addButton(centralwidget, "pull_dn", QRect(720, 10, 51, 41), small, "");
+    // The window's own "X" and "-" answer the mouse only: a Space or Enter
+    // meant for another button must never close or minimise the window.
+    exits->setFocusPolicy(Qt::NoFocus);
+    pull_dn->setFocusPolicy(Qt::NoFocus);
     KQ = addLabel(centralwidget, "KQ", QRect(590, 10, 111, 91), makeFont(48, QFont::Bold),
                   "color: rgb(0, 170, 0);\n");
     KQ->setFrameShape(QFrame::Box);

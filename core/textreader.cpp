@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace harvelo {
@@ -100,9 +101,14 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
     qint64 scanned = 0;  // how many of them are known to hold no line end
     std::optional<Decoding> decoding;
     for (bool atEnd = false; !atEnd;) {
+        // A file or a buffer tells how much is left: a small one costs a small read.
+        const int piece =
+            source.isSequential()
+                ? kPiece
+                : int(std::clamp(source.size() - source.pos() + 1, qint64(1), qint64(kPiece)));
         const int kept = pending.size();
-        pending.resize(kept + kPiece);
-        const qint64 got = source.read(pending.data() + kept, kPiece);
+        pending.resize(kept + piece);
+        const qint64 got = source.read(pending.data() + kept, piece);
         if (got < 0)
             return cannotRead(source);
         pending.resize(kept + int(got));

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "buttonlook.h"
 #include "testfiles.h"
 
 #include <QApplication>
@@ -37,7 +38,10 @@ struct Window {
     }
     QLabel* status() { return widget<QLabel>(QStringLiteral("info_2")); }
     QPushButton* convert() { return widget<QPushButton>(QStringLiteral("Convert")); }
-    void clickOpen() { QTest::mouseClick(widget<QPushButton>("open_file"), Qt::LeftButton); }
+    void click(const QString& name) {
+        QTest::mouseClick(widget<QPushButton>(name), Qt::LeftButton);
+    }
+    void clickOpen() { click(QStringLiteral("open_file")); }
     // The folder the open dialog would start in.
     QString dialogFolder() {
         QString folder;
@@ -73,6 +77,10 @@ private slots:
     void widgets_data();
     void widgets();
     void startState();
+    void disabledLooksDisabled_data();
+    void disabledLooksDisabled();
+    void focus_data();
+    void focus();
     void footerFits();
 
     void slotsInOrder();
@@ -144,13 +152,17 @@ void TestMainWindow::widgets_data() {
 
     const QString green = "color: rgb(0, 85, 0);";
     const QString orange = "color: rgb(255, 170, 0);";
+    // A button's colours hold while it is enabled; disabled, it is greyed out.
+    const auto whileEnabled = [](const char* colour) {
+        return QStringLiteral("QPushButton:enabled { %1 }").arg(QLatin1String(colour));
+    };
     // clang-format off
     QTest::newRow("label_2") << "QLabel" << QRect(480, 130, 351, 31) << 14 << 75 << "" << green
                              << QString::fromUtf8("Harvelo — .txt → .xlsx");
     QTest::newRow("info") << "QLabel" << QRect(10, 10, 571, 31) << 18 << 75 << "" << green
                           << QString::fromUtf8("Chuyển đổi Text sang Excel  ---  V1.5");
     QTest::newRow("exits") << "QPushButton" << QRect(780, 10, 51, 41) << 14 << 75 << ""
-                           << "color: rgb(255, 0, 0);" << "X";
+                           << whileEnabled("color: rgb(255, 0, 0);") << "X";
     QTest::newRow("pull_dn") << "QPushButton" << QRect(720, 10, 51, 41) << 14 << 75 << "" << ""
                              << "-";
     QTest::newRow("KQ") << "QLabel" << QRect(590, 10, 111, 91) << 48 << 75 << ""
@@ -160,9 +172,10 @@ void TestMainWindow::widgets_data() {
     QTest::newRow("time") << "QLabel" << QRect(720, 70, 111, 31) << 20 << 50 << "" << orange
                           << kPlaceholderTime;
     QTest::newRow("open_file") << "QPushButton" << QRect(10, 60, 211, 51) << 18 << 75
-                               << "Consolas" << "color: rgb(255, 85, 0);" << "Open File text";
+                               << "Consolas" << whileEnabled("color: rgb(255, 85, 0);")
+                               << "Open File text";
     QTest::newRow("Convert") << "QPushButton" << QRect(370, 60, 201, 51) << 18 << 75
-                             << "Consolas" << "color: rgb(85, 170, 127);"
+                             << "Consolas" << whileEnabled("color: rgb(85, 170, 127);")
                              << QString::fromUtf8("Chuyển đổi");
     // clang-format on
 }
@@ -196,11 +209,91 @@ void TestMainWindow::startState() {
     Window w;
     QVERIFY(!w.convert()->isEnabled());
     QCOMPARE(w.status()->text(), QString::fromUtf8("Chưa Load File"));
+    // Convert's tooltip names the button that chooses a file.
+    QVERIFY2(w.convert()->toolTip().contains(QStringLiteral("\"Open File text\"")),
+             qPrintable(w.convert()->toolTip()));
 
     auto* kq = w.widget<QLabel>("KQ");
     QCOMPARE(kq->frameShape(), QFrame::Box);
     QCOMPARE(kq->alignment(), Qt::AlignCenter);
     QCOMPARE(w.widget<QLabel>("time")->alignment(), Qt::AlignCenter);
+}
+
+void TestMainWindow::disabledLooksDisabled_data() {
+    QTest::addColumn<QColor>("colour");  // of the text while the button is enabled
+    QTest::newRow("Convert") << QColor(85, 170, 127);
+    QTest::newRow("open_file") << QColor(255, 85, 0);
+}
+
+void TestMainWindow::disabledLooksDisabled() {
+    QFETCH(QColor, colour);
+    Window w;
+    auto* button = w.widget<QPushButton>(QTest::currentDataTag());
+    button->setEnabled(true);
+    const ButtonLook enabled = lookOf(button);
+    button->setEnabled(false);
+    const ButtonLook disabled = lookOf(button);
+
+    QVERIFY2(textHasColour(enabled, colour), "the enabled button keeps its colour");
+    QVERIFY2(!textHasColour(disabled, colour), "the disabled button is drawn in other colours");
+    // Most of the text turns grey, not a few pixels at its edges.
+    const double changed = changedTextShare(enabled, disabled);
+    QVERIFY2(changed >= 0.5,
+             qPrintable(
+                 QStringLiteral("%1 % of the text's pixels differ").arg(100 * changed, 0, 'f', 1)));
+}
+
+void TestMainWindow::focus_data() {
+    // What the user does, in order: a button's name clicks it, "Tab" is the
+    // key, "end" waits for the conversion to end.
+    QTest::addColumn<QStringList>("steps");
+    // The widget with the keyboard focus afterwards; empty for none.
+    QTest::addColumn<QString>("expected");
+
+    const QStringList chosen{"open_file"};
+    const QStringList converting = chosen + QStringList{"Convert"};
+    const QStringList converted = converting + QStringList{"end"};
+    // clang-format off
+    QTest::newRow("shown") << QStringList() << "open_file";
+    QTest::newRow("shown, Tab") << QStringList{"Tab"} << "open_file";
+    QTest::newRow("file chosen") << chosen << "open_file";
+    QTest::newRow("file chosen, Tab") << chosen + QStringList{"Tab"} << "Convert";
+    QTest::newRow("file chosen, Tab twice") << chosen + QStringList{"Tab", "Tab"} << "open_file";
+    QTest::newRow("Convert clicked") << converting << "";
+    QTest::newRow("conversion ended") << converted << "open_file";
+    QTest::newRow("conversion ended, Tab") << converted + QStringList{"Tab"} << "open_file";
+    QTest::newRow("minimised and back") << chosen + QStringList{"pull_dn", "Tab"} << "Convert";
+    // clang-format on
+}
+
+void TestMainWindow::focus() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    const QString source = writeFixture(dir.filePath("a.txt"), "a,b\n");
+    Window w;
+    w.window.setFileChooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return source; });
+    w.window.activateWindow();  // as a window manager does for a new window
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    for (const QString& step : steps) {
+        if (step == QLatin1String("Tab")) {
+            QTest::keyClick(w.window.windowHandle(), Qt::Key_Tab);
+        } else if (step == QLatin1String("end")) {
+            QTRY_VERIFY(!w.window.isConverting() && w.widget("open_file")->isEnabled());
+        } else if (step == QLatin1String("pull_dn")) {
+            w.click(step);
+            QTRY_VERIFY(w.window.isMinimized());
+            w.window.showNormal();
+            w.window.activateWindow();  // as a window manager does on restoring it
+            QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        } else {
+            w.click(step);
+        }
+    }
+    QWidget* focused = w.window.focusWidget();
+    QCOMPARE(focused ? focused->objectName() : QString(), expected);
 }
 
 void TestMainWindow::footerFits() {

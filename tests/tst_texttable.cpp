@@ -7,6 +7,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace harvelo;
 
 Q_DECLARE_METATYPE(harvelo::TextFormat)
@@ -27,6 +30,50 @@ TextFormat csv(char delimiter = ',') {
     return textFormat(delimiter, true);
 }
 
+// A stream that hands out at most `piece` bytes a read, as a pipe may: lines,
+// characters and byte-order marks arrive cut anywhere.
+class TrickleDevice : public QIODevice {
+public:
+    TrickleDevice(QByteArray bytes, int piece) : bytes_(std::move(bytes)), piece_(piece) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    int reads() const { return reads_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 count = std::min({maxSize, qint64(piece_), qint64(bytes_.size()) - at_});
+        std::memcpy(data, bytes_.constData() + at_, size_t(count));
+        at_ += count;
+        ++reads_;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    int piece_;
+    qint64 at_ = 0;
+    int reads_ = 0;
+};
+
+// What a table or its error says, for comparing two reads of the same text.
+QStringList describe(const Result<LineTable>& table) {
+    if (!table.ok())
+        return {
+            QStringLiteral("error at %1: %2").arg(table.error().line).arg(table.error().message)};
+    QStringList lines;
+    std::vector<QString> fields;
+    for (int i = 0; i < table.value().count(); ++i) {
+        const int count = table.value().fields(i, fields);
+        QStringList shown;
+        for (int f = 0; f < count; ++f)
+            shown << fields[size_t(f)];
+        lines << QStringLiteral("%1: %2").arg(table.value().sourceLine(i)).arg(shown.join('|'));
+    }
+    return lines;
+}
+
 }  // namespace
 
 class TestTextTable : public QObject {
@@ -44,6 +91,8 @@ private slots:
     void emptyFilesGiveNoLines();
     void unreadableSourceIsAnError_data();
     void unreadableSourceIsAnError();
+    void streamsReadAsWholeText_data();
+    void streamsReadAsWholeText();
     void keepsEveryLineUpToTheRowLimit();
     void refusesMoreLinesThanRows();
 
@@ -519,6 +568,48 @@ void TestTextTable::cellNameLimits() {
     QCOMPARE(harvelo::cellName(row - 1, field), QString());
     if (field < 0 || field >= kMaxColumns)
         QCOMPARE(harvelo::columnName(field), QString());
+}
+
+void TestTextTable::streamsReadAsWholeText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextFormat>("format");
+    const QByteArray vietnamese("mã,số tiền\r\nNguyễn Văn Ánh,117918.70\n\n𝄞,€\n");
+    QTest::newRow("UTF-8") << vietnamese << TextFormat();
+    QTest::newRow("UTF-8 with its mark") << "\xEF\xBB\xBF" + vietnamese << TextFormat();
+    QTest::newRow("UTF-16LE") << iconvFromUtf8("\xEF\xBB\xBF" + vietnamese, "UTF-16LE")
+                              << TextFormat();
+    QTest::newRow("UTF-16BE, -e utf-16") << iconvFromUtf8("\xEF\xBB\xBF" + vietnamese, "UTF-16BE")
+                                         << textFormat(',', false, TextEncoding::Utf16);
+    QTest::newRow("UTF-32LE") << iconvFromUtf8("\xEF\xBB\xBF" + vietnamese, "UTF-32LE")
+                              << TextFormat();
+    QTest::newRow("windows-1258, tone marks to compose")
+        << iconvFromUtf8("Nguyễn,Tiếng\nViệt,Đà Nẵng\n", "WINDOWS-1258")
+        << textFormat(',', false, TextEncoding::Windows1258);
+    QTest::newRow("--csv, records over lines")
+        << QByteArray("a,\"b\nc\",\"d\"\"e\"\r\n\n\"\",f\n\"g\n\n\nh\"\n") << csv();
+    QTest::newRow("bad UTF-8 on line 3") << QByteArray("a\nb\nc\xC3(\n") << TextFormat();
+    QTest::newRow("UTF-16 ends inside a character")
+        << iconvFromUtf8("a,b\nc", "UTF-16LE").prepend("\xFF\xFE").append('x') << TextFormat();
+    QTest::newRow("unclosed quote") << QByteArray("a\n\"b\nc\n") << csv();
+    QTest::newRow("a field too long") << "a\n" + QByteArray(40000, 'x') + ",b\n" << TextFormat();
+    QTest::newRow("a field too long, never ended")
+        << "a\n" + QByteArray(300000, 'x') << TextFormat();
+    QTest::newRow("too many quoted fields over lines, never ended")
+        << "a\n\"\n\"" + QByteArray(200000, ',') << csv();
+}
+
+// A stream read piece by piece gives the same table, or the same error on
+// the same line, as the whole text at once, wherever the pieces are cut.
+void TestTextTable::streamsReadAsWholeText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextFormat, format);
+    const QStringList whole = describe(parseTextLines(bytes, format));
+    for (int piece : {1, 2, 3, 7, 4096}) {
+        TrickleDevice stream(bytes, piece);
+        QCOMPARE(describe(readTextLines(stream, format)), whole);
+        // The pieces reached the reader as they came, not gathered first.
+        QVERIFY(stream.reads() >= qMin(bytes.size(), 128 * 1024) / piece);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTextTable)

@@ -1,11 +1,15 @@
 #include "app/applicationfont.h"
 #include "app/mainwindow.h"
 #include "app/statustexts.h"
-#include "spreadsheet/spreadsheetserver.h"
+#include "automation/serverregistry.h"
+#include "buttonlook.h"
+#include "core/conversion.h"
+#include "spreadsheet/application.h"
 #include "testfiles.h"
 #include "workbookreader.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -13,15 +17,19 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
-#include <thread>
 #endif
 
 Q_DECLARE_METATYPE(harvelo::ErrorKind)
@@ -43,13 +51,75 @@ struct Window {
     bool busy() { return !button("open_file")->isEnabled(); }
 };
 
-// Enough rows that writing them takes a while (most of a second).
-QByteArray largeSource() {
+// Numbered rows of ten fields; 300,000 of them take seconds to write.
+QByteArray numberedRows(int count) {
     QByteArray bytes;
-    for (int i = 0; i < 300000; ++i)
+    for (int i = 0; i < count; ++i)
         bytes +=
             QByteArray::number(i) + ",Nguyễn Văn Ánh,0123,117918.70,Hà Nội,2026-01-23,x,y,z,w\n";
     return bytes;
+}
+
+QByteArray largeSource() {
+    return numberedRows(300000);
+}
+
+// The real spreadsheet server with a short pause every few thousand requests:
+// writing 300,000 rows takes several seconds on any machine, so a window that
+// stood still while they are written shows a long gap in its clock.
+class PacedObject : public automation::Dispatch {
+public:
+    PacedObject(automation::DispatchPtr real, std::shared_ptr<int> requests)
+        : real_(std::move(real)), requests_(std::move(requests)) {}
+
+    QString typeName() const override { return real_->typeName(); }
+    bool hasMember(const QString& name) const override { return real_->hasMember(name); }
+    automation::Reply invoke(const automation::Request& request) override {
+        if (++*requests_ % 2000 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        automation::Reply reply = real_->invoke(request);
+        if (reply.object)
+            reply.object = std::make_shared<PacedObject>(std::move(reply.object), requests_);
+        return reply;
+    }
+
+private:
+    automation::DispatchPtr real_;
+    std::shared_ptr<int> requests_;  // of the whole application, on its one thread
+};
+
+void registerPacedServer() {
+    automation::ServerRegistry::add(
+        harvelo::spreadsheetProgId(),
+        [](const automation::ServerOptions& options, QString*) -> automation::DispatchPtr {
+            return std::make_shared<PacedObject>(
+                std::make_shared<spreadsheet::Application>(options.workingFolder),
+                std::make_shared<int>(0));
+        });
+}
+
+// How runUntil ends when nobody else ends the event loop first.
+constexpr int kDone = 100;
+constexpr int kGaveUp = 101;
+
+// Runs the application's event loop, as the program does, until `done`
+// holds (kDone) or `patience` runs out (kGaveUp), calling `each` every 20 ms.
+// Whatever else ends the loop gives its own code: the window's "X" gives 0.
+int runUntil(const std::function<bool()>& done, std::chrono::milliseconds patience,
+             const std::function<void()>& each = {}) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (each)
+            each();
+        if (done())
+            QCoreApplication::exit(kDone);
+    });
+    poll.start(20);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(kGaveUp); });
+    giveUp.start(patience);
+    return QCoreApplication::exec();
 }
 
 }  // namespace
@@ -65,7 +135,9 @@ private slots:
     void showsAFailure();
     void statusLineLeadsToTheWorkbook_data();
     void statusLineLeadsToTheWorkbook();
-    void clockTicksDuringALargeConversion();
+    void clockTicksThroughALargeConversion();
+    void keysAfterConvert_data();
+    void keysAfterConvert();
     void closingStopsTheConversion();
 
 private:
@@ -78,7 +150,11 @@ void TestWindowConversion::initTestCase() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
     QVERIFY(QSettings().fileName().startsWith(settingsDir_.path()));
     useFormFont();
-    spreadsheet::registerServer();
+    registerPacedServer();
+#ifdef Q_OS_UNIX
+    // A pipe whose conversion stopped reading fails the feeding, not the test program.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
 }
 
 void TestWindowConversion::errorTextsFit_data() {
@@ -138,20 +214,23 @@ void TestWindowConversion::statusLineLeadsToTheWorkbook_data() {
     QTest::addColumn<QByteArray>("text");
     // Whether the status line then names the workbook and a double-click opens its folder.
     QTest::addColumn<bool>("leads");
+    // Whether Convert is off with a tooltip that asks for a file.
+    QTest::addColumn<bool>("asksForFile");
 
     const QStringList convert{"open_file", "Convert"};
-    QTest::newRow("converted") << convert << QByteArray("a,1\n") << true;
-    QTest::newRow("failed") << convert << QByteArray("b\xE1x\n") << false;
+    QTest::newRow("converted") << convert << QByteArray("a,1\n") << true << true;
+    QTest::newRow("failed") << convert << QByteArray("b\xE1x\n") << false << true;
     QTest::newRow("chosen, not converted")
-        << QStringList{"open_file"} << QByteArray("a,1\n") << false;
+        << QStringList{"open_file"} << QByteArray("a,1\n") << false << false;
     QTest::newRow("chosen again after a conversion")
-        << convert + QStringList{"open_file"} << QByteArray("a,1\n") << false;
+        << convert + QStringList{"open_file"} << QByteArray("a,1\n") << false << false;
 }
 
 void TestWindowConversion::statusLineLeadsToTheWorkbook() {
     QFETCH(QStringList, clicks);
     QFETCH(QByteArray, text);
     QFETCH(bool, leads);
+    QFETCH(bool, asksForFile);
 
     // A folder whose URL needs escaping.
     const QString folder =
@@ -165,6 +244,15 @@ void TestWindowConversion::statusLineLeadsToTheWorkbook() {
     for (const QString& name : clicks) {
         w.click(qPrintable(name));
         QTRY_VERIFY(!w.busy());
+    }
+
+    QPushButton* convertButton = w.button("Convert");
+    QCOMPARE(convertButton->isEnabled(), !asksForFile);
+    if (asksForFile) {
+        QVERIFY2(convertButton->toolTip().contains(w.button("open_file")->text()),
+                 qPrintable(convertButton->toolTip()));
+    } else {
+        QCOMPARE(convertButton->toolTip(), QString());
     }
 
     QLabel* status = w.label("info_2");
@@ -190,19 +278,22 @@ namespace {
 // A source that is a named pipe: a conversion of it waits, however fast it
 // is otherwise, until the test feeds it. If it is not fed within `patience`
 // (a conversion that blocked the window would wait in the window's own
-// thread), or when it goes, the pipe is closed empty: the waiting conversion
-// then ends instead of hanging the test.
+// thread), or when it goes, the pipe is closed: the waiting conversion then
+// ends instead of hanging the test.
 class HeldSource {
 public:
     HeldSource(const QString& path, std::chrono::milliseconds patience)
-        : path_(QFile::encodeName(path)) {
+        : path_(QFile::encodeName(path)), patience_(patience) {
         if (mkfifo(path_.constData(), 0600) != 0)
             return;
         made_ = true;
-        watchdog_ = std::thread([this, patience] {
+        watchdog_ = std::thread([this] {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (!done_.wait_for(lock, patience, [this] { return fed_ || leaving_; }) || !fed_)
-                release();
+            done_.wait_for(lock, patience_, [this] { return fed_ || leaving_; });
+            if (fed_)
+                return;
+            lock.unlock();
+            release();
         });
     }
     ~HeldSource() {
@@ -213,49 +304,103 @@ public:
         done_.notify_all();
         if (watchdog_.joinable())
             watchdog_.join();
+        if (feeder_.joinable())
+            feeder_.join();
     }
     bool made() const { return made_; }
-    // Writes `text` into the pipe, for the waiting conversion to read.
-    bool feed(const QByteArray& text) {
+
+    // Writes `text` into the pipe on a thread of its own, in `chunks` pieces
+    // of whole lines `pause` apart, while the window goes on. It waits up to
+    // the patience for the conversion to open the pipe.
+    void feed(const QByteArray& text, int chunks = 1,
+              std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             fed_ = true;
         }
         done_.notify_all();
-        // Opened without waiting: when no conversion reads, feeding fails
-        // instead of waiting for a reader; then writes wait as usual.
-        const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
-        if (fd < 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-            if (fd >= 0)
-                ::close(fd);
-            return false;
-        }
-        QFile pipe;
-        return pipe.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
-               pipe.write(text) == text.size();
+        feeder_ =
+            std::thread([this, text, chunks, pause] { fedWhole_ = write(text, chunks, pause); });
+    }
+    // Waits for the feeding to end; true when all of the text went in.
+    bool fedWhole() {
+        if (feeder_.joinable())
+            feeder_.join();
+        return fedWhole_;
     }
 
 private:
+    bool write(const QByteArray& text, int chunks, std::chrono::milliseconds pause) {
+        const int fd = openForWriting(patience_);
+        if (fd < 0)
+            return false;
+        QFile pipe;
+        if (!pipe.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return false;
+        }
+        int start = 0;
+        for (int chunk = 1; chunk <= chunks; ++chunk) {
+            int end = text.size();
+            if (chunk < chunks)
+                end = text.indexOf('\n', qMax(start, text.size() * chunk / chunks)) + 1;
+            if (end <= start)  // no line break left: the rest in one piece
+                end = text.size();
+            if (pipe.write(text.constData() + start, end - start) != end - start || !pipe.flush())
+                return false;
+            start = end;
+            if (start == text.size())
+                break;
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (done_.wait_for(lock, pause, [this] { return leaving_; }))
+                return false;
+        }
+        return true;
+    }
+
+    // The write end, once the conversion has opened the read end: opened
+    // without waiting, which fails until a reader is there, then made to wait
+    // on writes as usual. -1 when no reader comes `within` that time.
+    int openForWriting(std::chrono::milliseconds within) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
+        for (;;) {
+            const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+                    return fd;
+                ::close(fd);
+                return -1;
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // Ends the conversion's wait with an empty source. A conversion that has
+    // not opened the pipe yet gets a moment to do so.
     void release() {
-        // Non-blocking: with no conversion waiting there is nobody to release.
-        const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+        const int fd = openForWriting(std::chrono::seconds(2));
         if (fd >= 0)
             ::close(fd);
     }
 
     QByteArray path_;
+    std::chrono::milliseconds patience_;
     bool made_ = false;
     std::mutex mutex_;
     std::condition_variable done_;
     bool fed_ = false;
     bool leaving_ = false;
     std::thread watchdog_;
+    std::thread feeder_;
+    std::atomic<bool> fedWhole_{false};
 };
 
 }  // namespace
 #endif
 
-void TestWindowConversion::clockTicksDuringALargeConversion() {
+void TestWindowConversion::clockTicksThroughALargeConversion() {
 #ifndef Q_OS_UNIX
     QSKIP("the conversion is held with a named pipe");
 #else
@@ -264,29 +409,109 @@ void TestWindowConversion::clockTicksDuringALargeConversion() {
     HeldSource held(source, std::chrono::seconds(20));  // released before the window goes
     QVERIFY(held.made());
     w.click("open_file");
+    const ButtonLook idle = lookOf(w.button("open_file"));
     w.click("Convert");
     QVERIFY(w.busy());
     QVERIFY(!w.button("Convert")->isEnabled());
-    // The clock shows seconds: three different texts take more than a second.
-    QSet<QString> clockTexts;
-    const QDeadlineTimer deadline(15000);
-    while (w.busy() && clockTexts.size() < 3 && !deadline.hasExpired()) {
-        QTest::qWait(50);
-        clockTexts << w.label("time")->text();
+    const double changed = changedTextShare(idle, lookOf(w.button("open_file")));
+    QVERIFY2(changed >= 0.5, qPrintable(QStringLiteral("Open File text looks the same while "
+                                                       "converting: %1 % of its text differs")
+                                            .arg(100 * changed, 0, 'f', 1)));
+
+    // The rows arrive over about four seconds and take seconds more to
+    // write; the clock is watched all the while.
+    held.feed(largeSource(), 8, std::chrono::milliseconds(500));
+    QLabel* clock = w.label("time");
+    QString shown = clock->text();
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    qint64 longestGap = 0;
+    int changes = 0;
+    QSet<QString> statuses;
+    const int ended = runUntil([&] { return !w.busy(); }, std::chrono::minutes(2),
+                               [&] {
+                                   statuses << w.label("info_2")->text();
+                                   if (clock->text() != shown) {
+                                       shown = clock->text();
+                                       longestGap = qMax(longestGap, sinceChange.restart());
+                                       ++changes;
+                                   }
+                               });
+    longestGap = qMax(longestGap, sinceChange.elapsed());
+    QCOMPARE(ended, kDone);
+    QVERIFY(held.fedWhole());
+    // The clock shows seconds and ticks every 0.3 s: its text changes about
+    // once a second. A window that stood still would show a gap of seconds.
+    QVERIFY2(longestGap <= 2500, qPrintable(QStringLiteral("the clock stood still for %1 ms "
+                                                           "(%2 changes)")
+                                                .arg(longestGap)
+                                                .arg(changes)));
+    QVERIFY(statuses.contains("10"));  // the field count shows while rows are written
+    QCOMPARE(w.label("info_2")->text(), harvelo::status::convertOk());
+#endif
+}
+
+void TestWindowConversion::keysAfterConvert_data() {
+    QTest::addColumn<int>("key");
+    // Pressed while the conversion waits for its source, or once it has ended.
+    QTest::addColumn<bool>("whileConverting");
+
+    for (const bool whileConverting : {true, false}) {
+        const char* when = whileConverting ? "while converting" : "after converting";
+        QTest::addRow("Space %s", when) << int(Qt::Key_Space) << whileConverting;
+        QTest::addRow("Return %s", when) << int(Qt::Key_Return) << whileConverting;
+        QTest::addRow("Enter %s", when) << int(Qt::Key_Enter) << whileConverting;
     }
-    QVERIFY2(clockTexts.size() >= 3, "the clock stood still while the conversion ran");
+}
+
+void TestWindowConversion::keysAfterConvert() {
+#ifndef Q_OS_UNIX
+    QSKIP("the conversion is held with a named pipe");
+#else
+    QFETCH(int, key);
+    QFETCH(bool, whileConverting);
+
+    const QString source =
+        dir_.filePath(QStringLiteral("keys %1.txt").arg(QTest::currentDataTag()));
+    const QString workbook = QString(source).replace(".txt", ".xlsx");
+    Window w(source);
+    HeldSource held(source, std::chrono::seconds(20));
+    QVERIFY(held.made());
+    w.window.activateWindow();  // as a window manager does for a new window
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.click("open_file");
+    w.click("Convert");
     QVERIFY(w.busy());
 
-    QVERIFY(held.feed(largeSource()));
-    QSet<QString> statuses;
-    const QDeadlineTimer written(120000);
-    while (w.busy() && !written.hasExpired()) {
-        QTest::qWait(20);
-        statuses << w.label("info_2")->text();
+    // Through the window, to whichever widget has the keyboard focus. Pressed
+    // within the event loop, where a click on "X" would end it.
+    const auto press = [&] { QTest::keyClick(w.window.windowHandle(), Qt::Key(key)); };
+    const QByteArray rows = numberedRows(1000);
+    if (whileConverting) {
+        QTimer::singleShot(0, &w.window, [&] {
+            press();
+            held.feed(rows);
+        });
+    } else {
+        held.feed(rows);
     }
-    QVERIFY(statuses.contains("10"));  // the field count shows while rows are written
-    QVERIFY(!w.busy());
+    QCOMPARE(runUntil([&] { return !w.busy(); }, std::chrono::seconds(60)), kDone);
     QCOMPARE(w.label("info_2")->text(), harvelo::status::convertOk());
+    if (!whileConverting) {
+        QTimer::singleShot(0, &w.window, press);
+        QCOMPARE(runUntil([] { return true; }, std::chrono::seconds(5)), kDone);
+    }
+
+    QVERIFY(held.fedWhole());
+    QVERIFY2(!w.window.isMinimized(), "the key minimised the window");
+    if (whileConverting) {
+        // Written whole, as without the key.
+        const WorkbookContents book = readWorkbook(workbook);
+        QVERIFY2(book.ok, qPrintable(book.error));
+        QCOMPARE(book.cells["A2"].value.toDouble(), 0.0);
+        QCOMPARE(book.cells["A1001"].value.toDouble(), 999.0);
+        QCOMPARE(book.cells["J1001"].value.toString(), QStringLiteral("w"));
+    }
 #endif
 }
 
@@ -297,12 +522,8 @@ void TestWindowConversion::closingStopsTheConversion() {
     w.click("open_file");
     w.click("Convert");
     QTRY_COMPARE(w.label("info_2")->text(), QStringLiteral("10"));
-    QTimer::singleShot(0, [&] { w.click("exits"); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    guard.start(5000);
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QTimer::singleShot(0, &w.window, [&] { w.click("exits"); });
+    QCOMPARE(runUntil([] { return false; }, std::chrono::seconds(5)), 0);
     QTRY_VERIFY(!w.busy());
     QCOMPARE(readBytes(output), QByteArray("earlier"));
     QCOMPARE(QDir(dir_.path()).entryList({"closing*"}, QDir::Files | QDir::Hidden),
