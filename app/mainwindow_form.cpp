@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QSizePolicy>
 
+#include <type_traits>
+
 namespace {
 
 QFont makeFont(int pointSize, int weight, const QString& family = QString()) {
@@ -20,30 +22,28 @@ QFont makeFont(int pointSize, int weight, const QString& family = QString()) {
     return font;
 }
 
-QLabel* addLabel(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
-                 const char* styleSheet) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    label->setFont(font);
-    label->setStyleSheet(QString::fromLatin1(styleSheet));
-    return label;
+// A widget of the form: its object name (which the window's slots are wired
+// by), place, font and style sheet. A button's style (its colours) holds
+// while it is enabled; a disabled one keeps the style's greyed-out text, so
+// that it looks disabled.
+template <typename Widget>
+Widget* addWidget(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
+                  const char* style) {
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(geometry);
+    widget->setFont(font);
+    if (std::is_same<Widget, QPushButton>::value && *style != '\0') {
+        widget->setStyleSheet(
+            QStringLiteral("QPushButton:enabled { %1 }").arg(QLatin1String(style)));
+    } else if (!std::is_same<Widget, QPushButton>::value) {
+        widget->setStyleSheet(QString::fromLatin1(style));
+    }
+    return widget;
 }
 
-// `enabledStyle` (the button's colours) holds while the button is enabled; a
-// disabled one keeps the style's greyed-out text, so that it looks disabled.
-QPushButton* addButton(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
-                       const char* enabledStyle) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setFont(font);
-    if (*enabledStyle != '\0') {
-        button->setStyleSheet(
-            QStringLiteral("QPushButton:enabled { %1 }").arg(QLatin1String(enabledStyle)));
-    }
-    return button;
-}
+const auto addLabel = addWidget<QLabel>;
+const auto addButton = addWidget<QPushButton>;
 
 }  // namespace
 

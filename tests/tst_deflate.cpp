@@ -4,6 +4,7 @@
 
 #include "xlsx/deflate.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -60,6 +61,7 @@ private slots:
     void piecesJoinIntoOneStream_data();
     void piecesJoinIntoOneStream();
     void sinkFailureIsReported();
+    void workersStartWithASecondPiece();
 };
 
 void TestDeflate::piecesJoinIntoOneStream_data() {
@@ -145,6 +147,34 @@ void TestDeflate::sinkFailureIsReported() {
         status = deflater.finish();
     QCOMPARE(status.message(), QStringLiteral("disk full"));
     QCOMPARE(calls, 2);  // nothing more reaches a failed sink
+}
+
+// A two-line file is one piece: packing it starts no thread.
+void TestDeflate::workersStartWithASecondPiece() {
+    const auto threadCount = [] {
+        return QDir(QStringLiteral("/proc/self/task"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+            .size();
+    };
+    if (threadCount() == 0)
+        QSKIP("no /proc/self/task to count threads in");
+    std::string packed;
+    ParallelDeflater deflater(
+        [&packed](const char* data, size_t size) {
+            packed.append(data, size);
+            return Status();
+        },
+        4);
+    const int before = threadCount();
+    std::string piece = "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>";
+    const std::string text = piece + piece;
+    QVERIFY(deflater.write(piece).ok());
+    QCOMPARE(threadCount(), before);
+    piece = text.substr(text.size() / 2);
+    QVERIFY(deflater.write(piece).ok());
+    QCOMPARE(threadCount(), before + 4);
+    QVERIFY(deflater.finish().ok());
+    QCOMPARE(deflater.size(), quint64(text.size()));
 }
 
 QTEST_GUILESS_MAIN(TestDeflate)

@@ -79,10 +79,10 @@ quint32 crc32Combine(quint32 crcA, quint32 crcB, quint64 sizeB) {
 }
 
 ParallelDeflater::ParallelDeflater(Sink sink, int threads, int level)
-    : sink_(std::move(sink)), level_(level), maxQueued_(size_t(std::max(threads, 1)) * 2 + 1) {
-    for (int i = 0; i < std::max(threads, 1); ++i)
-        workers_.emplace_back([this] { work(); });
-}
+    : sink_(std::move(sink)),
+      level_(level),
+      threads_(std::max(threads, 1)),
+      maxQueued_(size_t(threads_) * 2 + 1) {}
 
 ParallelDeflater::~ParallelDeflater() {
     {
@@ -122,6 +122,12 @@ Status ParallelDeflater::write(std::string& piece) {
     size_ += next->input.size();
     waiting_.push_back(next.get());
     inOrder_.push_back(std::move(next));
+    // The workers start with a second piece to pack: a small sheet, all in
+    // one piece, is packed by finish() on the caller's thread.
+    if (workers_.empty() && inOrder_.size() > 1) {
+        for (int i = 0; i < threads_; ++i)
+            workers_.emplace_back([this] { work(); });
+    }
     lock.unlock();
     changed_.notify_all();
     return Status();
@@ -129,6 +135,11 @@ Status ParallelDeflater::write(std::string& piece) {
 
 Status ParallelDeflater::finish() {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (workers_.empty() && !waiting_.empty()) {
+        PieceDeflater deflater(level_);
+        while (!waiting_.empty())
+            pack(deflater, lock);
+    }
     // The last piece leaves the queue before its CRC is counted: wait for both.
     changed_.wait(lock, [this] { return (inOrder_.empty() && !writing_) || !status_.ok(); });
     return status_;
@@ -141,20 +152,26 @@ void ParallelDeflater::work() {
         changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
         if (stopping_)
             return;
-        Piece* piece = waiting_.front();
-        waiting_.pop_front();
-        lock.unlock();
-
-        piece->output.clear();
-        piece->status =
-            deflater.deflate(piece->input.data(), piece->input.size(), piece->dictionary.data(),
-                             piece->dictionary.size(), false, piece->output);
-        piece->crc = crc32Of(0, piece->input.data(), piece->input.size());
-
-        lock.lock();
-        piece->packed = true;
-        writePacked(lock);
+        pack(deflater, lock);
     }
+}
+
+// Packs the first waiting piece, then writes what is ready; called with the
+// lock held, which it lets go of while packing.
+void ParallelDeflater::pack(PieceDeflater& deflater, std::unique_lock<std::mutex>& lock) {
+    Piece* piece = waiting_.front();
+    waiting_.pop_front();
+    lock.unlock();
+
+    piece->output.clear();
+    piece->status =
+        deflater.deflate(piece->input.data(), piece->input.size(), piece->dictionary.data(),
+                         piece->dictionary.size(), false, piece->output);
+    piece->crc = crc32Of(0, piece->input.data(), piece->input.size());
+
+    lock.lock();
+    piece->packed = true;
+    writePacked(lock);
 }
 
 // Writes the packed pieces at the front, in order; one thread at a time.

@@ -55,7 +55,8 @@ quint32 crc32Combine(quint32 crcA, quint32 crcB, quint64 sizeB);
 // Deflates a stream of text on worker threads, the way pigz does: the text
 // comes in pieces, each piece is packed by whichever worker is free, and the
 // packed pieces go to `sink` in their order. At most a few pieces wait at any
-// time, so memory stays flat however long the stream. The stream is left open
+// time, so memory stays flat however long the stream. The workers start when
+// a second piece comes; a stream of one piece is packed by finish(). The stream is left open
 // (it ends with a sync flush, not a final block): the caller ends it.
 class ParallelDeflater {
 public:
@@ -91,10 +92,12 @@ private:
     };
 
     void work();
+    void pack(PieceDeflater& deflater, std::unique_lock<std::mutex>& lock);
     void writePacked(std::unique_lock<std::mutex>& lock);
 
     Sink sink_;
     int level_;
+    int threads_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::unique_ptr<Piece>> inOrder_;  // every piece not yet written
