@@ -1,68 +1,62 @@
-#include "spreadsheet/application.h"
+// The server's top-level object. Quit, or the object's destruction, discards
+// every workbook it holds; after Quit every object of this application
+// refuses requests.
+#include "spreadsheet/spreadsheetserver.h"
 
+#include "spreadsheet/serverobject.h"
 #include "spreadsheet/session.h"
-#include "spreadsheet/workbook.h"
-#include "spreadsheet/workbookcollection.h"
 
 namespace spreadsheet {
 
-using automation::Reply;
-using automation::Request;
-
 namespace {
 
-enum Member { Visible, Workbooks, ActiveWorkbook, Quit };
+struct ApplicationState : SessionState {
+    explicit ApplicationState(const QString& workingFolder)
+        : SessionState(std::make_shared<Session>(workingFolder)) {}
+    ~ApplicationState() { session->quit(); }
 
-const MemberTable& memberTable() {
-    static const MemberTable table{
-        {QLatin1String("Visible"), Get | Put, 0, 0},
-        {QLatin1String("Workbooks"), Get, 0, 0},
-        {QLatin1String("ActiveWorkbook"), Get, 0, 0},
-        {QLatin1String("Quit"), Call, 0, 0},
-    };
-    return table;
+    ApplicationState(const ApplicationState&) = delete;
+    ApplicationState& operator=(const ApplicationState&) = delete;
+};
+
+Reply visible(ApplicationState& state, const Request& request) {
+    if (request.kind == automation::InvokeKind::PropertyPut) {
+        QString error;
+        if (!boolArgument(request, 0, &state.session->visible, &error))
+            return Reply::failure(error);
+        return Reply::success();
+    }
+    return Reply::success(state.session->visible);
+}
+
+Reply workbooks(ApplicationState& state, const Request&) {
+    return Reply::withObject(newWorkbookCollection(state.session));
+}
+
+Reply activeWorkbook(ApplicationState& state, const Request&) {
+    std::shared_ptr<WorkbookDocument> document = state.session->activeWorkbook();
+    if (!document)
+        return Reply::failure(QStringLiteral("no workbook is open"));
+    return Reply::withObject(newWorkbook(std::move(document)));
+}
+
+Reply quit(ApplicationState& state, const Request&) {
+    state.session->quit();
+    return Reply::success();
 }
 
 }  // namespace
 
-Application::Application(const QString& workingFolder)
-    : session_(std::make_shared<Session>(workingFolder)) {}
-
-Application::~Application() {
-    session_->quit();
-}
-
-const MemberTable& Application::members() const {
-    return memberTable();
-}
-
-Status Application::refusal() const {
-    return session_->refusal();
-}
-
-Reply Application::invokeMember(int member, const Request& request) {
-    switch (member) {
-        case Visible:
-            if (request.kind == automation::InvokeKind::PropertyPut) {
-                QString error;
-                if (!boolArgument(request, 0, &session_->visible, &error))
-                    return Reply::failure(error);
-                return Reply::success();
-            }
-            return Reply::success(session_->visible);
-        case Workbooks:
-            return Reply::withObject(std::make_shared<WorkbookCollection>(session_));
-        case ActiveWorkbook: {
-            std::shared_ptr<WorkbookDocument> document = session_->activeWorkbook();
-            if (!document)
-                return Reply::failure(QStringLiteral("no workbook is open"));
-            return Reply::withObject(std::make_shared<Workbook>(std::move(document)));
-        }
-        case Quit:
-            session_->quit();
-            return Reply::success();
-    }
-    return Reply::failure(unknownMember(request.member));
+automation::DispatchPtr newApplication(const QString& workingFolder) {
+    static const ObjectType<ApplicationState> type{
+        "Application",
+        {
+            {"Visible", Get | Put, 0, 0, visible},
+            {"Workbooks", Get, 0, 0, workbooks},
+            {"ActiveWorkbook", Get, 0, 0, activeWorkbook},
+            {"Quit", Call, 0, 0, quit},
+        }};
+    return makeObject(type, workingFolder);
 }
 
 }  // namespace spreadsheet

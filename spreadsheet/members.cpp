@@ -7,8 +7,6 @@ namespace spreadsheet {
 using automation::InvokeKind;
 using automation::Request;
 
-MemberTable::MemberTable(std::initializer_list<MemberSpec> members) : members_(members) {}
-
 int MemberTable::find(QStringView name) const {
     // Callers nearly always write the name as listed; try that cheap match first.
     for (size_t i = 0; i < members_.size(); ++i) {

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <initializer_list>
 #include <vector>
 
 namespace spreadsheet {
@@ -38,7 +37,7 @@ struct MemberMatch {
 
 class MemberTable {
 public:
-    MemberTable(std::initializer_list<MemberSpec> members);
+    explicit MemberTable(std::vector<MemberSpec> members) : members_(std::move(members)) {}
 
     bool contains(QStringView name) const { return find(name) >= 0; }
     MemberMatch match(const automation::Request& request) const;

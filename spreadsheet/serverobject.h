@@ -5,44 +5,124 @@
 #include <automation/dispatch.h>
 #include <xlsx/status.h>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace spreadsheet {
 
+using automation::Reply;
+using automation::Request;
 using xlsx::Status;
+
+class Session;
+class WorkbookDocument;
 
 // The reply for a step's outcome: success, or the failure with its kind, its
 // reason and `prefix` before its message ("cell A7: ").
-automation::Reply replyFrom(const Status& status, const QString& prefix = QString());
+Reply replyFrom(const Status& status, const QString& prefix = QString());
 
-// What every object of the server does with a request: find the member in
-// its table, refuse everything once its workbook is closed or its application
-// quit, and only then run the member.
-class ServerObject : public automation::Dispatch {
+// One row of an object's member table: how the member is reached, how many
+// arguments a call takes, and what it does with the object's state. The
+// request reaches `run` only once it fits the row.
+template <class State>
+struct Member {
+    const char* name;
+    quint8 access;  // MemberAccess flags
+    quint8 minArguments;
+    quint8 maxArguments;
+    Reply (*run)(State& state, const Request& request);
+};
+
+// A kind of server object: its name in messages and its member table.
+template <class State>
+class ObjectType {
 public:
-    bool hasMember(const QString& name) const final { return members().contains(name); }
-    automation::Reply invoke(const automation::Request& request) final;
+    ObjectType(const char* name, std::initializer_list<Member<State>> members)
+        : name_(QLatin1String(name)), table_(specsOf(members)) {
+        for (const Member<State>& member : members)
+            handlers_.push_back(member.run);
+    }
 
-protected:
-    virtual const MemberTable& members() const = 0;
-    // Why every request is refused now; ok while requests are taken.
-    virtual Status refusal() const = 0;
-    // Runs the member at `member` (an index into members()).
-    virtual automation::Reply invokeMember(int member, const automation::Request& request) = 0;
+    const QString& name() const { return name_; }
+    const MemberTable& table() const { return table_; }
+    Reply run(int member, State& state, const Request& request) const {
+        return handlers_[size_t(member)](state, request);
+    }
+
+private:
+    static std::vector<MemberSpec> specsOf(std::initializer_list<Member<State>> members) {
+        std::vector<MemberSpec> specs;
+        for (const Member<State>& member : members)
+            specs.push_back({QLatin1String(member.name), member.access, member.minArguments,
+                             member.maxArguments});
+        return specs;
+    }
+
+    QString name_;
+    MemberTable table_;
+    std::vector<Reply (*)(State&, const Request&)> handlers_;
 };
 
-class WorkbookDocument;
+// An object of the server: a state and the members of its type. A request is
+// matched against the table first, then refused as a whole when the state
+// refuses (its workbook closed, its application quit), and only then run.
+template <class State>
+class ServerObject final : public automation::Dispatch {
+public:
+    // The state is made in place: an application's ends its session when it goes.
+    template <class... Args>
+    explicit ServerObject(const ObjectType<State>& type, Args&&... args)
+        : type_(type), state_(std::forward<Args>(args)...) {}
 
-// An object that belongs to one workbook (the workbook itself, its sheets,
-// cells) and refuses every request once that workbook is closed.
-class DocumentObject : public ServerObject {
-protected:
-    explicit DocumentObject(std::shared_ptr<WorkbookDocument> document)
-        : document_(std::move(document)) {}
+    QString typeName() const override { return type_.name(); }
+    bool hasMember(const QString& name) const override { return type_.table().contains(name); }
+    Reply invoke(const Request& request) override {
+        const MemberMatch member = type_.table().match(request);
+        if (!member.ok())
+            return Reply::failure(member.error);
+        const Status refused = state_.refusal();
+        if (!refused.ok())
+            return replyFrom(refused);
+        return type_.run(member.index, state_, request);
+    }
 
-    Status refusal() const final;
+    State& state() { return state_; }
 
-    std::shared_ptr<WorkbookDocument> document_;
+private:
+    const ObjectType<State>& type_;
+    State state_;
 };
+
+template <class State, class... Args>
+automation::DispatchPtr makeObject(const ObjectType<State>& type, Args&&... args) {
+    return std::make_shared<ServerObject<State>>(type, std::forward<Args>(args)...);
+}
+
+// The state of the objects of one application: its session, which refuses
+// every request once the application quit.
+struct SessionState {
+    explicit SessionState(std::shared_ptr<Session> s) : session(std::move(s)) {}
+    Status refusal() const;
+
+    std::shared_ptr<Session> session;
+};
+
+// The state of the objects that belong to one workbook (the workbook itself,
+// its sheets, cells): they refuse every request once it is closed.
+struct DocumentState {
+    explicit DocumentState(std::shared_ptr<WorkbookDocument> d) : document(std::move(d)) {}
+    Status refusal() const;
+
+    std::shared_ptr<WorkbookDocument> document;
+};
+
+// The objects of the server, each described in its file. The application is
+// made by newApplication() (spreadsheetserver.h).
+automation::DispatchPtr newWorkbookCollection(std::shared_ptr<Session> session);
+automation::DispatchPtr newWorkbook(std::shared_ptr<WorkbookDocument> document);
+automation::DispatchPtr newSheetCollection(std::shared_ptr<WorkbookDocument> document);
+automation::DispatchPtr newWorksheet(std::shared_ptr<WorkbookDocument> document);
 
 }  // namespace spreadsheet

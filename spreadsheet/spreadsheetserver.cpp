@@ -1,7 +1,5 @@
 #include "spreadsheet/spreadsheetserver.h"
 
-#include "spreadsheet/application.h"
-
 #include <automation/serverregistry.h>
 
 namespace spreadsheet {
@@ -10,7 +8,7 @@ void registerServer() {
     automation::ServerRegistry::add(
         QStringLiteral("Excel.Application"),
         [](const automation::ServerOptions& options, QString*) -> automation::DispatchPtr {
-            return std::make_shared<Application>(options.workingFolder);
+            return newApplication(options.workingFolder);
         });
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <automation/dispatch.h>
+
+#include <QString>
+
 namespace spreadsheet {
 
 // Registers the in-process spreadsheet server under "Excel.Application" in
@@ -7,5 +11,11 @@ namespace spreadsheet {
 // Application; the workbooks it writes are real .xlsx files. Its working
 // files have no name, so a process that ends in a hurry leaves none behind.
 void registerServer();
+
+// A new Application object, as the registered server makes one: its
+// workbooks keep their working files in `workingFolder` (empty: the system's
+// temp folder). Quit, or the object's destruction, discards every workbook
+// it holds.
+automation::DispatchPtr newApplication(const QString& workingFolder = QString());
 
 }  // namespace spreadsheet

@@ -1,55 +1,45 @@
-#include "spreadsheet/workbook.h"
-
-#include "spreadsheet/sheetcollection.h"
+// One workbook: Worksheets (or Sheets), SaveAs(path) and Close(saveChanges).
+// Close(False) discards the workbook; Close(True) is accepted only after a
+// SaveAs, whose file already holds everything (cells cannot change after it).
+#include "spreadsheet/serverobject.h"
 #include "spreadsheet/workbookdocument.h"
 
 namespace spreadsheet {
 
-using automation::Reply;
-using automation::Request;
-
 namespace {
 
-enum Member { Worksheets, Sheets, SaveAs, Close };
+Reply sheets(DocumentState& state, const Request&) {
+    return Reply::withObject(newSheetCollection(state.document));
+}
 
-const MemberTable& memberTable() {
-    static const MemberTable table{
-        {QLatin1String("Worksheets"), Get, 0, 0},
-        {QLatin1String("Sheets"), Get, 0, 0},
-        {QLatin1String("SaveAs"), Call, 1, 1},
-        {QLatin1String("Close"), Call, 0, 1},
-    };
-    return table;
+Reply saveAs(DocumentState& state, const Request& request) {
+    QStringView path;
+    QString error;
+    if (!stringArgument(request, 0, &path, &error))
+        return Reply::failure(error);
+    return replyFrom(state.document->saveAs(path.toString()));
+}
+
+Reply close(DocumentState& state, const Request& request) {
+    // Without an argument there is nobody to ask, so nothing is saved.
+    bool saveChanges = false;
+    QString error;
+    if (request.argumentCount > 0 && !boolArgument(request, 0, &saveChanges, &error))
+        return Reply::failure(error);
+    return replyFrom(state.document->close(saveChanges));
 }
 
 }  // namespace
 
-const MemberTable& Workbook::members() const {
-    return memberTable();
-}
-
-Reply Workbook::invokeMember(int member, const Request& request) {
-    switch (member) {
-        case Worksheets:
-        case Sheets:
-            return Reply::withObject(std::make_shared<SheetCollection>(document_));
-        case SaveAs: {
-            QStringView path;
-            QString error;
-            if (!stringArgument(request, 0, &path, &error))
-                return Reply::failure(error);
-            return replyFrom(document_->saveAs(path.toString()));
-        }
-        case Close: {
-            // Without an argument there is nobody to ask, so nothing is saved.
-            bool saveChanges = false;
-            QString error;
-            if (request.argumentCount > 0 && !boolArgument(request, 0, &saveChanges, &error))
-                return Reply::failure(error);
-            return replyFrom(document_->close(saveChanges));
-        }
-    }
-    return Reply::failure(unknownMember(request.member));
+automation::DispatchPtr newWorkbook(std::shared_ptr<WorkbookDocument> document) {
+    static const ObjectType<DocumentState> type{"Workbook",
+                                                {
+                                                    {"Worksheets", Get, 0, 0, sheets},
+                                                    {"Sheets", Get, 0, 0, sheets},
+                                                    {"SaveAs", Call, 1, 1, saveAs},
+                                                    {"Close", Call, 0, 1, close},
+                                                }};
+    return makeObject(type, std::move(document));
 }
 
 }  // namespace spreadsheet

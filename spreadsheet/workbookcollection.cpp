@@ -1,48 +1,33 @@
-#include "spreadsheet/workbookcollection.h"
-
+// Application.Workbooks: Add() starts a workbook with one sheet "Sheet1",
+// which becomes the active workbook; Count is the number still open.
+#include "spreadsheet/serverobject.h"
 #include "spreadsheet/session.h"
-#include "spreadsheet/workbook.h"
 
 namespace spreadsheet {
 
-using automation::Reply;
-using automation::Request;
-
 namespace {
 
-enum Member { Add, Count };
+Reply add(SessionState& state, const Request&) {
+    Status status;
+    std::shared_ptr<WorkbookDocument> document = state.session->addWorkbook(&status);
+    if (!document)
+        return replyFrom(status);
+    return Reply::withObject(newWorkbook(std::move(document)));
+}
 
-const MemberTable& memberTable() {
-    static const MemberTable table{
-        {QLatin1String("Add"), Call, 0, 0},
-        {QLatin1String("Count"), Get, 0, 0},
-    };
-    return table;
+Reply count(SessionState& state, const Request&) {
+    return Reply::success(state.session->workbookCount());
 }
 
 }  // namespace
 
-const MemberTable& WorkbookCollection::members() const {
-    return memberTable();
-}
-
-Status WorkbookCollection::refusal() const {
-    return session_->refusal();
-}
-
-Reply WorkbookCollection::invokeMember(int member, const Request& request) {
-    switch (member) {
-        case Add: {
-            Status status;
-            std::shared_ptr<WorkbookDocument> document = session_->addWorkbook(&status);
-            if (!document)
-                return replyFrom(status);
-            return Reply::withObject(std::make_shared<Workbook>(std::move(document)));
-        }
-        case Count:
-            return Reply::success(session_->workbookCount());
-    }
-    return Reply::failure(unknownMember(request.member));
+automation::DispatchPtr newWorkbookCollection(std::shared_ptr<Session> session) {
+    static const ObjectType<SessionState> type{"Workbooks",
+                                               {
+                                                   {"Add", Call, 0, 0, add},
+                                                   {"Count", Get, 0, 0, count},
+                                               }};
+    return makeObject(type, std::move(session));
 }
 
 }  // namespace spreadsheet

@@ -4,7 +4,7 @@
 #include "automation/serverregistry.h"
 #include "buttonlook.h"
 #include "core/conversion.h"
-#include "spreadsheet/application.h"
+#include "spreadsheet/spreadsheetserver.h"
 #include "testfiles.h"
 #include "workbookreader.h"
 
@@ -92,9 +92,8 @@ void registerPacedServer() {
     automation::ServerRegistry::add(
         harvelo::spreadsheetProgId(),
         [](const automation::ServerOptions& options, QString*) -> automation::DispatchPtr {
-            return std::make_shared<PacedObject>(
-                std::make_shared<spreadsheet::Application>(options.workingFolder),
-                std::make_shared<int>(0));
+            return std::make_shared<PacedObject>(spreadsheet::newApplication(options.workingFolder),
+                                                 std::make_shared<int>(0));
         });
 }
 
