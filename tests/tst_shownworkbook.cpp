@@ -4,6 +4,7 @@
 // to the columns that need them and asks not to flag codes kept as text.
 #include "convertprocess.h"
 #include "libreoffice.h"
+#include "testenvironment.h"
 #include "testfiles.h"
 #include "workbookreader.h"
 
@@ -140,7 +141,7 @@ void TestShownWorkbook::onlyColumnsThatNeedItAreWidened() {
 void TestShownWorkbook::everyFieldIsPrintedWhole() {
     if (libreOfficeExecutable().isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("LibreOffice or pdftotext is not installed (scripts/install-deps)");
+        SKIP_OUTSIDE_CI("LibreOffice or pdftotext is not installed (scripts/install-deps)");
     QCOMPARE(convertWithLibreOffice({workbook_}, dir_.path(), QStringLiteral("pdf")), QString());
     const ProcessRun pdftotext = runProcess(
         QStringLiteral("pdftotext"),

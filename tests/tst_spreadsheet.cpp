@@ -7,6 +7,7 @@
 #include "automation/serverregistry.h"
 #include "casetables.h"
 #include "libreoffice.h"
+#include "testenvironment.h"
 #include "testfiles.h"
 #include "workbookreader.h"
 
@@ -408,7 +409,7 @@ void TestSpreadsheet::keepsTextIntact() {
 
 void TestSpreadsheet::libreOfficeReadsTextBack() {
     if (libreOfficeExecutable().isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
+        SKIP_OUTSIDE_CI("LibreOffice (soffice) is not installed");
     const QString path = saveColumn(textCaseTexts());
     QVERIFY(!path.isEmpty());
 
