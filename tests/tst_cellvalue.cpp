@@ -107,9 +107,7 @@ void TestCellValue::numbersAreTheNearestDouble() {
 void TestCellValue::decimalPointIgnoresLocale() {
     const QByteArray chosen = decimalCommaLocale();
     if (chosen.isEmpty())
-        SKIP_OUTSIDE_CI(
-            "no locale with a decimal comma is installed (scripts/install-deps test "
-            "generates vi_VN.UTF-8)");
+        SKIP_OUTSIDE_CI(kNoDecimalCommaLocale);
     QVERIFY(std::setlocale(LC_NUMERIC, chosen.constData()));
     const CellValue point = classifyCell(u"1.5");
     const CellValue comma = classifyCell(u"1,5");

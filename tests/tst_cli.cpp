@@ -235,9 +235,7 @@ void TestCli::readsOtherFormats() {
 void TestCli::numbersUnderADecimalCommaLocale() {
     const QByteArray locale = decimalCommaLocale();
     if (locale.isEmpty())
-        SKIP_OUTSIDE_CI(
-            "no locale with a decimal comma is installed (scripts/install-deps test "
-            "generates vi_VN.UTF-8)");
+        SKIP_OUTSIDE_CI(kNoDecimalCommaLocale);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", QString::fromLatin1(locale));
     QVERIFY(writeBytes(dir_->filePath("in.txt"), "mã,số tiền\nA01,117918.70\n-0.5,1234,1.5e3\n"));

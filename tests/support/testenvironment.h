@@ -21,3 +21,6 @@ bool runsInCi();
 // the users' own (scripts/install-deps test generates it), or else a German
 // or French one. Empty when there is none.
 QByteArray decimalCommaLocale();
+constexpr char kNoDecimalCommaLocale[] =
+    "no locale with a decimal comma is installed (scripts/install-deps test generates "
+    "vi_VN.UTF-8)";
