@@ -5,6 +5,7 @@
 #include "xlsx/row.h"
 
 #include "casetables.h"
+#include "testenvironment.h"
 
 #include <QtTest>
 
@@ -104,16 +105,10 @@ void TestCellValue::numbersAreTheNearestDouble() {
 }
 
 void TestCellValue::decimalPointIgnoresLocale() {
-    const char* const candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
-    const char* chosen = nullptr;
-    for (const char* name : candidates) {
-        if (std::setlocale(LC_NUMERIC, name)) {
-            chosen = name;
-            break;
-        }
-    }
-    if (!chosen)
-        QSKIP("no locale with a decimal comma is installed");
+    const QByteArray chosen = decimalCommaLocale();
+    if (chosen.isEmpty())
+        SKIP_OUTSIDE_CI(kNoDecimalCommaLocale);
+    QVERIFY(std::setlocale(LC_NUMERIC, chosen.constData()));
     const CellValue point = classifyCell(u"1.5");
     const CellValue comma = classifyCell(u"1,5");
     std::setlocale(LC_NUMERIC, "C");

@@ -1,4 +1,5 @@
 #include "convertprocess.h"
+#include "testenvironment.h"
 #include "testfiles.h"
 #include "workbookreader.h"
 
@@ -54,6 +55,7 @@ private slots:
 
     void readsOtherFormats_data();
     void readsOtherFormats();
+    void numbersUnderADecimalCommaLocale();
     void refusesWithItsLine_data();
     void refusesWithItsLine();
     void standardStreams_data();
@@ -124,10 +126,13 @@ void TestCli::usage() {
     QFETCH(QString, stderrHas);
     const ProcessRun run = runConvert(args, dir_->path());
     QCOMPARE(run.exitCode, exitCode);
-    QVERIFY2(run.out.contains(stdoutHas), qPrintable(run.out));
-    QVERIFY2(run.err.contains(stderrHas), qPrintable(run.err));
-    if (exitCode == 2)
-        QVERIFY(!QFileInfo::exists(dir_->filePath("good.xlsx")));
+    // Help and version say nothing on standard error; a usage error writes
+    // nothing on standard output and no file.
+    QVERIFY2(stdoutHas.isEmpty() ? run.out.isEmpty() : run.out.contains(stdoutHas),
+             qPrintable(run.out));
+    QVERIFY2(stderrHas.isEmpty() ? run.err.isEmpty() : run.err.contains(stderrHas),
+             qPrintable(run.err));
+    QCOMPARE(entries(dir_->path()), QStringList({"bad.txt", "good.txt"}));
 }
 
 void TestCli::convertsEachInput() {
@@ -260,6 +265,32 @@ void TestCli::readsOtherFormats() {
     compareCells(dir_->filePath("out.xlsx"), cells);
 }
 
+// The users run it under vi_VN.UTF-8, whose decimal separator is a comma: a
+// plain decimal is still a number, shown with its point as written.
+void TestCli::numbersUnderADecimalCommaLocale() {
+    const QByteArray locale = decimalCommaLocale();
+    if (locale.isEmpty())
+        SKIP_OUTSIDE_CI(kNoDecimalCommaLocale);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", QString::fromLatin1(locale));
+    QVERIFY(writeBytes(dir_->filePath("in.txt"), "mã,số tiền\nA01,117918.70\n-0.5,1234,1.5e3\n"));
+    const ProcessRun run = runConvert({"in.txt"}, dir_->path(), environment);
+    const QString differences = outcomeDiffers(run, 0, {});
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    compareCells(dir_->filePath("in.xlsx"), {{"A2", "mã"},
+                                             {"B2", "số tiền"},
+                                             {"A3", "A01"},
+                                             {"B3", 117918.7},
+                                             {"A4", -0.5},
+                                             {"B4", 1234.0},
+                                             {"C4", "1.5e3"}});
+    QMap<QString, ShownCell> shown;
+    QString error;
+    QVERIFY2(readShownCells(dir_->filePath("in.xlsx"), &shown, &error), qPrintable(error));
+    QCOMPARE(shown["B3"].text, QStringLiteral("117918.70"));
+    QCOMPARE(shown["A4"].text, QStringLiteral("-0.5"));
+}
+
 void TestCli::refusesWithItsLine_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("args");
@@ -269,26 +300,32 @@ void TestCli::refusesWithItsLine_data() {
         << "in.txt: line 2: field 2 opens a quote that is never closed";
     QTest::newRow("text after a closing quote")
         << QByteArray("a\n\"b\"c\n") << QStringList{"--csv"}
-        << "in.txt: line 2: field 1: text follows its closing quote";
+        << "in.txt: line 2: field 1: text follows its closing quote; a quote inside a quoted "
+           "field is written twice (\"\")";
     QTest::newRow("undefined windows-1258 byte")
         << QByteArray("ok\nx\x81\n") << QStringList{"-e", "windows-1258"}
         << "in.txt: line 2: byte 0x81 at byte 2 of the line is no character in windows-1258";
     QTest::newRow("undefined windows-1252 byte")
         << QByteArray("ok\n\n\x9D") << QStringList{"-e", "windows-1252"}
-        << "in.txt: line 3: byte 0x9d at byte 1";
+        << "in.txt: line 3: byte 0x9d at byte 1 of the line is no character in windows-1252";
     QTest::newRow("utf-16 without its mark") << QByteArray("a,b\n") << QStringList{"-e", "utf-16"}
                                              << "in.txt: line 1: the file does not start with a "
-                                                "UTF-16 byte-order mark";
+                                                "UTF-16 byte-order mark (FF FE or FE FF), which "
+                                                "UTF-16 text needs here";
     QTest::newRow("too many fields at ;")
         << QByteArray("a\n") + QByteArray(16384, ';') << QStringList{"-d", ";"}
-        << "in.txt: line 2: the line has more than 16384 fields";
+        << "in.txt: line 2: the line has more than 16384 fields; a worksheet has 16384 columns "
+           "(A to XFD)";
     // A record's limits are reported on the line where it starts.
     QTest::newRow("long quoted field over two lines")
         << QByteArray("a\nx,\"") + QByteArray(20000, 'y') + "\n" + QByteArray(20000, 'z') + "\"\n"
-        << QStringList{"--csv"} << "in.txt: line 2: field 2 has more than 32767 characters";
+        << QStringList{"--csv"}
+        << "in.txt: line 2: field 2 has more than 32767 characters, the most a cell holds";
     QTest::newRow("too many quoted fields over two lines")
         << QByteArray("a\n\"\n\"") + QByteArray(16384, ',') + "\n"
-        << QStringList{"--csv"} << "in.txt: line 2: the line has more than 16384 fields";
+        << QStringList{"--csv"}
+        << "in.txt: line 2: the line has more than 16384 fields; a worksheet has 16384 columns "
+           "(A to XFD)";
 }
 
 void TestCli::refusesWithItsLine() {
@@ -297,9 +334,9 @@ void TestCli::refusesWithItsLine() {
     QFETCH(QString, message);
     QVERIFY(writeBytes(dir_->filePath("in.txt"), bytes));
     const ProcessRun run = runConvert(args + QStringList{"in.txt", "-o", "out.xlsx"}, dir_->path());
-    QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.startsWith("harvelo-convert: " + message), qPrintable(run.err));
-    QVERIFY(!QFileInfo::exists(dir_->filePath("out.xlsx")));
+    const QString differences = outcomeDiffers(run, 1, {"harvelo-convert: " + message});
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    QCOMPARE(entries(dir_->path()), QStringList({"bad.txt", "good.txt", "in.txt"}));
 }
 
 void TestCli::standardStreams_data() {
@@ -357,7 +394,7 @@ void TestCli::refusesToWriteAWorkbookToATerminal() {
         runShell("script -qec '\"$CONVERT\" good.txt -o -' /dev/null", dir_->path());
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.out.contains("standard output is a terminal"), qPrintable(run.out));
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 2);  // good.txt, bad.txt
+    QCOMPARE(entries(dir_->path()), QStringList({"bad.txt", "good.txt"}));
 }
 
 void TestCli::hints_data() {

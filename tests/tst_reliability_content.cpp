@@ -7,6 +7,7 @@
 #include "core/conversion.h"
 #include "reliability.h"
 #include "spreadsheet/spreadsheetserver.h"
+#include "testenvironment.h"
 
 #include <QDateTime>
 #include <QThread>
@@ -171,7 +172,7 @@ void TestReliabilityContent::comesBackUnchanged() {
     }
 
     if (libreOfficeExecutable().isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
+        SKIP_OUTSIDE_CI("LibreOffice (soffice) is not installed");
     QVERIFY2(libreOfficeError_.isEmpty(), qPrintable(libreOfficeError_));
     for (const QList<QStringList>* csv : {&commandCsv_, &procedureCsv_}) {
         QVERIFY(csv->size() >= row);

@@ -249,43 +249,55 @@ void TestReliabilityInput::initTestCase() {
 void TestReliabilityInput::addRows(bool command) {
     QTest::addColumn<Input>("input");
     QTest::addColumn<bool>("fits");
-    QTest::addColumn<qint64>("line");  // 0: the error concerns no line
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<qint64>("line");     // 0: the error concerns no line
+    QTest::addColumn<QString>("reason");  // the whole message, after the line
 
-    const QString notUtf8 = QStringLiteral("not valid UTF-8");
-    const QString nul = QStringLiteral("NUL character");
-    const QString cellLimit = QStringLiteral("more than 32767 characters");
+    const auto notUtf8 = [](int byte, int at) {
+        return QStringLiteral("the text is not valid UTF-8 (byte 0x%1 at byte %2 of the line)")
+            .arg(byte, 2, 16, QLatin1Char('0'))
+            .arg(at);
+    };
+    const QString nul =
+        QStringLiteral("the line contains a NUL character, which a worksheet cell cannot hold");
+    const QString tooManyFields =
+        QStringLiteral("the line has more than 16384 fields; a worksheet has 16384 columns (A to "
+                       "XFD)");
+    const auto tooLong = [](int field) {
+        return QStringLiteral("field %1 has more than 32767 characters, the most a cell holds")
+            .arg(field);
+    };
+    const QString cannotOpen = QStringLiteral("cannot open the file: No such file or directory");
     // clang-format off
-    QTest::newRow("PNG image renamed .txt") << Input::Png << false << 1LL << notUtf8;
+    QTest::newRow("PNG image renamed .txt") << Input::Png << false << 1LL << notUtf8(0x89, 1);
     QTest::newRow("workbook renamed .txt") << Input::Workbook << false << 1LL << nul;
-    QTest::newRow("invalid UTF-8 in the middle") << Input::InvalidUtf8InTheMiddle << false << 1001LL << notUtf8;
-    QTest::newRow("overlong UTF-8") << Input::Overlong << false << 2LL << notUtf8;
-    QTest::newRow("UTF-8-encoded surrogate") << Input::EncodedSurrogate << false << 3LL << notUtf8;
-    QTest::newRow("cut inside a character at the end") << Input::CutAtTheEnd << false << 2LL << notUtf8;
+    QTest::newRow("invalid UTF-8 in the middle") << Input::InvalidUtf8InTheMiddle << false << 1001LL << notUtf8(0xc3, 5);
+    QTest::newRow("overlong UTF-8") << Input::Overlong << false << 2LL << notUtf8(0xc0, 1);
+    QTest::newRow("UTF-8-encoded surrogate") << Input::EncodedSurrogate << false << 3LL << notUtf8(0xed, 2);
+    QTest::newRow("cut inside a character at the end") << Input::CutAtTheEnd << false << 2LL << notUtf8(0xe1, 5);
     QTest::newRow("NUL byte") << Input::Nul << false << 3LL << nul;
     QTest::newRow("UTF-16 LE with byte-order mark") << Input::Utf16Le << true << 0LL << "";
     QTest::newRow("UTF-16 BE with byte-order mark") << Input::Utf16Be << true << 0LL << "";
     QTest::newRow("UTF-32 LE with byte-order mark") << Input::Utf32Le << true << 0LL << "";
     QTest::newRow("UTF-32 BE with byte-order mark") << Input::Utf32Be << true << 0LL << "";
-    QTest::newRow("UTF-16 with an odd byte count") << Input::Utf16OddLength << false << 2LL << "middle of a character";
+    QTest::newRow("UTF-16 with an odd byte count") << Input::Utf16OddLength << false << 2LL << "the text is not valid UTF-16LE (the file ends in the middle of a character)";
     QTest::newRow("bare CR inside lines") << Input::BareCr << true << 0LL << "";
     // One conversion of the largest sheet is enough: the procedure is the same code.
     if (command)
         QTest::newRow("1,048,575 lines") << Input::MostLines << true << 0LL << "";
-    QTest::newRow("1,048,576 lines") << Input::TooManyLines << false << 1048576LL << "1,048,575";
+    QTest::newRow("1,048,576 lines") << Input::TooManyLines << false << 1048576LL << "the file has more than 1,048,575 non-empty lines; a worksheet has 1,048,576 rows and the first one stays empty";
     QTest::newRow("16,384 fields") << Input::MostFields << true << 0LL << "";
-    QTest::newRow("16,385 fields") << Input::TooManyFields << false << 2LL << "more than 16384 fields";
+    QTest::newRow("16,385 fields") << Input::TooManyFields << false << 2LL << tooManyFields;
     QTest::newRow("32,767 characters") << Input::LongestField << true << 0LL << "";
-    QTest::newRow("32,768 characters") << Input::TooLongField << false << 1LL << cellLimit;
+    QTest::newRow("32,768 characters") << Input::TooLongField << false << 1LL << tooLong(2);
     QTest::newRow("32,767 UTF-16 units with pairs") << Input::LongestAstralField << true << 0LL << "";
-    QTest::newRow("32,768 UTF-16 units with pairs") << Input::TooLongAstralField << false << 1LL << cellLimit;
+    QTest::newRow("32,768 UTF-16 units with pairs") << Input::TooLongAstralField << false << 1LL << tooLong(2);
     // A cell's length is counted before its escaping for the file: this fits.
     QTest::newRow("32,767 characters of escape lookalikes") << Input::EscapeLookalikes << true << 0LL << "";
-    QTest::newRow("50 MB line of short fields") << Input::HugeLineOfShortFields << false << 2LL << "more than 16384 fields";
-    QTest::newRow("50 MB line without a comma") << Input::HugeLineWithoutComma << false << 2LL << "field 1 has " + cellLimit;
-    QTest::newRow("source is a folder") << Input::Folder << false << 0LL << "folder";
-    QTest::newRow("source is missing") << Input::Missing << false << 0LL << "cannot open";
-    QTest::newRow("source removed before converting") << Input::Removed << false << 0LL << "cannot open";
+    QTest::newRow("50 MB line of short fields") << Input::HugeLineOfShortFields << false << 2LL << tooManyFields;
+    QTest::newRow("50 MB line without a comma") << Input::HugeLineWithoutComma << false << 2LL << tooLong(1);
+    QTest::newRow("source is a folder") << Input::Folder << false << 0LL << "this is a folder, not a text file";
+    QTest::newRow("source is missing") << Input::Missing << false << 0LL << cannotOpen;
+    QTest::newRow("source removed before converting") << Input::Removed << false << 0LL << cannotOpen;
     QTest::newRow("Vietnamese letters and spaces in the path") << Input::VietnamesePath << true << 0LL << "";
     // clang-format on
 }
@@ -339,18 +351,16 @@ void TestReliabilityInput::throughTheCommand() {
     }
 
     if (fits) {
-        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QCOMPARE(run.err, QString());
+        const QString differences = outcomeDiffers(run, 0, {});
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
         const QString problems = audit_.check(c.output, c.expected);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
         return;
     }
-    QCOMPARE(run.exitCode, 1);
-    const QString prefix = QStringLiteral("harvelo-convert: %1: ").arg(argument) +
-                           (line > 0 ? QStringLiteral("line %1: ").arg(line) : QString());
-    QVERIFY2(run.err.startsWith(prefix) && run.err.contains(reason), qPrintable(run.err));
-    QVERIFY2(run.err.count(QLatin1Char('\n')) == 1 && run.err.endsWith(QLatin1Char('\n')),
-             qPrintable(run.err));
+    const QString message = QStringLiteral("harvelo-convert: %1: ").arg(argument) +
+                            (line > 0 ? QStringLiteral("line %1: ").arg(line) : QString()) + reason;
+    const QString differences = outcomeDiffers(run, 1, {message});
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
     checkRefusal(input, c);
 }
 
@@ -375,7 +385,7 @@ void TestReliabilityInput::throughTheProcedure() {
     }
     QVERIFY(!result.ok());
     QCOMPARE(result.error.line, line);
-    QVERIFY2(result.error.message.contains(reason), qPrintable(result.error.message));
+    QCOMPARE(result.error.message, reason);
     checkRefusal(input, c);
 }
 

@@ -4,14 +4,18 @@
 // to the columns that need them and asks not to flag codes kept as text.
 #include "convertprocess.h"
 #include "libreoffice.h"
+#include "testenvironment.h"
 #include "testfiles.h"
 #include "workbookreader.h"
 
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -19,13 +23,65 @@ const QString kFixture = fixturePath(QStringLiteral("workbook/mixed.txt"));
 // Longer texts are shown as far as their column goes, not whole.
 constexpr int kFullTextLength = 50;
 
-QString fixtureText() {
-    return QString::fromUtf8(readBytes(kFixture));
+QStringList fixtureLines() {
+    return QString::fromUtf8(readBytes(kFixture)).split(u'\n', Qt::SkipEmptyParts);
 }
 
-QString collapsedSpaces(QString text) {
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    return text.replace(spaces, QStringLiteral(" "));
+struct PrintedWord {
+    int page;
+    double x;
+    double y;
+    QString text;
+};
+
+// The words of a PDF with their page and place, as pdftotext -bbox finds them.
+QList<PrintedWord> printedWords(const QByteArray& bboxHtml, QString* error) {
+    QList<PrintedWord> words;
+    QXmlStreamReader xml(bboxHtml);
+    int page = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            ++page;
+        } else if (xml.name() == QLatin1String("word")) {
+            const QXmlStreamAttributes at = xml.attributes();
+            const double x = at.value(QLatin1String("xMin")).toDouble();
+            const double y = at.value(QLatin1String("yMin")).toDouble();
+            words.append({page, x, y, xml.readElementText()});
+        }
+    }
+    if (xml.hasError())
+        *error = xml.errorString();
+    return words;
+}
+
+// The printed rows from the top, each its words from the first page on and
+// from the left: every page prints the same rows at the same height, the
+// columns that did not fit going on to the next pages.
+QList<QStringList> printedRows(QList<PrintedWord> words, QList<QList<int>>* pages) {
+    std::sort(words.begin(), words.end(), [](const PrintedWord& a, const PrintedWord& b) {
+        return std::tie(a.y, a.page, a.x) < std::tie(b.y, b.page, b.x);
+    });
+    QList<QList<PrintedWord>> rows;
+    for (const PrintedWord& word : words) {
+        if (rows.isEmpty() || word.y - rows.last().first().y > 1.0)
+            rows.append(QList<PrintedWord>());
+        rows.last().append(word);
+    }
+    QList<QStringList> texts;
+    for (QList<PrintedWord>& row : rows) {
+        std::sort(row.begin(), row.end(), [](const PrintedWord& a, const PrintedWord& b) {
+            return std::tie(a.page, a.x) < std::tie(b.page, b.x);
+        });
+        texts.append(QStringList());
+        pages->append(QList<int>());
+        for (const PrintedWord& word : row) {
+            texts.last() << word.text;
+            pages->last() << word.page;
+        }
+    }
+    return texts;
 }
 
 }  // namespace
@@ -85,25 +141,61 @@ void TestShownWorkbook::onlyColumnsThatNeedItAreWidened() {
 void TestShownWorkbook::everyFieldIsPrintedWhole() {
     if (libreOfficeExecutable().isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("LibreOffice or pdftotext is not installed (scripts/install-deps)");
+        SKIP_OUTSIDE_CI("LibreOffice or pdftotext is not installed (scripts/install-deps)");
     QCOMPARE(convertWithLibreOffice({workbook_}, dir_.path(), QStringLiteral("pdf")), QString());
-    const ProcessRun pdftotext =
-        runProcess(QStringLiteral("pdftotext"),
-                   {QStringLiteral("-layout"), dir_.filePath(QStringLiteral("mixed.pdf")),
-                    QStringLiteral("-")});
+    const ProcessRun pdftotext = runProcess(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), dir_.filePath(QStringLiteral("mixed.pdf")), QStringLiteral("-")});
     QVERIFY2(pdftotext.ok(), qPrintable(pdftotext.output()));
-    // Columns may go on to further pages, so each field is looked for anywhere.
-    const QString printed = collapsedSpaces(pdftotext.out);
+    QString error;
+    QList<QList<int>> pages;
+    const QList<QStringList> printed = printedRows(printedWords(pdftotext.rawOut, &error), &pages);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 
-    QVERIFY2(!printed.contains(QStringLiteral("###")), qPrintable(printed));
-    QVERIFY(!fixtureText().isEmpty());
-    for (const QString& line : fixtureText().split(u'\n', Qt::SkipEmptyParts)) {
-        for (const QString& field : line.split(u',')) {
-            const QString shown =
-                field.size() > kFullTextLength ? field.left(kFullTextLength / 2) : field;
-            QVERIFY2(printed.contains(collapsedSpaces(shown)),
-                     qPrintable(QStringLiteral("\"%1\" is not shown whole").arg(field)));
+    // Row 1 is empty and not printed: printed row k is line k of the fixture.
+    // Each field must be the next words of its row, whole, and each column
+    // must start on the same page in every row.
+    const QStringList lines = fixtureLines();
+    QCOMPARE(printed.size(), lines.size());
+    QList<int> columnPages;
+    for (int row = 0; row < lines.size(); ++row) {
+        const QStringList& words = printed[row];
+        const QString where =
+            QStringLiteral("row %1 prints [%2]").arg(row + 2).arg(words.join('|'));
+        int at = 0;
+        const QStringList fields = lines[row].split(u',');
+        for (int column = 0; column < fields.size(); ++column) {
+            const QString& field = fields[column];
+            QVERIFY2(at < words.size(), qPrintable(where + ": no " + field));
+            if (row == 0)
+                columnPages << pages[row][at];
+            QVERIFY2(pages[row][at] == columnPages[column],
+                     qPrintable(where + ": " + field + " is on another page"));
+            const QStringList expected = field.split(u' ', Qt::SkipEmptyParts);
+            int matched = 0;
+            int shown = 0;
+            while (matched < expected.size() && at < words.size() &&
+                   words[at] == expected[matched]) {
+                shown += words[at++].size() + 1;
+                ++matched;
+            }
+            if (field.size() <= kFullTextLength) {
+                QVERIFY2(matched == expected.size(),
+                         qPrintable(where + ": \"" + field + "\" is not shown whole"));
+                continue;
+            }
+            // A longer text shows as far as its column goes, its last word maybe cut.
+            if (matched < expected.size() && at < words.size() &&
+                expected[matched].startsWith(words[at]))
+                shown += words[at++].size();
+            QVERIFY2(shown >= kFullTextLength / 2,
+                     qPrintable(where + ": too little of \"" + field + "\" is shown"));
+            // The last one runs on over the empty columns, also on later pages.
+            while (column == fields.size() - 1 && at < words.size() && field.contains(words[at]))
+                ++at;
         }
+        QVERIFY2(at == words.size(), qPrintable(where + ": more than its fields"));
+        QVERIFY2(!words.join(' ').contains(QStringLiteral("###")), qPrintable(where));
     }
 }
 

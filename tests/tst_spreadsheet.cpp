@@ -4,8 +4,10 @@
 #include "spreadsheet/spreadsheetserver.h"
 
 #include "automation/automationobject.h"
+#include "automation/serverregistry.h"
 #include "casetables.h"
 #include "libreoffice.h"
+#include "testenvironment.h"
 #include "testfiles.h"
 #include "workbookreader.h"
 
@@ -15,7 +17,10 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include <grp.h>
 #include <unistd.h>
 
 using automation::AutomationObject;
@@ -56,11 +61,49 @@ QString decodeEscapes(const QString& stored) {
     return text + stored.mid(from);
 }
 
+constexpr uid_t kNobody = 65534;  // also the group
+
+// Runs a test as user 65534 when the tests run as root (as in CI), where
+// permission bits stop nothing. Real and effective ids change, as for a user
+// who runs the program (Qt asks access(), which goes by the real id); root
+// stays the saved id, so it comes back with end() or at the end of the scope.
+class UnprivilegedUser {
+public:
+    explicit UnprivilegedUser(bool wanted) {
+        if (!wanted || geteuid() != 0)
+            return;
+        groups_.resize(size_t(getgroups(0, nullptr)));
+        groups_.resize(size_t(getgroups(int(groups_.size()), groups_.data())));
+        switched_ = getresgid(&gids_[0], &gids_[1], &gids_[2]) == 0 && setgroups(0, nullptr) == 0 &&
+                    setresgid(kNobody, kNobody, gids_[2]) == 0 &&
+                    setresuid(kNobody, kNobody, 0) == 0;
+        if (!switched_)
+            qFatal("cannot switch to user %d and back", kNobody);
+    }
+    ~UnprivilegedUser() { end(); }
+    void end() {
+        if (std::exchange(switched_, false) &&
+            (setresuid(0, 0, 0) != 0 || setresgid(gids_[0], gids_[1], gids_[2]) != 0 ||
+             setgroups(groups_.size(), groups_.data()) != 0))
+            qFatal("cannot switch back to root");
+    }
+
+private:
+    bool switched_ = false;
+    gid_t gids_[3] = {};
+    std::vector<gid_t> groups_;
+};
+
 // The conversion's side of the conversation: steps 1 to 7 in the constructor,
 // then cells, SaveAs, Close and Quit on demand. Failures keep the handle's
-// lastError() in `error`.
+// lastError() in `error`. Like the conversion, it gives the server the folder
+// it will save into for its working files.
 struct Client {
-    std::unique_ptr<AutomationObject> excel{new AutomationObject(QString::fromLatin1(kProgId))};
+    explicit Client(const QString& workingFolder)
+        : excel(new AutomationObject(QString::fromLatin1(kProgId),
+                                     automation::ServerOptions{workingFolder})) {}
+
+    std::unique_ptr<AutomationObject> excel;
     AutomationObject* workbooks = nullptr;
     AutomationObject* workbook = nullptr;
     AutomationObject* sheets = nullptr;
@@ -196,7 +239,8 @@ private slots:
     void applicationsAreIndependent();
 
 private:
-    QString workFolder();
+    // A new folder under root_; for `unprivileged`, one that user 65534 owns.
+    QString workFolder(bool unprivileged = false);
     QString saveColumn(const QStringList& texts);
 
     QTemporaryDir root_;
@@ -229,15 +273,22 @@ void TestSpreadsheet::cleanup() {
     QCOMPARE(entries(serverTemp_), QStringList());
 }
 
-QString TestSpreadsheet::workFolder() {
+QString TestSpreadsheet::workFolder(bool unprivileged) {
     work_.emplace_back(root_.path() + QStringLiteral("/work-XXXXXX"));
-    return work_.back().path();
+    const QString folder = work_.back().path();
+    if (unprivileged && geteuid() == 0) {
+        QFile::setPermissions(root_.path(), QFileDevice::Permissions(0x7755));
+        if (chown(QFile::encodeName(folder).constData(), kNobody, kNobody) != 0)
+            qWarning("cannot give %s to user %d", qPrintable(folder), kNobody);
+    }
+    return folder;
 }
 
 // A whole conversion of one column of texts; returns the workbook's path.
 QString TestSpreadsheet::saveColumn(const QStringList& texts) {
-    const QString path = workFolder() + QStringLiteral("/column.xlsx");
-    Client client;
+    const QString folder = workFolder();
+    const QString path = folder + QStringLiteral("/column.xlsx");
+    Client client(folder);
     if (!client.start() || !client.setColumn(texts) || !client.saveAs(path) ||
         !client.close(false) || !client.quit()) {
         qWarning("conversion failed: %s", qPrintable(client.error));
@@ -253,7 +304,7 @@ void TestSpreadsheet::convertsLikeTheClient() {
                                QStringLiteral("Alice,117918.70,2026-01-23"),
                                QStringLiteral("Bob,,-3")};
 
-    AutomationObject excel(QString::fromLatin1(kProgId));
+    AutomationObject excel(QString::fromLatin1(kProgId), automation::ServerOptions{folder});
     QVERIFY2(!excel.isNull(), qPrintable(excel.lastError()));
     QVERIFY(excel.dynamicCall("SetVisible(bool)", false).isValid());
     AutomationObject* workbooks = excel.querySubObject("Workbooks");
@@ -358,7 +409,7 @@ void TestSpreadsheet::keepsTextIntact() {
 
 void TestSpreadsheet::libreOfficeReadsTextBack() {
     if (libreOfficeExecutable().isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
+        SKIP_OUTSIDE_CI("LibreOffice (soffice) is not installed");
     const QString path = saveColumn(textCaseTexts());
     QVERIFY(!path.isEmpty());
 
@@ -453,7 +504,7 @@ void TestSpreadsheet::refusesBadRequests() {
     QFETCH(bool, expectsObject);
     QFETCH(QString, error);
 
-    Client client;
+    Client client(workFolder());
     QVERIFY2(client.start(), qPrintable(client.error));
     std::unique_ptr<AutomationObject> range(client.sheet->querySubObject(kRange, "B2"));
     QVERIFY(range);
@@ -479,7 +530,7 @@ void TestSpreadsheet::refusesBadRequests() {
 
 void TestSpreadsheet::refusesEverythingAfterQuit() {
     const QString folder = workFolder();
-    Client client;
+    Client client(folder);
     QVERIFY2(client.start(), qPrintable(client.error));
     std::unique_ptr<AutomationObject> range(client.sheet->querySubObject(kRange, "A3"));
     QVERIFY(range);
@@ -522,8 +573,9 @@ void TestSpreadsheet::refusesEverythingAfterQuit() {
 }
 
 void TestSpreadsheet::refusesTooLongText() {
-    const QString path = workFolder() + QStringLiteral("/long.xlsx");
-    Client client;
+    const QString folder = workFolder();
+    const QString path = folder + QStringLiteral("/long.xlsx");
+    Client client(folder);
     QVERIFY2(client.start(), qPrintable(client.error));
     QVERIFY2(client.set(QStringLiteral("A2"), QString(32767, QLatin1Char('a'))),
              qPrintable(client.error));
@@ -548,8 +600,9 @@ void TestSpreadsheet::refusesTooLongText() {
 }
 
 void TestSpreadsheet::refusesEarlierRow() {
-    const QString path = workFolder() + QStringLiteral("/rows.xlsx");
-    Client client;
+    const QString folder = workFolder();
+    const QString path = folder + QStringLiteral("/rows.xlsx");
+    Client client(folder);
     QVERIFY2(client.start(), qPrintable(client.error));
     QVERIFY(client.set(QStringLiteral("B3"), QStringLiteral("three")));
     QVERIFY(client.set(QStringLiteral("A5"), QStringLiteral("five")));
@@ -570,8 +623,9 @@ void TestSpreadsheet::refusesEarlierRow() {
 }
 
 void TestSpreadsheet::acceptsAnyColumnOrderWithinRow() {
-    const QString path = workFolder() + QStringLiteral("/columns.xlsx");
-    Client client;
+    const QString folder = workFolder();
+    const QString path = folder + QStringLiteral("/columns.xlsx");
+    Client client(folder);
     QVERIFY2(client.start(), qPrintable(client.error));
     const std::pair<const char*, const char*> writes[] = {
         {"C2", "first"}, {"A2", "1"},    {"C2", "second"}, {"B2", "gone"}, {"B2", ""},
@@ -595,8 +649,9 @@ void TestSpreadsheet::acceptsAnyColumnOrderWithinRow() {
 // A Range let go of may be handed out again for the next cell; one still held
 // must keep writing its own cell.
 void TestSpreadsheet::heldRangesKeepTheirCells() {
-    const QString path = workFolder() + QStringLiteral("/held.xlsx");
-    Client client;
+    const QString folder = workFolder();
+    const QString path = folder + QStringLiteral("/held.xlsx");
+    Client client(folder);
     QVERIFY2(client.start(), qPrintable(client.error));
     std::unique_ptr<AutomationObject> a2(
         client.sheet->querySubObject(kRange, QStringLiteral("A2")));
@@ -627,15 +682,19 @@ void TestSpreadsheet::failedSaveKeepsEarlierFile_data() {
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("missing folder") << "missing folder";
     QTest::newRow("path is a folder") << "folder";
+    // Permission bits stop a user, not root: these two run as user 65534.
     QTest::newRow("read-only folder") << "read-only folder";
     QTest::newRow("read-only file") << "read-only file";
-    // Root passes permission bits; /proc refuses new files to anyone.
+    // /proc refuses new files to anyone.
     QTest::newRow("folder refusing new files") << "proc";
 }
 
 void TestSpreadsheet::failedSaveKeepsEarlierFile() {
     QFETCH(QString, obstacle);
-    const QString folder = workFolder();
+    const bool permissions = obstacle.startsWith(QLatin1String("read-only"));
+    const QString folder = workFolder(permissions);
+    const QString elsewhere = workFolder(permissions) + QStringLiteral("/elsewhere.xlsx");
+    UnprivilegedUser user(permissions);
     const QString earlierPath = folder + QStringLiteral("/out.xlsx");
     const QByteArray earlier("an earlier file that must survive");
     QVERIFY(writeBytes(earlierPath, earlier));
@@ -643,28 +702,36 @@ void TestSpreadsheet::failedSaveKeepsEarlierFile() {
     QVERIFY(writeBytes(folder + QStringLiteral("/folder.xlsx/inside"), earlier));
 
     QString path = earlierPath;
-    if (obstacle == QLatin1String("missing folder")) {
+    if (obstacle == QLatin1String("missing folder"))
         path = folder + QStringLiteral("/missing/out.xlsx");
-    } else if (obstacle == QLatin1String("folder")) {
+    else if (obstacle == QLatin1String("folder"))
         path = folder + QStringLiteral("/folder.xlsx");
-    } else if (obstacle == QLatin1String("proc")) {
+    else if (obstacle == QLatin1String("proc"))
         path = QStringLiteral("/proc/harvelo-cannot-be-here.xlsx");
-    } else if (geteuid() == 0) {
-        QSKIP("permission bits do not stop root; the /proc case covers a refusing folder");
-    } else if (obstacle == QLatin1String("read-only folder")) {
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    } else {
-        QVERIFY(QFile::setPermissions(earlierPath, QFile::ReadOwner));
-    }
-    const QStringList before = entries(folder);
 
-    Client client;
+    // The working file goes into the folder while it can still be written,
+    // so that the save is what fails.
+    Client client(folder);
     QVERIFY2(client.start(), qPrintable(client.error));
     QVERIFY(client.set(QStringLiteral("A2"), QStringLiteral("kept")));
+    if (obstacle == QLatin1String("read-only folder"))
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    else if (obstacle == QLatin1String("read-only file"))
+        QVERIFY(QFile::setPermissions(earlierPath, QFile::ReadOwner));
+    const QStringList before = entries(folder);
+
     const bool saved = client.saveAs(path);
+    // A conversion that starts in the read-only folder stops at its working file.
+    QString lateError;
+    if (obstacle == QLatin1String("read-only folder")) {
+        Client late(folder);
+        lateError = late.start() ? QStringLiteral("(started)") : late.error;
+    }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!saved);
     QVERIFY2(client.error.contains(QDir::toNativeSeparators(path)), qPrintable(client.error));
+    if (obstacle == QLatin1String("read-only folder"))
+        QVERIFY2(lateError.contains(QDir::toNativeSeparators(folder)), qPrintable(lateError));
     QCOMPARE(entries(folder), before);
     QCOMPARE(readBytes(earlierPath), earlier);
     QCOMPARE(readBytes(folder + QStringLiteral("/folder.xlsx/inside")), earlier);
@@ -672,9 +739,9 @@ void TestSpreadsheet::failedSaveKeepsEarlierFile() {
 
     // The workbook survived the failure and can still be saved elsewhere.
     QVERIFY2(client.set(QStringLiteral("A3"), QStringLiteral("after")), qPrintable(client.error));
-    const QString elsewhere = workFolder() + QStringLiteral("/elsewhere.xlsx");
     QVERIFY2(client.saveAs(elsewhere), qPrintable(client.error));
     client.quit();
+    user.end();
     const WorkbookContents book = readWorkbook(elsewhere);
     QVERIFY2(book.ok, qPrintable(book.error));
     QCOMPARE(book.cells.keys(), (QStringList{"A2", "A3"}));
@@ -682,7 +749,7 @@ void TestSpreadsheet::failedSaveKeepsEarlierFile() {
 
 void TestSpreadsheet::closeWithoutSavingWritesNothing() {
     const QString folder = workFolder();
-    Client client;
+    Client client(folder);
     QVERIFY2(client.start(), qPrintable(client.error));
     QVERIFY(client.set(QStringLiteral("A2"), QStringLiteral("dropped")));
     QVERIFY(client.set(QStringLiteral("A3"), QStringLiteral("also dropped")));
@@ -707,7 +774,7 @@ void TestSpreadsheet::closeWithoutSavingWritesNothing() {
 
 void TestSpreadsheet::savedWorkbookIsFixed() {
     const QString folder = workFolder();
-    Client client;
+    Client client(folder);
     QVERIFY2(client.start(), qPrintable(client.error));
     QVERIFY(!client.close(true));
     QVERIFY2(client.error.contains(QLatin1String("SaveAs")), qPrintable(client.error));
@@ -734,7 +801,7 @@ void TestSpreadsheet::repeatedConversionsReleaseEverything() {
     const QString folder = workFolder();
     const int filesBefore = openFileCount();
     for (int round = 0; round < 12; ++round) {
-        Client client;
+        Client client(folder);
         QVERIFY2(client.start(), qPrintable(client.error));
         for (int row = 2; row < 40; ++row)
             QVERIFY(client.set(QStringLiteral("B%1").arg(row), QStringLiteral("r%1").arg(row)));
@@ -765,7 +832,7 @@ void TestSpreadsheet::sourceDateEpochMakesOutputReproducible() {
                                QStringLiteral("cells")};
     const auto convert = [&](const char* epoch, const QString& name) {
         qputenv("SOURCE_DATE_EPOCH", epoch);
-        Client client;
+        Client client(folder);
         const bool ok = client.start() && client.setColumn(texts) &&
                         client.saveAs(folder + QLatin1Char('/') + name) && client.quit();
         qunsetenv("SOURCE_DATE_EPOCH");
@@ -783,9 +850,10 @@ void TestSpreadsheet::sourceDateEpochMakesOutputReproducible() {
 }
 
 void TestSpreadsheet::applicationsAreIndependent() {
-    const QString path = workFolder() + QStringLiteral("/second.xlsx");
-    Client first;
-    Client second;
+    const QString folder = workFolder();
+    const QString path = folder + QStringLiteral("/second.xlsx");
+    Client first(folder);
+    Client second(folder);
     QVERIFY2(first.start(), qPrintable(first.error));
     QVERIFY2(second.start(), qPrintable(second.error));
     QVERIFY(first.set(QStringLiteral("A2"), QStringLiteral("first")));

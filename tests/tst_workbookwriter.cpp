@@ -33,6 +33,10 @@ struct Cell {
     int column;
     QVariant value;  // double or QString
     int decimals = kGeneralFormat;
+    // The number format a spreadsheet must find for it, written out by hand
+    // ("0.00" for two places); empty for General. libxlsxwriter gets this,
+    // our writer the decimals, so a wrong format code shows as a difference.
+    QByteArray format = QByteArray();
     // What libxlsxwriter is given for a text it cannot escape itself (NUL,
     // U+FFFE, "_xHHHH_" lookalikes): the text with those escapes applied.
     QString libraryText = QString();
@@ -48,7 +52,7 @@ using Widths = QList<ColumnWidth>;
 
 // Fills row buffers from the cells (ascending rows) and hands each to `write`.
 template <typename Write>
-void forEachRow(const Cells& cells, bool forLibrary, Write write) {
+void forEachRow(const Cells& cells, Write write) {
     Row row;
     row.reset(-1);
     for (const Cell& cell : cells) {
@@ -57,21 +61,34 @@ void forEachRow(const Cells& cells, bool forLibrary, Write write) {
                 write(row);
             row.reset(cell.row);
         }
-        if (cell.value.userType() == QMetaType::Double) {
+        if (cell.value.userType() == QMetaType::Double)
             row.setNumber(cell.column, cell.value.toDouble(), cell.decimals);
-        } else {
-            const QString text = forLibrary && !cell.libraryText.isEmpty() ? cell.libraryText
-                                                                           : cell.value.toString();
-            QVERIFY(row.setText(cell.column, text).ok());
-        }
+        else
+            QVERIFY(row.setText(cell.column, cell.value.toString()).ok());
     }
     if (!row.isEmpty())
         write(row);
 }
 
-// The same rows written with libxlsxwriter's own calls, formats created in the
-// order of first use as our writer does, the widths given column by column and
-// numbers stored as text not flagged over the used range.
+// The cells a sheet must hold, worked out from the fixture alone: in row and
+// column order, the last value given to a cell wins and an empty text leaves
+// no cell.
+std::map<std::pair<int, int>, Cell> sheetCells(const Cells& cells) {
+    std::map<std::pair<int, int>, Cell> sheet;
+    for (const Cell& cell : cells)
+        sheet.insert_or_assign({cell.row, cell.column}, cell);
+    for (auto it = sheet.begin(); it != sheet.end();) {
+        const QVariant& value = it->second.value;
+        it = value.userType() != QMetaType::Double && value.toString().isEmpty() ? sheet.erase(it)
+                                                                                 : std::next(it);
+    }
+    return sheet;
+}
+
+// The same cells written with libxlsxwriter's own calls, straight from the
+// fixture: formats created in the order of first use as our writer does, the
+// widths given column by column and numbers stored as text not flagged over
+// the used range.
 bool writeWithLibrary(const Cells& cells, const Widths& widths, const QString& path) {
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
@@ -84,38 +101,34 @@ bool writeWithLibrary(const Cells& cells, const Widths& widths, const QString& p
         ok = ok && worksheet_set_column(sheet, lxw_col_t(width.column), lxw_col_t(width.column),
                                         (width.pixels - 5) / 7.0, nullptr) == LXW_NO_ERROR;
     }
-    std::map<int, lxw_format*> formats;
+    std::map<QByteArray, lxw_format*> formats;
     int firstRow = INT_MAX, lastRow = -1, firstColumn = INT_MAX, lastColumn = -1;
-    forEachRow(cells, true, [&](Row& row) {
-        row.settle();
-        if (row.isEmpty())
-            return;
-        firstRow = std::min(firstRow, row.index());
-        lastRow = std::max(lastRow, row.index());
-        firstColumn = std::min(firstColumn, row.cells().front().column);
-        lastColumn = std::max(lastColumn, row.cells().back().column);
-        for (const RowCell& cell : row.cells()) {
-            lxw_error error;
-            if (cell.kind == CellKind::Number) {
-                lxw_format* format = nullptr;
-                if (cell.decimals >= 0) {
-                    lxw_format*& made = formats[cell.decimals];
-                    if (!made) {
-                        made = workbook_add_format(workbook);
-                        format_set_num_format(made, numberFormatCode(cell.decimals).constData());
-                    }
-                    format = made;
+    for (const auto& [place, cell] : sheetCells(cells)) {
+        firstRow = std::min(firstRow, cell.row);
+        lastRow = std::max(lastRow, cell.row);
+        firstColumn = std::min(firstColumn, cell.column);
+        lastColumn = std::max(lastColumn, cell.column);
+        lxw_error error;
+        if (cell.value.userType() == QMetaType::Double) {
+            lxw_format* format = nullptr;
+            if (!cell.format.isEmpty()) {
+                lxw_format*& made = formats[cell.format];
+                if (!made) {
+                    made = workbook_add_format(workbook);
+                    format_set_num_format(made, cell.format.constData());
                 }
-                error = worksheet_write_number(sheet, lxw_row_t(row.index()),
-                                               lxw_col_t(cell.column), cell.number, format);
-            } else {
-                error =
-                    worksheet_write_string(sheet, lxw_row_t(row.index()), lxw_col_t(cell.column),
-                                           row.text(cell).toString().toUtf8().constData(), nullptr);
+                format = made;
             }
-            ok = ok && error == LXW_NO_ERROR;
+            error = worksheet_write_number(sheet, lxw_row_t(cell.row), lxw_col_t(cell.column),
+                                           cell.value.toDouble(), format);
+        } else {
+            const QString text =
+                cell.libraryText.isEmpty() ? cell.value.toString() : cell.libraryText;
+            error = worksheet_write_string(sheet, lxw_row_t(cell.row), lxw_col_t(cell.column),
+                                           text.toUtf8().constData(), nullptr);
         }
-    });
+        ok = ok && error == LXW_NO_ERROR;
+    }
     if (lastRow >= 0) {
         char range[32];
         lxw_rowcol_to_range(range, lxw_row_t(firstRow), lxw_col_t(firstColumn), lxw_row_t(lastRow),
@@ -133,7 +146,7 @@ QString writeWithOurWriter(const Cells& cells, const QString& path) {
     std::unique_ptr<WorkbookWriter> writer = WorkbookWriter::create(options, &status);
     if (!writer)
         return status.message();
-    forEachRow(cells, false, [&](Row& row) {
+    forEachRow(cells, [&](Row& row) {
         row.settle();
         if (status.ok())
             status = writer->writeRow(row);
@@ -173,21 +186,33 @@ QByteArray zipPart(const QString& path, const QString& part) {
 // Numbers may be spelled differently (libxlsxwriter's %.16G against our
 // shortest form) and must only mean the same double; everything else must
 // match byte for byte. (Where %.16G loses a digit, see numbersReadBackExactly.)
-// The creation time in the document properties is the moment of writing.
-QByteArray comparable(QByteArray xml) {
+// The creation time in the document properties is the moment of writing. A
+// <v> that is not a number through and through stays as it is and goes into
+// `unparsed`.
+QByteArray comparable(QByteArray xml, QStringList* unparsed) {
     static const QRegularExpression time(
         QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ"));
     xml = QString::fromUtf8(xml).replace(time, QStringLiteral("(time)")).toUtf8();
-    static const QRegularExpression number(QStringLiteral("<v>([^<]*)</v>"));
+    static const QRegularExpression value(QStringLiteral("<v>([^<]*)</v>"));
+    static const QRegularExpression number(QRegularExpression::anchoredPattern(
+        QStringLiteral("-?[0-9]+(\\.[0-9]+)?([Ee][-+]?[0-9]+)?")));
     QString text = QString::fromUtf8(xml);
     QString out;
     qsizetype last = 0;
-    for (auto it = number.globalMatch(text); it.hasNext();) {
+    for (auto it = value.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out += text.mid(last, m.capturedStart() - last);
-        const double value = std::strtod(m.captured(1).toLatin1().constData(), nullptr);
-        out += QStringLiteral("<v>%1</v>").arg(value, 0, 'g', 17);
         last = m.capturedEnd();
+        const QByteArray written = m.captured(1).toLatin1();
+        char* end = nullptr;
+        const double parsed = std::strtod(written.constData(), &end);
+        if (!number.match(m.captured(1)).hasMatch() ||
+            end != written.constData() + written.size()) {
+            *unparsed << m.captured(0);
+            out += m.captured(0);
+            continue;
+        }
+        out += QStringLiteral("<v>%1</v>").arg(parsed, 0, 'g', 17);
     }
     out += text.mid(last);
     return out.toUtf8();
@@ -217,14 +242,18 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
     QTest::newRow("one number") << Cells{{1, 0, 42.0}} << Widths{};
     QTest::newRow("mixed row") << Cells{{1, 0, 1.0},
                                         {1, 1, QStringLiteral("Trần Thu Trang")},
-                                        {1, 2, 117918.7, 2},
+                                        {1, 2, 117918.7, 2, "0.00"},
                                         {1, 3, QStringLiteral("0913008892")},
-                                        {1, 4, 538.07, 2},
-                                        {1, 5, 123456789012.0, 0}}
+                                        {1, 4, 538.07, 2, "0.00"},
+                                        {1, 5, 123456789012.0, 0, "0"}}
                                << Widths{{1, 99}, {2, 72}, {3, 83}, {5, 98}};
     QTest::newRow("formats in first-use order")
-        << Cells{{1, 0, 1.5, 1}, {1, 1, 2.0, 0},  {2, 0, 2.25, 2},
-                 {2, 1, 3.5, 1}, {3, 0, 1.0, 30}, {4, 0, 7.0}}
+        << Cells{{1, 0, 1.5, 1, "0.0"},
+                 {1, 1, 2.0, 0, "0"},
+                 {2, 0, 2.25, 2, "0.00"},
+                 {2, 1, 3.5, 1, "0.0"},
+                 {3, 0, 1.0, 30, "0.000000000000000000000000000000"},
+                 {4, 0, 7.0}}
         << Widths{{0, 243}};
     QTest::newRow("xml specials and quotes") << Cells{{1, 0, QStringLiteral("a < b && c > d")},
                                                       {1, 1, QStringLiteral("\"quoted\" 'single'")},
@@ -243,8 +272,12 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
                                                  {1, 2,
                                                   QStringLiteral("del\x7F"
                                                                  "stays")},
-                                                 {1, 3, QString(QChar(0)) + QStringLiteral("nul"),
-                                                  kGeneralFormat, QStringLiteral("_x0000_nul")}}
+                                                 {1,
+                                                  3,
+                                                  QString(QChar(0)) + QStringLiteral("nul"),
+                                                  kGeneralFormat,
+                                                  {},
+                                                  QStringLiteral("_x0000_nul")}}
                                         << Widths{{0, 146}, {1, 156}, {2, 72}};
     QTest::newRow("white space at the ends")
         << Cells{{1, 0, QStringLiteral(" leading")},      {1, 1, QStringLiteral("trailing ")},
@@ -253,11 +286,24 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
                  {1, 6, QStringLiteral("inner space")}}
         << Widths{{2, 90}, {3, 65}, {4, 87}, {6, 77}};
     QTest::newRow("escape look-alikes")
-        << Cells{{1, 0, QStringLiteral("_x0041_"), kGeneralFormat, QStringLiteral("_x005F_x0041_")},
-                 {1, 1, QStringLiteral("_x00E9_ and _X0d0A_"), kGeneralFormat,
+        << Cells{{1,
+                  0,
+                  QStringLiteral("_x0041_"),
+                  kGeneralFormat,
+                  {},
+                  QStringLiteral("_x005F_x0041_")},
+                 {1,
+                  1,
+                  QStringLiteral("_x00E9_ and _X0d0A_"),
+                  kGeneralFormat,
+                  {},
                   QStringLiteral("_x005F_x00E9_ and _x005F_X0d0A_")},
-                 {1, 2, QString(QChar(0xFFFE)), kGeneralFormat, QStringLiteral("_xFFFE_")},
-                 {1, 3, QStringLiteral("_x0041") + QChar(1), kGeneralFormat,
+                 {1, 2, QString(QChar(0xFFFE)), kGeneralFormat, {}, QStringLiteral("_xFFFE_")},
+                 {1,
+                  3,
+                  QStringLiteral("_x0041") + QChar(1),
+                  kGeneralFormat,
+                  {},
                   QStringLiteral("_x005F_x0041") + QChar(1)}}
         << Widths{{1, 142}, {3, 67}};
     QTest::newRow("no cells at all") << Cells{} << Widths{};
@@ -271,9 +317,14 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
                  {1048575, 0, QStringLiteral("last")}, {1048575, 16383, 4.0}}
         << Widths{};
     QTest::newRow("numbers in every layout")
-        << Cells{{1, 0, 0.0},        {1, 1, -0.5, 1},   {1, 2, 0.0001, 4},
-                 {1, 3, 0.00001, 5}, {1, 4, 1e-30, 30}, {1, 5, 999999999999999.0, 0},
-                 {1, 6, 1e16},       {1, 7, -1.25e300}}
+        << Cells{{1, 0, 0.0},
+                 {1, 1, -0.5, 1, "0.0"},
+                 {1, 2, 0.0001, 4, "0.0000"},
+                 {1, 3, 0.00001, 5, "0.00000"},
+                 {1, 4, 1e-30, 30, "0.000000000000000000000000000000"},
+                 {1, 5, 999999999999999.0, 0, "0"},
+                 {1, 6, 1e16},
+                 {1, 7, -1.25e300}}
         << Widths{{4, 243}, {5, 120}, {7, 83}};
     QTest::newRow("a row of empty texts is not written")
         << Cells{{1, 0, 1.0}, {2, 0, QString()}, {2, 3, QString()}, {3, 1, 2.0}} << Widths{};
@@ -284,7 +335,9 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
         << Cells{{1, 0, QString(200, u'W')}, {1, 1, QString(50, u'W')}, {1, 2, QString(51, u'i')}}
         << Widths{{0, 662}, {1, 662}, {2, 177}};
     QTest::newRow("rounding to the places shown adds a digit")
-        << Cells{{1, 0, 9999999.996, 2}, {1, 1, 9999999.994, 2}, {1, 2, -0.5, 0}}
+        << Cells{{1, 0, 9999999.996, 2, "0.00"},
+                 {1, 1, 9999999.994, 2, "0.00"},
+                 {1, 2, -0.5, 0, "0"}}
         << Widths{{0, 87}, {1, 79}};
     QTest::newRow("General prints at most 11 characters")
         << Cells{{1, 0, 12345678901.0}, {1, 1, 1234567.0}, {1, 2, 3.14159265358979}, {1, 3, 1e16}}
@@ -313,7 +366,9 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells() {
         const QByteArray mine = zipPart(ours, part);
         const QByteArray theirs = zipPart(library, part);
         QVERIFY2(!mine.isEmpty() && !theirs.isEmpty(), qPrintable(part));
-        QCOMPARE(comparable(mine), comparable(theirs));
+        QStringList unparsed;
+        QCOMPARE(comparable(mine, &unparsed), comparable(theirs, &unparsed));
+        QVERIFY2(unparsed.isEmpty(), qPrintable(part + ": " + unparsed.join(", ")));
     }
 }
 

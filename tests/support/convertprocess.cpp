@@ -2,6 +2,7 @@
 
 #include "testfiles.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <signal.h>
@@ -22,6 +23,37 @@ ProcessRun finishProcess(QProcess& process, int timeoutMs) {
     run.out = QString::fromUtf8(run.rawOut);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+namespace {
+
+// "expected WANTED; got status N: everything it printed".
+QString outcomeMismatch(const ProcessRun& run, const QString& wanted) {
+    const QString status = run.finished ? QStringLiteral("status %1").arg(run.exitCode)
+                                        : QStringLiteral("no exit status");
+    return QStringLiteral("expected %1; got %2: %3").arg(wanted, status, run.output());
+}
+
+}  // namespace
+
+QString outcomeDiffers(const ProcessRun& run, int exitCode, const QStringList& stderrLines) {
+    const QString expected =
+        stderrLines.isEmpty() ? QString() : stderrLines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (run.finished && run.exitCode == exitCode && run.err == expected)
+        return QString();
+    return outcomeMismatch(
+        run,
+        QStringLiteral("exit status %1 and standard error \"%2\"").arg(exitCode).arg(expected));
+}
+
+QString refusalDiffers(const ProcessRun& run, const QString& input, const QString& reasonPattern) {
+    const QString prefix = QStringLiteral("harvelo-convert: %1: ").arg(input);
+    const QRegularExpression line(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(prefix) + reasonPattern + QStringLiteral("\n")));
+    if (run.finished && run.exitCode == 1 && line.match(run.err).hasMatch())
+        return QString();
+    return outcomeMismatch(
+        run, QStringLiteral("exit status 1 and one line \"%1%2\"").arg(prefix, reasonPattern));
 }
 
 ProcessRun runProcess(const QString& program, const QStringList& args,

@@ -22,6 +22,17 @@ struct ProcessRun {
     QString output() const { return failure + err + out; }
 };
 
+// Empty when `run` finished with `exitCode` and its standard error holds
+// exactly `stderrLines`, each ended by a line feed (none: nothing at all);
+// otherwise what differs, with all it printed. A sanitizer's report, which
+// ends a program with a status of its own, never passes.
+QString outcomeDiffers(const ProcessRun& run, int exitCode, const QStringList& stderrLines);
+// The same for a refusal whose reason is not known to the letter (such as the
+// system's words for a full disk): exit status 1 and one line on standard
+// error, "harvelo-convert: INPUT: REASON", REASON matching the whole of
+// `reasonPattern`.
+QString refusalDiffers(const ProcessRun& run, const QString& input, const QString& reasonPattern);
+
 // Waits up to `timeoutMs` for a started process (then kills it) and collects
 // what it printed.
 ProcessRun finishProcess(QProcess& process, int timeoutMs = 600000);

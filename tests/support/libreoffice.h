@@ -12,10 +12,12 @@ QString libreOfficeExecutable();
 
 // The files LibreOffice writes for `workbooks` (one soffice run), in `outDir`,
 // named after each workbook: CSV unless `filter` names another (such as "pdf").
+// The CSV is UTF-8 with every text cell quoted and numbers as shown, so that
+// a number stored as text shows (readworkbook.py compare --csv).
 // Empty when it succeeds, otherwise the reason.
 QString convertWithLibreOffice(
     const QStringList& workbooks, const QString& outDir,
-    const QString& filter = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"));
+    const QString& filter = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true"));
 
 // RFC 4180 records, as LibreOffice writes its CSV.
 QList<QStringList> parseCsv(const QString& text);

@@ -18,10 +18,20 @@ a leading U+FEFF (Qt's UTF-8 decoding does). TEXT is the cell as a spreadsheet
 shows it: "_xHHHH_" escapes decoded, a number printed with its format's places.
 
 compare: EXPECTED is UTF-8 text: line k (LF-separated) holds row k + 1 as
-comma-separated fields, row 1 is empty. A text cell must read back as its field
-once escapes are decoded; a number cell must print as its field. openpyxl cells
-must be of type "s" or "n" (never a formula). Prints "ROWS CELLS" on success;
-otherwise the first differences on standard error, with exit status 1.
+comma-separated fields, row 1 is empty. Each field must come back as the cell
+the conversion's rule makes of it, worked out here on its own: a plain decimal
+(an optional "-", "0" or an integer part without a leading zero, optionally "."
+and 1 to 30 digits, at most 15 significant digits, not a negative zero) is a
+number cell ("n") holding that value in the format that shows it as written
+("0.00" for two places; "General", or "0" past 11 digits, without a point);
+any other field is a text cell ("s") holding the field once escapes are
+decoded. A cell of another type (a formula, a date, an error) never matches.
+Prints "ROWS CELLS" on success; otherwise the first differences on standard
+error, with exit status 1.
+
+compare --csv: LibreOffice's export of the workbook, written with every text
+cell quoted ("Quote all text cells") and numbers as shown: a text must come
+back quoted and unchanged, a number unquoted and as written.
 
 layout: {"widths": {"B": 59.43, ...}, "ignored": [{"sqref": "A2:G6", ...}],
 "dimension": "A2:G6"}: the columns given a width of their own, as openpyxl reads
@@ -33,7 +43,6 @@ schemas (validatexlsx.py); otherwise the failing parts go to standard error,
 with exit status 1. LibreOffice's CSV export is compared without that: the
 workbook it came from was checked when it was written.
 """
-import csv
 import json
 import re
 import sys
@@ -63,14 +72,26 @@ def shown_number(value, number_format):
     return "%.*f" % (decimals, value)
 
 
-def trimmed(fields):
-    end = len(fields)
-    while end > 0 and fields[end - 1] == "":
+# A plain decimal as the conversion stores it as a number (see compare above).
+PLAIN_DECIMAL = re.compile(r"-?(?:0|[1-9][0-9]*)(?:\.([0-9]{1,30}))?")
+MAX_SIGNIFICANT_DIGITS = 15
+MAX_GENERAL_DIGITS = 11
+
+# A cell as compare sees it: (TYPE, VALUE, FORMAT). TYPE is "s" with the text
+# (escapes decoded), "n" with the number as a float and its number format, ""
+# for no cell, or openpyxl's type for anything else.
+NO_CELL = ("", None, None)
+
+
+def trimmed(cells):
+    end = len(cells)
+    while end > 0 and cells[end - 1] == NO_CELL:
         end -= 1
-    return fields[:end]
+    return cells[:end]
 
 
 def openpyxl_rows(path):
+    """The first sheet's rows from row 1 on, each a list of cells from column A."""
     # openpyxl's own sheet parser, without building a cell object per cell: a
     # million rows take seconds rather than minutes.
     import openpyxl
@@ -89,28 +110,94 @@ def openpyxl_rows(path):
                 expected_row += 1
                 yield []
             expected_row += 1
-            texts = []
+            row = []
             for cell in cells:
                 value, data_type = cell["value"], cell["data_type"]
-                while len(texts) < cell["column"] - 1:
-                    texts.append(("", ""))
+                while len(row) < cell["column"] - 1:
+                    row.append(NO_CELL)
                 if value is None:
-                    texts.append(("", ""))
+                    row.append(NO_CELL)
                 elif data_type == "s":
-                    texts.append(("s", decode_escapes(value)))
+                    row.append(("s", decode_escapes(value), None))
                 elif data_type == "n":
                     style = cell["style_id"]
                     if style not in formats:
                         formats[style] = ReadOnlyCell(sheet, 1, 1, None, "n", style).number_format
-                    texts.append(("n", shown_number(value, formats[style])))
+                    row.append(("n", float(value), formats[style]))
                 else:
-                    texts.append((data_type, "<%s cell %r>" % (data_type, value)))
-            yield texts
+                    row.append((data_type, value, None))
+            yield row
+
+
+def shown_text(cell):
+    data_type, value, number_format = cell
+    if data_type == "s":
+        return value
+    if data_type == "n":
+        return shown_number(value, number_format)
+    return "<%s cell %r>" % (data_type, value)
+
+
+# One field of LibreOffice's CSV and what ends it: a quoted field (group 1) or
+# an unquoted one (group 3).
+CSV_FIELD = re.compile(r'"((?:[^"]|"")*)"(,|\n|$)|([^,"\n]*)(,|\n|$)')
 
 
 def csv_rows(path):
+    """LibreOffice's CSV export with every text quoted, as rows of cells: a
+    quoted field is a text ("s"), an unquoted one a number ("n") as shown."""
     with open(path, newline="", encoding="utf-8") as stream:
-        yield from csv.reader(stream)
+        text = stream.read()
+    row = []
+    at = 0
+    while at < len(text):
+        match = CSV_FIELD.match(text, at)
+        if not match or match.end() == at:
+            raise ValueError("no CSV field at character %d: %r" % (at, text[at:at + 40]))
+        if match.group(1) is not None:
+            row.append(("s", match.group(1).replace('""', '"'), None))
+            end = match.group(2)
+        else:
+            row.append(("n", match.group(3), None) if match.group(3) else NO_CELL)
+            end = match.group(4)
+        at = match.end()
+        if end != ",":
+            yield row
+            row = []
+
+
+def expected_cell(field, shown):
+    """The cell the conversion makes of a field; with `shown`, a number is its
+    text as shown (LibreOffice's CSV) rather than its value and format."""
+    if field == "":
+        return NO_CELL
+    match = PLAIN_DECIMAL.fullmatch(field)
+    if match:
+        significant = field.lstrip("-").replace(".", "").lstrip("0")
+        negative_zero = field.startswith("-") and not significant
+        if len(significant) <= MAX_SIGNIFICANT_DIGITS and not negative_zero:
+            if shown:
+                return ("n", field, None)
+            places = match.group(1)
+            if places:
+                number_format = "0." + "0" * len(places)
+            elif len(field.lstrip("-")) <= MAX_GENERAL_DIGITS:
+                number_format = "General"
+            else:
+                number_format = "0"
+            return ("n", float(field), number_format)
+    return ("s", field, None)
+
+
+def describe(cell):
+    data_type, value, number_format = cell
+    if data_type == "":
+        return "no cell"
+    if data_type == "s":
+        return "text %r" % value[:80]
+    if data_type == "n":
+        return "number %r" % value + (" in format %r" % number_format if number_format else "")
+    return "a %r cell holding %r" % (data_type, value)
 
 
 def column_letters(index):
@@ -145,10 +232,10 @@ def cells(workbook):
 
 def shown(workbook):
     found = {}
-    for row, texts in enumerate(openpyxl_rows(workbook), start=1):
-        for column, (data_type, text) in enumerate(texts):
-            if data_type:
-                found["%s%d" % (column_letters(column), row)] = [data_type, text]
+    for row, cells in enumerate(openpyxl_rows(workbook), start=1):
+        for column, cell in enumerate(cells):
+            if cell != NO_CELL:
+                found["%s%d" % (column_letters(column), row)] = [cell[0], shown_text(cell)]
     json.dump(found, sys.stdout, ensure_ascii=True)
     return 0
 
@@ -165,14 +252,10 @@ def layout(workbook):
 
 
 def compare(expected_path, workbook, csv_path=None):
-    if csv_path:
-        rows = csv_rows(csv_path)
-    else:
-        rows = ([text for _, text in texts] for texts in openpyxl_rows(workbook))
+    rows = csv_rows(csv_path) if csv_path else openpyxl_rows(workbook)
     with open(expected_path, encoding="utf-8", newline="") as stream:
-        expected_text = stream.read()
-    expected = expected_text.split("\n")
-    while expected and not trimmed(expected[-1].split(",")):
+        expected = stream.read().split("\n")
+    while expected and not expected[-1].strip(","):
         expected.pop()
 
     problems = []
@@ -180,14 +263,17 @@ def compare(expected_path, workbook, csv_path=None):
     cell_count = 0
     try:
         for count, actual in enumerate(rows, start=1):
-            want = [] if count == 1 else (expected[count - 2].split(",") if count - 2 < len(expected) else [])
-            got, want = trimmed(actual), trimmed(want)
-            cell_count += sum(1 for text in got if text != "")
+            fields = expected[count - 2].split(",") if 2 <= count <= len(expected) + 1 else []
+            want = trimmed([expected_cell(field, bool(csv_path)) for field in fields])
+            got = trimmed(actual)
+            cell_count += sum(1 for cell in got if cell != NO_CELL)
             if got != want and len(problems) < MAX_REPORTED:
-                for column, (a, b) in enumerate(zip(got + [None] * len(want), want + [None] * len(got))):
+                padding = [NO_CELL] * abs(len(got) - len(want))
+                pairs = zip(got + padding, want + padding)
+                for column, (a, b) in enumerate(pairs):
                     if a != b:
-                        problems.append("row %d column %d: got %r, expected %r"
-                                        % (count, column + 1, (a or "")[:80], (b or "")[:80]))
+                        problems.append("row %d column %d: got %s, expected %s"
+                                        % (count, column + 1, describe(a), describe(b)))
                         break
     except Exception as error:  # a broken workbook: say where reading stopped
         problems.append("cannot read on after row %d: %s: %s" % (count, type(error).__name__, error))

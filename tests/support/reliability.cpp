@@ -1,4 +1,5 @@
 #include "reliability.h"
+#include "testenvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ QString WorkbookAudit::verifyWithLibreOffice() {
 
 void checkAuditWithLibreOffice(WorkbookAudit& audit) {
     if (libreOfficeExecutable().isEmpty())
-        QSKIP("LibreOffice (soffice) is not installed");
+        SKIP_OUTSIDE_CI("LibreOffice (soffice) is not installed");
     const QString problems = audit.verifyWithLibreOffice();
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
     qInfo("LibreOffice read %d workbooks back unchanged", audit.count());
