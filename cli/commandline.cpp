@@ -1,23 +1,12 @@
 #include "commandline.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QHash>
+
 #include <optional>
 
 namespace {
-
-// The value of an option: "--name VALUE", "-n VALUE" or "--name=VALUE".
-// Returns nothing when `arg` is not this option; advances `i` past a separate
-// value.
-std::optional<QString> optionValue(const QStringList& arguments, int& i, const char* shortName,
-                                   const char* longName, bool& missing) {
-    const QString& arg = arguments[i];
-    const QString longPrefix = QLatin1String(longName) + QLatin1Char('=');
-    if (arg.startsWith(longPrefix))
-        return arg.mid(longPrefix.size());
-    if (arg != QLatin1String(longName) && arg != QLatin1String(shortName))
-        return std::nullopt;
-    missing = i + 1 >= arguments.size();
-    return missing ? QString() : arguments[++i];
-}
 
 // "tab" and "\t" name a tab; otherwise the delimiter is the one character.
 std::optional<char> delimiterFromName(const QString& name) {
@@ -45,89 +34,123 @@ std::optional<harvelo::TextEncoding> encodingFromName(const QString& name) {
     return std::nullopt;
 }
 
-// Short options may be combined as getopt takes them: "-qv" is "-q -v", and
-// the first option that takes a value takes the rest ("-o out.xlsx" or
-// "-oout.xlsx", "-qo out.xlsx").
-QStringList separateShortOptions(const QStringList& arguments) {
-    QStringList separated;
-    bool optionsEnded = false;
-    for (const QString& arg : arguments) {
-        if (optionsEnded || arg.size() <= 2 || arg[0] != QLatin1Char('-') ||
-            arg[1] == QLatin1Char('-')) {
-            optionsEnded = optionsEnded || arg == QLatin1String("--");
-            separated << arg;
-            continue;
-        }
-        for (int k = 1; k < arg.size(); ++k) {
-            const QChar option = arg[k];
-            separated << QStringLiteral("-") + option;
-            if (QStringLiteral("ode").contains(option)) {
-                if (k + 1 < arg.size())
-                    separated << arg.mid(k + 1);
-                break;
-            }
-        }
-    }
-    return separated;
+// The option as the user wrote it: "-o" or "--output".
+QString writtenName(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
+
+// The values of the options that take one, handed out in the order given.
+// An option at the very end has none: QCommandLineParser counts it as found
+// but has no value for it.
+class OptionValues {
+public:
+    OptionValues(const QCommandLineParser& parser, QList<QCommandLineOption> options)
+        : parser_(parser), options_(std::move(options)) {}
+
+    std::optional<QString> next(const QCommandLineOption& option) {
+        const QStringList values = parser_.values(option);
+        int& taken = taken_[option.names().first()];
+        if (taken >= values.size())
+            return std::nullopt;
+        return values[taken++];
+    }
+
+    // Whether an option was given without its value.
+    bool anyMissing() const {
+        for (const QCommandLineOption& option : options_) {
+            int given = 0;
+            for (const QString& name : parser_.optionNames())
+                given += option.names().contains(name) ? 1 : 0;
+            if (given > parser_.values(option).size())
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const QCommandLineParser& parser_;
+    const QList<QCommandLineOption> options_;
+    QHash<QString, int> taken_;
+};
 
 }  // namespace
 
-CommandLine parseCommandLine(const QStringList& givenArguments) {
-    const QStringList arguments = separateShortOptions(givenArguments);
+// QCommandLineParser reads the options; the messages, the order in which they
+// are checked and exit status 2 stay ours. Short options combine as getopt
+// takes them ("-qv", "-qo out.xlsx", "-oout.xlsx").
+CommandLine parseCommandLine(const QStringList& arguments) {
+    const QCommandLineOption output({"o", "output"}, QString(), "PATH");
+    const QCommandLineOption delimiter({"d", "delimiter"}, QString(), "CHAR");
+    const QCommandLineOption encoding({"e", "encoding"}, QString(), "NAME");
+    const QCommandLineOption csv(QStringList{"csv"});
+    const QCommandLineOption verbose(QStringList{"v", "verbose"});
+    const QCommandLineOption quiet(QStringList{"q", "quiet"});
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption version(QStringList{"version"});
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.addOptions({output, delimiter, encoding, csv, verbose, quiet, help, version});
+    const bool parsed = parser.parse(arguments);
+
     CommandLine cmd;
     const auto usageError = [&](const QString& message) {
         cmd.action = CommandLine::Action::UsageError;
         cmd.error = message;
         return cmd;
     };
-    bool optionsEnded = false;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        bool missing = false;
-        if (optionsEnded || arg == standardStreamArgument() || !arg.startsWith(QLatin1Char('-'))) {
-            cmd.inputs << arg;
-        } else if (arg == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+    if (!parser.unknownOptionNames().isEmpty()) {
+        return usageError(
+            QStringLiteral("unknown option %1").arg(writtenName(parser.unknownOptionNames()[0])));
+    }
+    // A failure that is no unknown option and no missing value is a value
+    // given to an option that takes none ("--csv=1").
+    OptionValues values(parser, {output, delimiter, encoding});
+    if (!parsed && !values.anyMissing())
+        return usageError(parser.errorText());
+    for (const QString& name : parser.optionNames()) {
+        const QString written = writtenName(name);
+        if (help.names().contains(name)) {
             cmd.action = CommandLine::Action::Help;
             return cmd;
-        } else if (arg == QLatin1String("--version")) {
+        } else if (version.names().contains(name)) {
             cmd.action = CommandLine::Action::Version;
             return cmd;
-        } else if (arg == QLatin1String("-v") || arg == QLatin1String("--verbose")) {
+        } else if (verbose.names().contains(name)) {
             cmd.verbose = true;
-        } else if (arg == QLatin1String("-q") || arg == QLatin1String("--quiet")) {
+        } else if (quiet.names().contains(name)) {
             cmd.quiet = true;
-        } else if (arg == QLatin1String("--csv")) {
+        } else if (csv.names().contains(name)) {
             cmd.format.quoted = true;
-        } else if (auto output = optionValue(arguments, i, "-o", "--output", missing)) {
-            if (missing || output->isEmpty())
-                return usageError(QStringLiteral("%1 needs a path").arg(arg.section('=', 0, 0)));
+        } else if (output.names().contains(name)) {
+            const std::optional<QString> path = values.next(output);
+            if (!path || path->isEmpty())
+                return usageError(QStringLiteral("%1 needs a path").arg(written));
             if (!cmd.output.isEmpty())
                 return usageError(QStringLiteral("--output is given twice (%1 and %2); name "
                                                  "one workbook")
-                                      .arg(cmd.output, *output));
-            cmd.output = *output;
-        } else if (auto delimiter = optionValue(arguments, i, "-d", "--delimiter", missing)) {
-            const std::optional<char> c = delimiterFromName(*delimiter);
-            if (missing || !c)
+                                      .arg(cmd.output, *path));
+            cmd.output = *path;
+        } else if (delimiter.names().contains(name)) {
+            const std::optional<QString> value = values.next(delimiter);
+            const std::optional<char> c = value ? delimiterFromName(*value) : std::nullopt;
+            if (!c)
                 return usageError(QStringLiteral("%1 needs one ASCII character other than a "
                                                  "quote, or 'tab'")
-                                      .arg(arg.section('=', 0, 0)));
+                                      .arg(written));
             cmd.format.delimiter = *c;
             cmd.delimiterGiven = true;
-        } else if (auto encoding = optionValue(arguments, i, "-e", "--encoding", missing)) {
-            const std::optional<harvelo::TextEncoding> e = encodingFromName(*encoding);
-            if (missing || !e)
+        } else if (encoding.names().contains(name)) {
+            const std::optional<QString> value = values.next(encoding);
+            const std::optional<harvelo::TextEncoding> e =
+                value ? encodingFromName(*value) : std::nullopt;
+            if (!e)
                 return usageError(QStringLiteral("%1 needs one of utf-8, utf-16, windows-1258, "
                                                  "windows-1252")
-                                      .arg(arg.section('=', 0, 0)));
+                                      .arg(written));
             cmd.format.encoding = *e;
-        } else {
-            return usageError(QStringLiteral("unknown option %1").arg(arg));
         }
     }
+    cmd.inputs = parser.positionalArguments();
     if (cmd.inputs.isEmpty())
         return usageError(QStringLiteral("no input file given"));
     if (!cmd.output.isEmpty() && cmd.inputs.size() > 1)

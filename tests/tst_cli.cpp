@@ -109,6 +109,12 @@ void TestCli::usage_data() {
         << "harvelo-convert: --output is given twice (x.xlsx and y.xlsx); name one workbook\n";
     QTest::newRow("unknown option among combined ones") << QStringList{"-qx", "good.txt"} << 2 << ""
                                                         << "harvelo-convert: unknown option -x\n";
+    QTest::newRow("combined options end in one without its value")
+        << QStringList{"good.txt", "-qo"} << 2 << ""
+        << "harvelo-convert: -o needs a path\n";
+    QTest::newRow("value for an option that takes none")
+        << QStringList{"--csv=1", "good.txt"} << 2 << ""
+        << "--csv";
     QTest::newRow("help names every option") << QStringList{"--help"} << 0 << "--delimiter CHAR"
                                              << "";
     QTest::newRow("help example for --csv")
@@ -185,6 +191,8 @@ void TestCli::verboseAndQuiet_data() {
         << good << QStringList{"-qv"} << "in.txt -> in.xlsx (2 rows, 4 cells)";
     QTest::newRow("-vqo with its value")
         << good << QStringList{"-vqo", "named.xlsx"} << "in.txt -> named.xlsx (2 rows, 4 cells)";
+    QTest::newRow("-vonamed.xlsx, the value joined")
+        << good << QStringList{"-vonamed.xlsx"} << "in.txt -> named.xlsx (2 rows, 4 cells)";
     QTest::newRow("one of each") << QByteArray("a\n") << QStringList{"-v"}
                                  << "in.txt -> in.xlsx (1 row, 1 cell)";
     // Empty fields leave their cells empty, and a line of them no row the
