@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "console.h"
 #include "progressbar.h"
 #include "standardstreams.h"
 
@@ -17,7 +18,7 @@
 namespace {
 
 void print(std::FILE* out, const QString& text) {
-    std::fputs(text.toUtf8().constData(), out);
+    writeText(out, text);
 }
 
 QString displayName(const QString& argument) {

@@ -4,6 +4,7 @@
 #include "texttable.h"
 
 #include "automation/automationobject.h"
+#include "xlsx/filesystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -267,6 +268,10 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
     if (sameFile(sourcePath, result.outputPath)) {
         result.error = Error(ErrorKind::InvalidArgument,
                              QStringLiteral("the output would overwrite the source file"));
+        return result;
+    }
+    if (const QString device = xlsx::reservedDeviceName(sourcePath); !device.isEmpty()) {
+        result.error = Error(ErrorKind::CannotRead, xlsx::reservedNameMessage(device));
         return result;
     }
     reportOutputExists(result, report);

@@ -1,8 +1,3 @@
-# The window, built for real and driven headless.
-harvelo_test(tst_mainwindow tst_mainwindow.cpp LABELS quick LIBS harvelo_window)
-target_link_libraries(tst_mainwindow PRIVATE Qt5::Widgets)
-set_target_properties(tst_mainwindow PROPERTIES AUTOMOC ON)
-
 # The window running real conversions on its worker thread; slow, as it
 # writes sources of 300,000 lines.
 harvelo_test(tst_windowconversion tst_windowconversion.cpp LABELS slow

@@ -1,40 +1,18 @@
 #include "xlsx/scratchfile.h"
 
-#include <QDir>
-#include <QTemporaryFile>
+#include "xlsx/filesystem.h"
 
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include <QDir>
 
 namespace xlsx {
 
 ScratchFile::ScratchFile(const QString& folder) : folder_(folder) {
-#if defined(Q_OS_LINUX) && defined(O_TMPFILE)
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        auto file = std::make_unique<QFile>();
-        // Unbuffered: pieces are large, and a failed write reports its cause at once.
-        if (file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered,
-                       QFileDevice::AutoCloseHandle)) {
-            file_ = std::move(file);
-            return;
-        }
-        ::close(fd);
-    }
-#endif
-    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.harvelo-XXXXXX"));
-    if (!file->open()) {
+    QString why;
+    file_ = openNamelessFile(folder, &why);
+    if (!file_) {
         status_ = Status::failure(QStringLiteral("cannot create a working file in \"%1\": %2")
-                                      .arg(QDir::toNativeSeparators(folder), file->errorString()));
-        return;
+                                      .arg(QDir::toNativeSeparators(folder), why));
     }
-    // Where the system allows removing an open file, its name goes now.
-    if (QFile::remove(file->fileName()))
-        file->setAutoRemove(false);
-    file_ = std::move(file);
 }
 
 ScratchFile::~ScratchFile() = default;

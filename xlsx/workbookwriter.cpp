@@ -1,6 +1,7 @@
 #include "xlsx/workbookwriter.h"
 
 #include "xlsx/backgroundrowsink.h"
+#include "xlsx/filesystem.h"
 #include "xlsx/packageparts.h"
 #include "xlsx/sheetstream.h"
 #include "xlsx/zipwriter.h"
@@ -20,6 +21,12 @@ constexpr quint64 kZip32Limit = 0xFFFFFFFFu;
 Status cannotSave(const QString& path, const QString& why) {
     return Status::failure(
         QStringLiteral("cannot save \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+}
+
+QString openElsewhereMessage() {
+    return QStringLiteral(
+        "the file is open in another program (Excel?); close it there and "
+        "convert again");
 }
 
 }  // namespace
@@ -80,6 +87,12 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     // Opening the target first catches a missing folder, a folder in the way
     // or a lack of permission before anything is written.
     const QFileInfo info(QDir::fromNativeSeparators(path));
+    if (const QString device = reservedDeviceName(path); !device.isEmpty())
+        return cannotSave(path, reservedNameMessage(device));
+    // A workbook shown in Excel cannot be replaced: say so before the work
+    // rather than after it.
+    if (isOpenElsewhere(path))
+        return cannotSave(path, openElsewhereMessage());
     QSaveFile target(info.filePath());
     if (!target.open(QIODevice::WriteOnly)) {
         if (info.isDir())
@@ -96,8 +109,11 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     status = writePackage(target, created);
     if (!status.ok())
         return cannotSave(path, status.message());
-    if (!target.commit())
-        return cannotSave(path, target.errorString());
+    if (!target.commit()) {
+        // It may have been opened while the rows were written.
+        return cannotSave(path,
+                          isOpenElsewhere(path) ? openElsewhereMessage() : target.errorString());
+    }
     return Status();
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+#include <memory>
+
+// Where Windows and POSIX file systems differ. Each function has one file per
+// platform, chosen by the build: filesystem_posix.cpp, filesystem_win.cpp.
+namespace xlsx {
+
+// A file without a name that anyone could open, in `folder`, that the system
+// removes when the process ends however it ends. Null, with `why` set, when
+// the folder cannot hold one.
+std::unique_ptr<QFileDevice> openNamelessFile(const QString& folder, QString* why);
+
+// Whether another program holds the existing file at `path` open in a way
+// that forbids replacing it (as Excel does with the workbook it shows).
+bool isOpenElsewhere(const QString& path);
+
+// The device name that makes `path` unusable as a file ("CON" for "con.txt"
+// on Windows), or an empty string.
+QString reservedDeviceName(const QString& path);
+
+// What a person reads about such a name, for a source or an output.
+inline QString reservedNameMessage(const QString& device) {
+    return QStringLiteral(
+               "%1 is the name of a device on Windows, not of a file; choose another "
+               "name")
+        .arg(device);
+}
+
+}  // namespace xlsx
