@@ -1,5 +1,6 @@
 #include "xlsx/filesystem.h"
 
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #ifdef Q_OS_LINUX
@@ -32,6 +33,36 @@ std::unique_ptr<QFileDevice> openNamelessFile(const QString& folder, QString* wh
     if (QFile::remove(file->fileName()))
         file->setAutoRemove(false);
     return file;
+}
+
+namespace {
+
+// Qt makes the file without a name where the system can (O_TMPFILE) and
+// links it over the target on commit.
+class SavePendingFile : public PendingFile {
+public:
+    explicit SavePendingFile(const QString& path) : file_(path) {}
+    bool open() { return file_.open(QIODevice::WriteOnly); }
+    QFileDevice& device() override { return file_; }
+    bool commit(QString* why) override {
+        if (file_.commit())
+            return true;
+        *why = file_.errorString();
+        return false;
+    }
+
+private:
+    QSaveFile file_;
+};
+
+}  // namespace
+
+std::unique_ptr<PendingFile> openPendingFile(const QString& path, QString* why) {
+    auto file = std::make_unique<SavePendingFile>(path);
+    if (file->open())
+        return file;
+    *why = file->device().errorString();
+    return nullptr;
 }
 
 bool isOpenElsewhere(const QString&) {

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 namespace xlsx {
@@ -93,26 +92,26 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     // rather than after it.
     if (isOpenElsewhere(path))
         return cannotSave(path, openElsewhereMessage());
-    QSaveFile target(info.filePath());
-    if (!target.open(QIODevice::WriteOnly)) {
+    QString why;
+    std::unique_ptr<PendingFile> target = openPendingFile(info.filePath(), &why);
+    if (!target) {
         if (info.isDir())
             return cannotSave(path, QStringLiteral("that is a folder, not a file"));
         if (!info.absoluteDir().exists()) {
             return cannotSave(path, QStringLiteral("the folder \"%1\" does not exist")
                                         .arg(QDir::toNativeSeparators(info.absolutePath())));
         }
-        return cannotSave(path, target.errorString());
+        return cannotSave(path, why);
     }
     Status status = finishRows();
     if (!status.ok())
         return cannotSave(path, status.message());
-    status = writePackage(target, created);
+    status = writePackage(target->device(), created);
     if (!status.ok())
         return cannotSave(path, status.message());
-    if (!target.commit()) {
+    if (!target->commit(&why)) {
         // It may have been opened while the rows were written.
-        return cannotSave(path,
-                          isOpenElsewhere(path) ? openElsewhereMessage() : target.errorString());
+        return cannotSave(path, isOpenElsewhere(path) ? openElsewhereMessage() : why);
     }
     return Status();
 }
