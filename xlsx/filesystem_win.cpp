@@ -63,14 +63,19 @@ HANDLE createUniqueFile(const std::wstring& prefix, DWORD access, DWORD flags, Q
     return INVALID_HANDLE_VALUE;
 }
 
+// Sets or calls off the deletion of the file when its last handle closes.
+// Calling it off is checked: a workbook renamed into place must not vanish.
 bool markForDeletion(HANDLE handle, bool deleteOnClose) {
     FILE_DISPOSITION_INFO disposition = {};
     disposition.DeleteFile = deleteOnClose ? TRUE : FALSE;
-    if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition))
+    if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition))
         return false;
+    if (deleteOnClose)
+        return true;
     FILE_STANDARD_INFO standard = {};
     return GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
-           bool(standard.DeletePending) == deleteOnClose;
+           !standard.DeletePending;
 }
 
 // Written under a hidden name that the system deletes when the handle
