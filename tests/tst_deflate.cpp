@@ -5,13 +5,12 @@
 #include "xlsx/deflate.h"
 
 #include <QRandomGenerator>
-
-#include <algorithm>
-#include <string>
-
 #include <QtTest>
 
 #include <zlib.h>
+
+#include <algorithm>
+#include <string>
 
 using namespace xlsx;
 
