@@ -270,8 +270,8 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
                              QStringLiteral("the output would overwrite the source file"));
         return result;
     }
-    if (const QString device = xlsx::reservedDeviceName(sourcePath); !device.isEmpty()) {
-        result.error = Error(ErrorKind::CannotRead, xlsx::reservedNameMessage(device));
+    if (const QString problem = xlsx::fileNameProblem(sourcePath); !problem.isEmpty()) {
+        result.error = Error(ErrorKind::CannotRead, problem);
         return result;
     }
     reportOutputExists(result, report);

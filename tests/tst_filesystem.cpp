@@ -1,6 +1,6 @@
 // Paths and files where Windows differs from POSIX: names in Vietnamese,
-// paths past 260 characters, device names, a workbook another program holds
-// open, and a conversion killed halfway. The Windows cases run in the Windows
+// paths past 260 characters, names Windows keeps for itself, a workbook
+// another program holds open, and a conversion killed halfway. The Windows cases run in the Windows
 // build (under Wine here) and are skipped elsewhere.
 #include "convertprocess.h"
 #include "core/conversion.h"
@@ -43,8 +43,8 @@ private slots:
 
     void convertsWherePathsAreUnusual_data();
     void convertsWherePathsAreUnusual();
-    void refusesDeviceNames_data();
-    void refusesDeviceNames();
+    void refusesWindowsNames_data();
+    void refusesWindowsNames();
     void workbookOpenElsewhereIsKept();
     void killedConversionLeavesNothing();
 
@@ -90,41 +90,51 @@ void TestFileSystem::convertsWherePathsAreUnusual() {
              (QStringList{QStringLiteral("tệp nguồn.txt"), QStringLiteral("tệp nguồn.xlsx")}));
 }
 
-void TestFileSystem::refusesDeviceNames_data() {
+void TestFileSystem::refusesWindowsNames_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("output");  // empty: beside the source
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("reason");  // part of the message
     const int read = int(ErrorKind::CannotRead);
     const int save = int(ErrorKind::SaveFailed);
+    const QString device = QStringLiteral(" is the name of a device");
     QTest::newRow("source CON") << "CON"
-                                << "out.xlsx" << read << "CON";
+                                << "out.xlsx" << read << "CON" + device;
     QTest::newRow("source aux.txt") << "aux.txt"
-                                    << "" << read << "AUX";
+                                    << "" << read << "AUX" + device;
     QTest::newRow("source com1.csv") << "com1.csv"
-                                     << "out.xlsx" << read << "COM1";
+                                     << "out.xlsx" << read << "COM1" + device;
     QTest::newRow("output nul") << "list.txt"
-                                << "nul" << save << "NUL";
+                                << "nul" << save << "NUL" + device;
     QTest::newRow("output Lpt3.xlsx") << "list.txt"
-                                      << "Lpt3.xlsx" << save << "LPT3";
+                                      << "Lpt3.xlsx" << save << "LPT3" + device;
     QTest::newRow("output con .xlsx") << "list.txt"
-                                      << "con .xlsx" << save << "CON";
+                                      << "con .xlsx" << save << "CON" + device;
+    // A stream inside list.txt, not a file of its own.
+    QTest::newRow("source list.txt:x") << "list.txt:x"
+                                       << "out.xlsx" << read << "\":\" cannot be in a file name";
+    QTest::newRow("output list.txt:x") << "list.txt"
+                                       << "list.txt:x" << save << "\":\" cannot be in a file name";
+    QTest::newRow("output what?.xlsx") << "list.txt"
+                                       << "what?.xlsx" << save << "\"?\" cannot be in a file name";
+    QTest::newRow("output out.xlsx.") << "list.txt"
+                                      << "out.xlsx." << save << "drops a dot or space at the end";
 }
 
-void TestFileSystem::refusesDeviceNames() {
+void TestFileSystem::refusesWindowsNames() {
     if (!kWindows)
-        QSKIP("these names are plain file names outside Windows");
+        QSKIP("these are plain file names outside Windows");
     QFETCH(QString, source);
     QFETCH(QString, output);
     QFETCH(int, kind);
-    QFETCH(QString, device);
+    QFETCH(QString, reason);
     writeFixture(dir_->filePath(QStringLiteral("list.txt")), kSource);
     const ConversionResult result =
         convertFile(dir_->filePath(source), output.isEmpty() ? QString() : dir_->filePath(output));
     QCOMPARE(int(result.error.kind), kind);
-    QVERIFY2(result.error.message.contains(device + QStringLiteral(" is the name of a device")),
-             qPrintable(result.error.message));
+    QVERIFY2(result.error.message.contains(reason), qPrintable(result.error.message));
     QCOMPARE(entries(dir_->path()), QStringList{QStringLiteral("list.txt")});
+    QCOMPARE(readBytes(dir_->filePath(QStringLiteral("list.txt"))), kSource);
 }
 
 void TestFileSystem::workbookOpenElsewhereIsKept() {

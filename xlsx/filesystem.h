@@ -35,16 +35,10 @@ std::unique_ptr<PendingFile> openPendingFile(const QString& path, QString* why);
 // that forbids replacing it (as Excel does with the workbook it shows).
 bool isOpenElsewhere(const QString& path);
 
-// The device name that makes `path` unusable as a file ("CON" for "con.txt"
-// on Windows), or an empty string.
-QString reservedDeviceName(const QString& path);
-
-// What a person reads about such a name, for a source or an output.
-inline QString reservedNameMessage(const QString& device) {
-    return QStringLiteral(
-               "%1 is the name of a device on Windows, not of a file; choose another "
-               "name")
-        .arg(device);
-}
+// Why the last part of `path` cannot name a file on this system (on
+// Windows: a device name such as CON or aux.txt, a character such as : or ?,
+// which would open something else than a file, or a final dot or space,
+// which Windows drops), for a person to read; empty when it can.
+QString fileNameProblem(const QString& path);
 
 }  // namespace xlsx

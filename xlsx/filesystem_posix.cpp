@@ -69,7 +69,7 @@ bool isOpenElsewhere(const QString&) {
     return false;  // an open file never stops a rename over it here
 }
 
-QString reservedDeviceName(const QString&) {
+QString fileNameProblem(const QString&) {
     return QString();
 }
 

@@ -86,8 +86,8 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     // Opening the target first catches a missing folder, a folder in the way
     // or a lack of permission before anything is written.
     const QFileInfo info(QDir::fromNativeSeparators(path));
-    if (const QString device = reservedDeviceName(path); !device.isEmpty())
-        return cannotSave(path, reservedNameMessage(device));
+    if (const QString problem = fileNameProblem(path); !problem.isEmpty())
+        return cannotSave(path, problem);
     // A workbook shown in Excel cannot be replaced: say so before the work
     // rather than after it.
     if (isOpenElsewhere(path))
