@@ -88,6 +88,10 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     const QFileInfo info(QDir::fromNativeSeparators(path));
     if (const QString problem = fileNameProblem(path); !problem.isEmpty())
         return cannotSave(path, problem);
+    // Where the system would only refuse the rename at the end (Windows),
+    // a folder in the way is caught here too.
+    if (info.isDir())
+        return cannotSave(path, QStringLiteral("that is a folder, not a file"));
     // A workbook shown in Excel cannot be replaced: say so before the work
     // rather than after it.
     if (isOpenElsewhere(path))
@@ -95,8 +99,6 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     QString why;
     std::unique_ptr<PendingFile> target = openPendingFile(info.filePath(), &why);
     if (!target) {
-        if (info.isDir())
-            return cannotSave(path, QStringLiteral("that is a folder, not a file"));
         if (!info.absoluteDir().exists()) {
             return cannotSave(path, QStringLiteral("the folder \"%1\" does not exist")
                                         .arg(QDir::toNativeSeparators(info.absolutePath())));
