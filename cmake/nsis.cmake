@@ -24,19 +24,20 @@ set(verb "Software\\\\Classes\\\\SystemFileAssociations\\\\.txt\\\\shell\\\\Harv
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   WriteRegStr HKCU '${verb}' 'MUIVerb' 'Chuyển sang Excel'
   WriteRegStr HKCU '${verb}' 'Icon' '$INSTDIR\\\\harvelo.exe'
-  WriteRegStr HKCU '${verb}\\\\command' '' '\"$INSTDIR\\\\harvelo.exe\" --convert \"%1\"'")
+  WriteRegStr HKCU '${verb}\\\\command' '' '\\\"$INSTDIR\\\\harvelo.exe\\\" --convert \\\"%1\\\"'")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
   DeleteRegKey HKCU '${verb}'")
 
 # CMake's own installer script, made to install for the current user: it
 # asks for no administrator, writes under HKCU and makes the shortcut in the
-# user's Start menu. Unicode, for the verb's Vietnamese name.
+# user's Start menu. A 64-bit installer (Wine here runs 64-bit programs
+# only) and Unicode, for the verb's Vietnamese name.
 file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in template)
 string(REPLACE "RequestExecutionLevel admin" "RequestExecutionLevel user" template "${template}")
 string(REPLACE "SetShellVarContext all" "SetShellVarContext current" template "${template}")
 string(REPLACE "HKLM \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
     "HKCU \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" template "${template}")
-string(REPLACE "!define VERSION" "Unicode true\n  !define VERSION" template "${template}")
+string(REPLACE "!define VERSION" "Target amd64-unicode\n  !define VERSION" template "${template}")
 file(WRITE ${PROJECT_BINARY_DIR}/nsis/NSIS.template.in "${template}")
 configure_file(${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.InstallOptions.ini.in
     ${PROJECT_BINARY_DIR}/nsis/NSIS.InstallOptions.ini.in COPYONLY)
