@@ -77,7 +77,9 @@ void TestFileSystem::convertsWherePathsAreUnusual() {
     const QString source = writeFixture(path + QStringLiteral("/tệp nguồn.txt"), kSource);
     const QString output = path + QStringLiteral("/tệp nguồn.xlsx");
     if (command) {
-        const ConvertRun run = runConvert({source}, path);
+        // From a short folder: Windows cannot start a program in a folder of
+        // more than 260 characters, though the program can use one.
+        const ConvertRun run = runConvert({source}, dir_->path());
         QVERIFY2(run.ok(), qPrintable(run.output()));
     } else {
         const ConversionResult result = convertFile(source, QString());
