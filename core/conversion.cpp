@@ -274,6 +274,12 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
         result.error = Error(ErrorKind::CannotRead, problem);
         return result;
     }
+    // In our words: the system's differ from one system to the next.
+    if (!QFileInfo::exists(sourcePath)) {
+        result.error =
+            Error(ErrorKind::CannotRead, QStringLiteral("cannot open the file: it does not exist"));
+        return result;
+    }
     reportOutputExists(result, report);
     // The source is read and checked before the server starts, so a file that
     // cannot be converted costs nothing and leaves nothing behind.
