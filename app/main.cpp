@@ -1,14 +1,35 @@
 #include "applicationfont.h"
 #include "mainwindow.h"
 
+#include "core/conversion.h"
 #include "core/processsignals.h"
 #include "harvelo/version.h"
 #include "spreadsheet/spreadsheetserver.h"
+#include "statustexts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
+#include <QMessageBox>
 
 #include <cstdlib>
+
+namespace {
+
+// "harvelo --convert FILE", what Explorer's verb on .txt files runs: the
+// workbook goes beside the file, and only a failure is shown.
+int convertWithoutWindow(const QString& source) {
+    const harvelo::ConversionResult result = harvelo::convertFile(source, QString());
+    if (result.ok())
+        return 0;
+    QMessageBox::warning(nullptr, QStringLiteral("Harvelo"),
+                         QStringLiteral("%1\n\n%2\n\n%3")
+                             .arg(harvelo::status::failed(result.error.kind),
+                                  QDir::toNativeSeparators(source), result.error.withLine()));
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -28,6 +49,9 @@ int main(int argc, char* argv[]) {
     harvelo::turnWriteSignalsIntoErrors();
 
     spreadsheet::registerServer();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--convert"))
+        return convertWithoutWindow(arguments[2]);
 
     MainWindow w;
     w.show();

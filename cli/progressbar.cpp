@@ -1,5 +1,7 @@
 #include "progressbar.h"
 
+#include "console.h"
+
 ProgressBar::ProgressBar(std::FILE* out, QString label) : out_(out), label_(std::move(label)) {
     clock_.start();
 }
@@ -25,7 +27,7 @@ void ProgressBar::progress(int linesWritten, int lineCount) {
                              .arg(percent, 3)
                              .arg(rate)
                              .arg(seconds, 0, 'f', 1);
-    std::fputs(line.toUtf8().constData(), out_);
+    writeText(out_, line);
     std::fflush(out_);
     drawn_ = true;
 }
@@ -33,7 +35,7 @@ void ProgressBar::progress(int linesWritten, int lineCount) {
 void ProgressBar::clear() {
     if (!drawn_)
         return;
-    std::fputs("\r\x1b[K", out_);
+    writeText(out_, QStringLiteral("\r\x1b[K"));
     std::fflush(out_);
     drawn_ = false;
 }

@@ -1,5 +1,7 @@
 #include "standardstreams.h"
 
+#include "console.h"
+
 #ifdef Q_OS_WIN
 #include <fcntl.h>
 #include <io.h>
@@ -27,7 +29,7 @@ bool isTerminal(std::FILE* stream) {
 }
 
 void print(std::FILE* out, const QString& text) {
-    std::fputs(text.toUtf8().constData(), out);
+    writeText(out, text);
 }
 
 QString escapeControls(const QString& text) {

@@ -2,7 +2,13 @@
 # makes of it (harvelo_VERSION_ARCH.deb in the build folder).
 include(GNUInstallDirs)
 
-install(TARGETS harvelo harvelo-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+    # One folder holds everything, as on Windows programs find their DLLs beside them.
+    install(TARGETS harvelo harvelo-convert RUNTIME DESTINATION .)
+    include(${CMAKE_CURRENT_LIST_DIR}/windows.cmake)
+else()
+    install(TARGETS harvelo harvelo-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 if(UNIX AND NOT APPLE)
     install(FILES ${PROJECT_SOURCE_DIR}/app/harvelo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -20,8 +26,13 @@ set(CPACK_PACKAGE_NAME harvelo)
 set(CPACK_PACKAGE_VENDOR Harvelo)
 set(CPACK_PACKAGE_CONTACT "Harvelo developers <harvelo@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert comma-separated text files into Excel workbooks")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/nsis.cmake)
+    include(CPack)
+    return()
+endif()
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

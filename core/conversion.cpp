@@ -4,6 +4,7 @@
 #include "texttable.h"
 
 #include "automation/automationobject.h"
+#include "common/filenames.h"
 #include "common/standardoutput.h"
 
 #include <QBuffer>
@@ -226,6 +227,16 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
     if (sameFile(sourcePath, result.outputPath)) {
         result.error = Error(ErrorKind::InvalidArgument,
                              QStringLiteral("the output would overwrite the source file"));
+        return result;
+    }
+    if (const QString problem = fileNameProblem(sourcePath); !problem.isEmpty()) {
+        result.error = Error(ErrorKind::CannotRead, problem);
+        return result;
+    }
+    // In our words: the system's differ from one system to the next.
+    if (!QFileInfo::exists(sourcePath)) {
+        result.error =
+            Error(ErrorKind::CannotRead, QStringLiteral("cannot open the file: it does not exist"));
         return result;
     }
     reportOutputExists(result, report);

@@ -10,6 +10,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <string>
+
 using namespace xlsx;
 
 namespace {
@@ -62,6 +65,8 @@ private slots:
     void piecesJoinIntoOneStream();
     void sinkFailureIsReported();
     void workersStartWithASecondPiece();
+    void crcsCombine_data();
+    void crcsCombine();
 };
 
 void TestDeflate::piecesJoinIntoOneStream_data() {
@@ -175,6 +180,31 @@ void TestDeflate::workersStartWithASecondPiece() {
     QCOMPARE(threadCount(), before + 4);
     QVERIFY(deflater.finish().ok());
     QCOMPARE(deflater.size(), quint64(text.size()));
+}
+
+void TestDeflate::crcsCombine_data() {
+    QTest::addColumn<quint64>("sizeB");
+    QTest::newRow("empty") << quint64(0);
+    QTest::newRow("small") << quint64(1000);
+    // Past what a 32-bit length holds, as zlib's is on Windows.
+    QTest::newRow("over 4 GiB") << (quint64(5) << 30) + 7;
+}
+
+void TestDeflate::crcsCombine() {
+    QFETCH(quint64, sizeB);
+    // B is zeros, streamed: its CRC alone, and A's carried on through it.
+    const QByteArray a = "một khối đầu";
+    const quint32 crcA = xlsx::crc32Of(0, a.data(), size_t(a.size()));
+    const std::string zeros(1 << 20, '\0');
+    quint32 crcB = 0;
+    quint32 crcAB = crcA;
+    for (quint64 left = sizeB; left > 0;) {
+        const size_t step = size_t(std::min<quint64>(left, zeros.size()));
+        crcB = xlsx::crc32Of(crcB, zeros.data(), step);
+        crcAB = xlsx::crc32Of(crcAB, zeros.data(), step);
+        left -= step;
+    }
+    QCOMPARE(xlsx::crc32Combine(crcA, crcB, sizeB), crcAB);
 }
 
 QTEST_GUILESS_MAIN(TestDeflate)

@@ -75,7 +75,14 @@ quint32 crc32Of(quint32 crc, const char* data, size_t size) {
 }
 
 quint32 crc32Combine(quint32 crcA, quint32 crcB, quint64 sizeB) {
-    return quint32(crc32_combine64(crcA, crcB, z_off64_t(sizeB)));
+    // zlib's lengths are z_off_t, 32 bits on Windows. Combining is linear:
+    // combine(a, b, n) = combine(a, 0, n) ^ b, and moving a past n bytes can
+    // be done in steps, so sizes of 4 GiB and more go in steps of 1 GiB.
+    constexpr quint64 kStep = quint64(1) << 30;
+    uLong crc = crcA;
+    for (; sizeB > kStep; sizeB -= kStep)
+        crc = crc32_combine(crc, 0, z_off_t(kStep));
+    return quint32(crc32_combine(crc, crcB, z_off_t(sizeB)));
 }
 
 ParallelDeflater::ParallelDeflater(Sink sink, int threads, int level)

@@ -10,9 +10,8 @@
 namespace xlsx {
 
 // A working file without a name, in a given folder: it disappears with the
-// process however that ends, so nothing is ever left behind. Where the system
-// cannot make a nameless file, the file gets a hidden name that is removed at
-// once (and, where even that is refused, when the file is closed).
+// process however that ends, so nothing is ever left behind (see
+// openNamelessFile for how each system does it).
 class ScratchFile {
 public:
     // Opens one in `folder`; check status().

@@ -2,14 +2,16 @@
 
 #include "xlsx/backgroundrowsink.h"
 #include "xlsx/devicewrite.h"
+#include "xlsx/filesystem.h"
 #include "xlsx/packageparts.h"
 #include "xlsx/scratchfile.h"
 #include "xlsx/sheetstream.h"
 #include "xlsx/zipwriter.h"
 
+#include "common/filenames.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 namespace xlsx {
@@ -32,6 +34,12 @@ Status cannotRead(const QFileDevice& workingFile) {
         FailureCode::CannotWrite,
         QStringLiteral("cannot read the working file: %1").arg(workingFile.errorString()),
         workingFile.errorString());
+}
+
+QString openElsewhereMessage() {
+    return QStringLiteral(
+        "the file is open in another program (Excel?); close it there and "
+        "convert again");
 }
 
 }  // namespace
@@ -108,14 +116,22 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     // Opening the target first catches a missing folder, a folder in the way
     // or a lack of permission before anything is written.
     const QFileInfo info(QDir::fromNativeSeparators(path));
-    QSaveFile target(info.filePath());
-    if (!target.open(QIODevice::WriteOnly)) {
+    if (const QString problem = harvelo::fileNameProblem(path); !problem.isEmpty())
+        return cannotSave(path, FailureCode::CannotWrite, problem);
+    // Where the system would only refuse the rename at the end (Windows),
+    // a folder in the way is caught here too.
+    if (info.isDir())
+        return cannotSave(path, FailureCode::CannotWrite,
+                          QStringLiteral("that is a folder, not a file"));
+    // A workbook shown in Excel cannot be replaced: say so before the work
+    // rather than after it.
+    if (isOpenElsewhere(path))
+        return cannotSave(path, FailureCode::OutputOpenElsewhere, openElsewhereMessage());
+    QString why;
+    std::unique_ptr<PendingFile> target = openPendingFile(info.filePath(), &why);
+    if (!target) {
         const int error = errno;
         const QString folder = QDir::toNativeSeparators(info.absolutePath());
-        if (info.isDir()) {
-            return cannotSave(path, FailureCode::CannotWrite,
-                              QStringLiteral("that is a folder, not a file"));
-        }
         if (QFileInfo(info.absolutePath()).isFile()) {
             return cannotSave(path, FailureCode::OutputFolderUnusable,
                               QStringLiteral("\"%1\" is a file, not a folder").arg(folder));
@@ -124,12 +140,12 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
             return cannotSave(path, FailureCode::OutputFolderUnusable,
                               QStringLiteral("the folder \"%1\" does not exist").arg(folder));
         }
-        return cannotSave(path, failureFromSystemError(error), target.errorString());
+        return cannotSave(path, failureFromSystemError(error), why);
     }
     Status status = finishRows();
     if (!status.ok())
         return cannotSave(path, status);
-    status = writePackage(target, created);
+    status = writePackage(target->device(), created);
     if (!status.ok())
         return cannotSave(path, status);
     // A replaced workbook keeps its mode, a read-only one included (the new
@@ -141,9 +157,12 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     };
     const QFileDevice::Permissions earlierMode =
         info.exists() ? modeOf(info.filePath()) : QFileDevice::Permissions();
-    if (!target.commit()) {
+    if (!target->commit(&why)) {
         const int error = errno;
-        return cannotSave(path, failureFromSystemError(error), target.errorString());
+        // It may have been opened while the rows were written.
+        if (isOpenElsewhere(path))
+            return cannotSave(path, FailureCode::OutputOpenElsewhere, openElsewhereMessage());
+        return cannotSave(path, failureFromSystemError(error), why);
     }
     if (earlierMode && modeOf(info.filePath()) != earlierMode)
         QFile::setPermissions(info.filePath(), earlierMode);

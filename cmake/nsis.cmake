@@ -1,0 +1,44 @@
+# The Windows installer (cpack -G NSIS, Debian's nsis) and a zip of the same
+# folder: Harvelo-<version>-win64.exe and .zip in the build folder.
+# The installer needs no administrator: it installs for the current user into
+# %LOCALAPPDATA%\Programs\Harvelo, with a Start-menu shortcut, an uninstaller
+# and the Explorer verb "Chuyển sang Excel" on .txt files.
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_FILE_NAME Harvelo-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Harvelo)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Harvelo)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_NSIS_PACKAGE_NAME Harvelo)
+set(CPACK_NSIS_DISPLAY_NAME Harvelo)
+set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/app/harvelo.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/app/harvelo.ico)
+set(CPACK_NSIS_INSTALLED_ICON_NAME harvelo.exe)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_PACKAGE_EXECUTABLES harvelo Harvelo)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+
+# The verb runs the window's program, which converts the file without showing
+# a window and speaks only when the conversion fails.
+set(verb "Software\\\\Classes\\\\SystemFileAssociations\\\\.txt\\\\shell\\\\Harvelo")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+  WriteRegStr HKCU '${verb}' 'MUIVerb' 'Chuyển sang Excel'
+  WriteRegStr HKCU '${verb}' 'Icon' '$INSTDIR\\\\harvelo.exe'
+  WriteRegStr HKCU '${verb}\\\\command' '' '\\\"$INSTDIR\\\\harvelo.exe\\\" --convert \\\"%1\\\"'")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  DeleteRegKey HKCU '${verb}'")
+
+# CMake's own installer script, made to install for the current user: it
+# asks for no administrator, writes under HKCU and makes the shortcut in the
+# user's Start menu. A 64-bit installer (Wine here runs 64-bit programs
+# only) and Unicode, for the verb's Vietnamese name.
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in template)
+string(REPLACE "RequestExecutionLevel admin" "RequestExecutionLevel user" template "${template}")
+string(REPLACE "SetShellVarContext all" "SetShellVarContext current" template "${template}")
+string(REPLACE "HKLM \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+    "HKCU \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" template "${template}")
+string(REPLACE "!define VERSION" "Target amd64-unicode\n  !define VERSION" template "${template}")
+file(WRITE ${PROJECT_BINARY_DIR}/nsis/NSIS.template.in "${template}")
+configure_file(${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.InstallOptions.ini.in
+    ${PROJECT_BINARY_DIR}/nsis/NSIS.InstallOptions.ini.in COPYONLY)
+list(PREPEND CMAKE_MODULE_PATH ${PROJECT_BINARY_DIR}/nsis)

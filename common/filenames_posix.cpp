@@ -1,0 +1,10 @@
+#include "common/filenames.h"
+
+namespace harvelo {
+
+// Any name but "" and "/" parts is a file name here, and those never reach us.
+QString fileNameProblem(const QString&) {
+    return QString();
+}
+
+}  // namespace harvelo

@@ -1,0 +1,52 @@
+#include "common/filenames.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace harvelo {
+
+QString fileNameProblem(const QString& path) {
+    const QString name = QFileInfo(QDir::fromNativeSeparators(path)).fileName();
+    for (const QChar c : name) {
+        // ':' would name a stream inside another file; the others are wildcards,
+        // redirections or control characters.
+        if (c.unicode() < 32 || QStringLiteral("<>:\"|?*").contains(c))
+            return QStringLiteral(
+                       "\"%1\" cannot be in a file name on Windows; choose another "
+                       "name")
+                .arg(c.unicode() < 32
+                         ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                         : QString(c));
+    }
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return QStringLiteral(
+            "Windows drops a dot or space at the end of a file name; choose a "
+            "name without one");
+    // The device names hold whatever follows the first dot, and trailing
+    // spaces: "nul.txt" and "aux .csv" are the devices NUL and AUX.
+    QString stem = name.left(name.indexOf(QLatin1Char('.'))).toUpper();
+    while (stem.endsWith(QLatin1Char(' ')))
+        stem.chop(1);
+    static const QStringList kDevices = {
+        QStringLiteral("CON"),    QStringLiteral("PRN"),    QStringLiteral("AUX"),
+        QStringLiteral("NUL"),    QStringLiteral("CONIN$"), QStringLiteral("CONOUT$"),
+        QStringLiteral("CLOCK$"),
+    };
+    bool device = kDevices.contains(stem);
+    // COM1 to COM9 and LPT1 to LPT9, and the superscript digits ¹ ² ³.
+    if (stem.size() == 4 &&
+        (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))) {
+        const QChar digit = stem.at(3);
+        device = (digit >= QLatin1Char('1') && digit <= QLatin1Char('9')) || digit == QChar(0xB9) ||
+                 digit == QChar(0xB2) || digit == QChar(0xB3);
+    }
+    if (device)
+        return QStringLiteral(
+                   "%1 is the name of a device on Windows, not of a file; choose "
+                   "another name")
+            .arg(stem);
+    return QString();
+}
+
+}  // namespace harvelo
