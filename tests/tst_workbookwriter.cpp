@@ -6,10 +6,11 @@
 #include "xlsx/sheetxml.h"
 #include "xlsx/workbookwriter.h"
 
+#include "convertprocess.h"
 #include "workbookreader.h"
-#include "workbookvalidation.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -156,31 +157,52 @@ QString writeWithOurWriter(const Cells& cells, const QString& path) {
     return status.ok() ? QString() : status.message();
 }
 
-// The names of a zip file's entries in order, read with Python's zipfile.
-QStringList zipNames(const QString& path) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, zipfile; "
-                                 "print('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))"),
-                  path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
+// A workbook's parts in the order of its zip, read by Python's zipfile rather
+// than our own code, once each XML part has passed the schema check.
+struct WorkbookParts {
+    QString error;  // the schema check's lines, or why the workbook was not read
+    QStringList names;
+    QHash<QString, QByteArray> contents;
+};
 
-// A part of a workbook, read with Python's zipfile rather than our own code.
-QByteArray zipPart(const QString& path, const QString& part) {
-    QProcess python;
-    python.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys, zipfile; "
-                        "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-         path, part});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        return QByteArray();
-    return python.readAllStandardOutput();
+// One run of Python for the whole workbook, not one per part: validatexlsx.py
+// checks it, then every part follows as "NAME\nSIZE\n" and its bytes.
+WorkbookParts readParts(const QString& path) {
+    static const QString script = QStringLiteral(
+        "import os, sys, zipfile\n"
+        "sys.path.insert(0, os.path.dirname(sys.argv[1]))\n"
+        "import validatexlsx\n"
+        "problem = validatexlsx.validate(sys.argv[2])\n"
+        "if problem:\n"
+        "    sys.exit(problem)\n"
+        "book = zipfile.ZipFile(sys.argv[2])\n"
+        "for name in book.namelist():\n"
+        "    data = book.read(name)\n"
+        "    sys.stdout.buffer.write(b'%s\\n%d\\n' % (name.encode(), len(data)) + data)\n");
+    WorkbookParts parts;
+    const ProcessRun run =
+        runPython({QStringLiteral("-c"), script, QStringLiteral(HARVELO_VALIDATE_XLSX), path});
+    if (!run.ok()) {
+        parts.error = path + QStringLiteral(": ") + run.output().trimmed();
+        return parts;
+    }
+    const QByteArray& out = run.rawOut;
+    for (qsizetype at = 0; at < out.size();) {
+        const qsizetype nameEnd = out.indexOf('\n', at);
+        const qsizetype sizeEnd = nameEnd < 0 ? -1 : out.indexOf('\n', nameEnd + 1);
+        bool sized = false;
+        const qsizetype size =
+            sizeEnd < 0 ? 0 : out.mid(nameEnd + 1, sizeEnd - nameEnd - 1).toLongLong(&sized);
+        if (!sized || sizeEnd + 1 + size > out.size()) {
+            parts.error = path + QStringLiteral(": the parts came back cut off");
+            return parts;
+        }
+        const QString name = QString::fromUtf8(out.mid(at, nameEnd - at));
+        parts.names << name;
+        parts.contents.insert(name, out.mid(sizeEnd + 1, size));
+        at = sizeEnd + 1 + size;
+    }
+    return parts;
 }
 
 // Numbers may be spelled differently (libxlsxwriter's %.16G against our
@@ -356,18 +378,19 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells() {
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({QStringLiteral("library.xlsx"), QStringLiteral("ours.xlsx")}));
 
-    QCOMPARE(validateWorkbookParts(ours), QString());
-    QCOMPARE(validateWorkbookParts(library), QString());
+    const WorkbookParts mine = readParts(ours);
+    QCOMPARE(mine.error, QString());
+    const WorkbookParts theirs = readParts(library);
+    QCOMPARE(theirs.error, QString());
 
-    const QStringList parts = zipNames(library);
-    QVERIFY(parts.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
-    QCOMPARE(zipNames(ours), parts);
-    for (const QString& part : parts) {
-        const QByteArray mine = zipPart(ours, part);
-        const QByteArray theirs = zipPart(library, part);
-        QVERIFY2(!mine.isEmpty() && !theirs.isEmpty(), qPrintable(part));
+    QVERIFY(theirs.names.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QCOMPARE(mine.names, theirs.names);
+    for (const QString& part : theirs.names) {
+        const QByteArray ourXml = mine.contents.value(part);
+        const QByteArray theirXml = theirs.contents.value(part);
+        QVERIFY2(!ourXml.isEmpty() && !theirXml.isEmpty(), qPrintable(part));
         QStringList unparsed;
-        QCOMPARE(comparable(mine, &unparsed), comparable(theirs, &unparsed));
+        QCOMPARE(comparable(ourXml, &unparsed), comparable(theirXml, &unparsed));
         QVERIFY2(unparsed.isEmpty(), qPrintable(part + ": " + unparsed.join(", ")));
     }
 }
