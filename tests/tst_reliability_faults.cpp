@@ -293,7 +293,8 @@ void TestReliabilityFaults::outputFolderNotWritable() {
             QSKIP("cannot switch to user 65534 here");
         if (run.err.contains("cannot open the file"))
             QSKIP("user 65534 cannot reach the test folder");
-        QCOMPARE(run.exitCode, 1);
+        const QString differs = refusalDiffers(run, source_, ".*Permission denied.*");
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
         error = run.err;
     } else {
         // Only the effective user changes, so root comes back afterwards.
@@ -327,7 +328,8 @@ void TestReliabilityFaults::outputIsAFolder() {
     QString error;
     if (command) {
         const ConvertRun run = runConvert({"-o", output_, source_}, inDir_, environment());
-        QCOMPARE(run.exitCode, 1);
+        const QString differs = refusalDiffers(run, source_, ".*that is a folder, not a file.*");
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
         error = run.err;
     } else {
         error = convertThroughProcedure();
@@ -377,6 +379,10 @@ void TestReliabilityFaults::diskFull() {
         const ConvertRun run = held.finish();
         QVERIFY(run.finished);
         ok = run.exitCode == 0;
+        const QString differs =
+            ok ? outcomeDiffers(run, 0, {})
+               : refusalDiffers(run, source_, ".*(File too large|No space left on device).*");
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
         error = run.err;
     } else {
         error = inWindowLikeChild([&] {
@@ -522,11 +528,8 @@ void TestReliabilityFaults::killed() {
         QVERIFY2(!QFileInfo::exists(output_), "a partial workbook is at the output path");
     }
     QVERIFY2(inTemp.isEmpty(), qPrintable(inTemp.join(", ")));
-    // A leftover in the output folder must not pass for a workbook.
-    for (const QString& name : entries(outDir_)) {
-        if (name != "result.xlsx")
-            QVERIFY2(!name.endsWith(".xlsx", Qt::CaseInsensitive), qPrintable(name));
-    }
+    // Nothing is left beside the earlier workbook: the working files had no name.
+    QCOMPARE(entries(outDir_), earlier ? QStringList{"result.xlsx"} : QStringList());
 }
 
 void TestReliabilityFaults::everyWorkbookOpensInLibreOffice() {
