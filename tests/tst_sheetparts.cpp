@@ -1,0 +1,170 @@
+// The sheet's head and tail and the styles part, byte for byte as
+// libxlsxwriter (Debian's 1.1.4) writes them for the same cells (constant-memory mode):
+// a fault here shows in seconds, before the slow part-by-part comparison in
+// tst_workbookwriter.
+#include "xlsx/packageparts.h"
+#include "xlsx/sheetxml.h"
+
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+using namespace xlsx;
+
+namespace {
+
+// One number cell: 0-based row and column, its style (0: none) and value.
+struct NumberCell {
+    int row;
+    int column;
+    int style;
+    double value;
+};
+
+// A column that must be widened, and the text that widens it.
+struct WideText {
+    int column;
+    QString text;
+};
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+
+const char kSheetStart[] =
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+
+const char kSheetView[] =
+    "<sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+    "<sheetFormatPr defaultRowHeight=\"15\"/>";
+
+const char kPageMargins[] =
+    "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+    "footer=\"0.3\"/>";
+
+// The whole sheet: head, the cells one row each, tail.
+std::string sheetOf(const std::vector<NumberCell>& cells, const std::vector<WideText>& wide) {
+    SheetExtent extent;
+    ColumnWidths widths;
+    for (const NumberCell& cell : cells)
+        extent.add(cell.row, cell.column);
+    for (const WideText& text : wide)
+        widths.addText(text.column, text.text);
+    std::string rows;
+    for (const NumberCell& cell : cells) {
+        beginRow(rows, cell.row);
+        appendNumberCell(rows, cell.row, cell.column, cell.style, cell.value);
+        endRow(rows);
+    }
+    return sheetHead(extent, widths) + rows + sheetTail(extent);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::vector<NumberCell>)
+Q_DECLARE_METATYPE(std::vector<WideText>)
+Q_DECLARE_METATYPE(std::vector<QByteArray>)
+
+class TestSheetParts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sheet_data();
+    void sheet();
+    void styles_data();
+    void styles();
+};
+
+void TestSheetParts::sheet_data() {
+    QTest::addColumn<std::vector<NumberCell>>("cells");
+    QTest::addColumn<std::vector<WideText>>("wide");
+    QTest::addColumn<QByteArray>("expected");
+
+    // No cells: the used range is A1, sheetData is empty and nothing is ignored.
+    QTest::newRow("no cells") << std::vector<NumberCell>{} << std::vector<WideText>{}
+                              << QByteArray(kDeclaration) + kSheetStart +
+                                     "<dimension ref=\"A1\"/>" + kSheetView + "<sheetData/>" +
+                                     kPageMargins + "</worksheet>";
+    // One cell is a range of one name, not "A2:A2".
+    QTest::newRow("one cell") << std::vector<NumberCell>{{1, 0, 0, 1.0}} << std::vector<WideText>{}
+                              << QByteArray(kDeclaration) + kSheetStart +
+                                     "<dimension ref=\"A2\"/>" + kSheetView +
+                                     "<sheetData><row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"
+                                     "</sheetData>" +
+                                     kPageMargins +
+                                     "<ignoredErrors><ignoredError sqref=\"A2\" "
+                                     "numberStoredAsText=\"1\"/></ignoredErrors></worksheet>";
+    // The range runs from the leftmost to the rightmost column of any row; a
+    // <col> for each widened column only, a text past 50 characters counted
+    // as 50.
+    QTest::newRow("a range and two wide columns")
+        << std::vector<NumberCell>{{2, 1, 1, 1.5}, {3, 26, 2, 2.0}, {4, 2, 3, 3.0}}
+        << std::vector<WideText>{{1, QStringLiteral("Trần Thu Trang")},
+                                 {2, QStringLiteral("short")},
+                                 {26, QString(200, u'W')}}
+        << QByteArray(kDeclaration) + kSheetStart + "<dimension ref=\"B3:AA5\"/>" + kSheetView +
+               "<cols><col min=\"2\" max=\"2\" width=\"14.140625\" customWidth=\"1\"/>"
+               "<col min=\"27\" max=\"27\" width=\"94.5703125\" customWidth=\"1\"/></cols>"
+               "<sheetData><row r=\"3\"><c r=\"B3\" s=\"1\"><v>1.5</v></c></row>"
+               "<row r=\"4\"><c r=\"AA4\" s=\"2\"><v>2</v></c></row>"
+               "<row r=\"5\"><c r=\"C5\" s=\"3\"><v>3</v></c></row></sheetData>" +
+               kPageMargins +
+               "<ignoredErrors><ignoredError sqref=\"B3:AA5\" numberStoredAsText=\"1\"/>"
+               "</ignoredErrors></worksheet>";
+}
+
+void TestSheetParts::sheet() {
+    QFETCH(std::vector<NumberCell>, cells);
+    QFETCH(std::vector<WideText>, wide);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(QByteArray::fromStdString(sheetOf(cells, wide)), expected);
+}
+
+void TestSheetParts::styles_data() {
+    QTest::addColumn<std::vector<QByteArray>>("formats");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray start =
+        QByteArray(kDeclaration) +
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    const QByteArray fixed =
+        "<fonts count=\"1\"><font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/>"
+        "<family val=\"2\"/><scheme val=\"minor\"/></font></fonts><fills count=\"2\"><fill>"
+        "<patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/>"
+        "</fill></fills><borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/>"
+        "</border></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" "
+        "fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
+    const QByteArray end =
+        "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" "
+        "builtinId=\"0\"/></cellStyles><dxfs count=\"0\"/><tableStyles count=\"0\" "
+        "defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\"/>"
+        "</styleSheet>";
+    const QByteArray normal =
+        "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
+
+    QTest::newRow("General only") << std::vector<QByteArray>{}
+                                  << start + fixed + "<cellXfs count=\"1\">" + normal + end;
+    // Custom formats number from 164 in the order given; the code is escaped
+    // as an attribute.
+    QTest::newRow("three formats")
+        << std::vector<QByteArray>{"0.00", "0", "0.0\"<&>\""}
+        << start +
+               "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"0.00\"/>"
+               "<numFmt numFmtId=\"165\" formatCode=\"0\"/><numFmt numFmtId=\"166\" "
+               "formatCode=\"0.0&quot;&lt;&amp;&gt;&quot;\"/></numFmts>" +
+               fixed + "<cellXfs count=\"4\">" + normal +
+               "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+               "applyNumberFormat=\"1\"/><xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" "
+               "borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/><xf numFmtId=\"166\" "
+               "fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>" +
+               end;
+}
+
+void TestSheetParts::styles() {
+    QFETCH(std::vector<QByteArray>, formats);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(QByteArray::fromStdString(stylesXml(formats)), expected);
+}
+
+QTEST_GUILESS_MAIN(TestSheetParts)
+#include "tst_sheetparts.moc"
