@@ -174,9 +174,15 @@ Result<LineTable> readTextLines(const QString& path, const TextFormat& format) {
     if (info.isDir())
         return Error(ErrorKind::CannotRead, QStringLiteral("this is a folder, not a text file"));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        // In our words when it is gone: the system's differ from one system
+        // to the next, and it may have gone just now.
+        if (!QFileInfo::exists(path))
+            return Error(ErrorKind::CannotRead,
+                         QStringLiteral("cannot open the file: it does not exist"));
         return Error(ErrorKind::CannotRead,
                      QStringLiteral("cannot open the file: %1").arg(file.errorString()));
+    }
     return readTextLines(file, format, info.isFile() ? info.size() : 0);
 }
 

@@ -259,14 +259,14 @@ void TestReliabilityInput::addRows(bool command) {
     };
     const QString nul =
         QStringLiteral("the line contains a NUL character, which a worksheet cell cannot hold");
-    const QString tooManyFields =
-        QStringLiteral("the line has more than 16384 fields; a worksheet has 16384 columns (A to "
-                       "XFD)");
+    const QString tooManyFields = QStringLiteral(
+        "the line has more than 16384 fields; a worksheet has 16384 columns (A to "
+        "XFD)");
     const auto tooLong = [](int field) {
         return QStringLiteral("field %1 has more than 32767 characters, the most a cell holds")
             .arg(field);
     };
-    const QString cannotOpen = QStringLiteral("cannot open the file: No such file or directory");
+    const QString cannotOpen = QStringLiteral("cannot open the file: it does not exist");
     // clang-format off
     QTest::newRow("PNG image renamed .txt") << Input::Png << false << 1LL << notUtf8(0x89, 1);
     QTest::newRow("workbook renamed .txt") << Input::Workbook << false << 1LL << nul;
