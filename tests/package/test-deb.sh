@@ -40,10 +40,10 @@ root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/harvelo usr/bin/harvelo-convert; do
     [ -x "$root/$file" ] || fail "$file is missing or not executable"
-    if readelf -d "$root/$file" | grep -qE 'RPATH|RUNPATH'; then
+    if readelf -d "$root/$file" | grep -E 'RPATH|RUNPATH' > /dev/null; then
         fail "$file keeps a run path: $(readelf -d "$root/$file" | grep -E 'RPATH|RUNPATH')"
     fi
-    if ldd "$root/$file" | grep -qF "$build"; then
+    if ldd "$root/$file" | grep -F "$build" > /dev/null; then
         fail "$file loads a library from the build folder"
     fi
 done
