@@ -25,7 +25,8 @@ void checkIndexAndRow(int32_t index, int32_t row) {
         FUZZ_CHECK(value - 1 == index);
     }
 
-    const QString reference = harvelo::cellName(row - 1, index);
+    // Rows count from 1 here, from 0 in cellName(); no row below 1 names one.
+    const QString reference = harvelo::cellName(row >= 1 ? row - 1 : -1, index);
     const bool hasCell = inSheet && row >= 1 && row <= harvelo::kMaxRows;
     FUZZ_CHECK(!reference.isEmpty() == hasCell);
     if (!hasCell)
