@@ -32,6 +32,9 @@ void print(std::FILE* out, const QString& text) {
     writeText(out, text);
 }
 
+namespace {
+
+// `text` with its control characters escaped as printLine() shows them.
 QString escapeControls(const QString& text) {
     QString shown;
     shown.reserve(text.size());
@@ -50,6 +53,8 @@ QString escapeControls(const QString& text) {
     }
     return shown;
 }
+
+}  // namespace
 
 void printLine(std::FILE* out, const QString& line) {
     print(out, escapeControls(line) + QLatin1Char('\n'));

@@ -23,6 +23,3 @@ void print(std::FILE* out, const QString& text);
 // (\n, \t, \x1b): a file name can then neither break the line in two nor
 // send the terminal a command.
 void printLine(std::FILE* out, const QString& line);
-
-// `text` with its control characters escaped as printLine() shows them.
-QString escapeControls(const QString& text);
