@@ -9,3 +9,12 @@
 // page would garble Vietnamese), everywhere else, and when redirected, as
 // UTF-8 bytes. One file per platform: console_posix.cpp, console_win.cpp.
 void writeText(std::FILE* stream, const QString& text);
+
+// Whether a standard stream is a terminal (on Windows a console: a NUL device
+// counts as a character device but is none): where a workbook is no use on
+// standard output, and where a progress bar belongs on standard error.
+bool isTerminal(std::FILE* stream);
+
+// Puts a standard stream into binary mode where the system has another
+// (Windows opens them in text mode, where a line feed would become CR LF).
+void useBinaryMode(std::FILE* stream);

@@ -2,30 +2,9 @@
 
 #include "console.h"
 
-#ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-void useBinaryMode([[maybe_unused]] std::FILE* stream) {
-#ifdef Q_OS_WIN
-    _setmode(_fileno(stream), _O_BINARY);
-#endif
-}
-
 bool openStandardInput(QFile& in) {
     useBinaryMode(stdin);
     return in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
-}
-
-bool isTerminal(std::FILE* stream) {
-#ifdef Q_OS_WIN
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
 }
 
 void print(std::FILE* out, const QString& text) {

@@ -187,7 +187,7 @@ void TestTextTable::refusesBadText_data() {
     QTest::addColumn<qint64>("line");
     QTest::addColumn<QString>("mentions");
     QTest::newRow("invalid utf-8") << "texttable/invalid-utf8.txt" << qint64(4) << "UTF-8";
-    QTest::newRow("nul byte") << "texttable/nul.txt" << qint64(2) << "NUL";
+    QTest::newRow("nul byte") << "texttable/nul-byte.txt" << qint64(2) << "NUL";
     QTest::newRow("utf-16 lone surrogate")
         << "texttable/utf16-lone-surrogate.txt" << qint64(2) << "UTF-16LE";
 }
