@@ -2,6 +2,7 @@
 // into one raw deflate stream that zlib inflates back to the exact text, with
 // the CRC-32 that zlib computes, whatever the piece boundaries.
 
+#include "threadcount.h"
 #include "xlsx/deflate.h"
 
 #include <QDir>
@@ -156,13 +157,9 @@ void TestDeflate::sinkFailureIsReported() {
 
 // A two-line file is one piece: packing it starts no thread.
 void TestDeflate::workersStartWithASecondPiece() {
-    const auto threadCount = [] {
-        return QDir(QStringLiteral("/proc/self/task"))
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-            .size();
-    };
+    const auto threadCount = threadCountOfThisProcess;
     if (threadCount() == 0)
-        QSKIP("no /proc/self/task to count threads in");
+        QSKIP("the system does not say how many threads run");
     std::string packed;
     ParallelDeflater deflater(
         [&packed](const char* data, size_t size) {

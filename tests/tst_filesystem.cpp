@@ -5,6 +5,7 @@
 #include "convertprocess.h"
 #include "core/conversion.h"
 #include "spreadsheet/spreadsheetserver.h"
+#include "testenvironment.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -18,12 +19,6 @@ namespace {
 
 const QByteArray kSource = "1,một\n2,hai\n3,ba\n";
 const QByteArray kEarlier = "the earlier workbook";
-
-#ifdef Q_OS_WIN
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
 
 // A folder below `root` whose path is longer than `length` characters.
 QString deepFolder(const QString& root, int length) {
@@ -158,7 +153,7 @@ void TestFileSystem::workbookOpenElsewhereIsKept() {
             message = run.err;
         } else {
             const ConversionResult result = convertFile(source, QString());
-            QCOMPARE(result.error.kind, ErrorKind::SaveFailed);
+            QCOMPARE(result.error.kind, ErrorKind::OutputOpenElsewhere);
             message = result.error.message;
         }
         QVERIFY2(message.contains(QDir::toNativeSeparators(output)) &&

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "buttonlook.h"
+#include "testenvironment.h"
 #include "testfiles.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ class TestMainWindow : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
 
     void window();
@@ -103,12 +105,24 @@ private:
 
 void TestMainWindow::initTestCase() {
     QVERIFY(currentSourcePath().isEmpty());
-    // The window keeps the last folder in the user's settings: keep them here instead.
+    // The window keeps the last folder in the user's settings: keep them here
+    // instead; on Windows, where they are the registry, under a key of this run.
+    QCoreApplication::setOrganizationName(QStringLiteral("Harvelo"));
+    if (kWindows) {
+        QCoreApplication::setApplicationName(
+            QStringLiteral("tst_mainwindow-%1").arg(QCoreApplication::applicationPid()));
+        QVERIFY2(QSettings().fileName().endsWith(QCoreApplication::applicationName()),
+                 qPrintable(QSettings().fileName()));
+        return;
+    }
     QVERIFY(settingsDir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("Harvelo"));
     QVERIFY2(QSettings().fileName().startsWith(settingsDir.path()),
              qPrintable(QSettings().fileName()));
+}
+
+void TestMainWindow::cleanupTestCase() {
+    QSettings().clear();
 }
 
 void TestMainWindow::init() {
@@ -559,10 +573,19 @@ void TestMainWindow::rememberedFolder() {
         QVERIFY(QDir(root.path()).removeRecursively());
     }
     if (!expected.isEmpty()) {
-        // Kept on disk for the next run of the program, not only in this process.
-        QFile settings(QSettings().fileName());
-        QVERIFY(settings.open(QIODevice::ReadOnly));
-        QVERIFY(settings.readAll().contains(QFile::encodeName(root.path())));
+        // Kept on disk for the next run of the program, not only in this
+        // process: in the settings file, on Windows in the registry.
+        QByteArray stored;
+        if (kWindows) {
+            const QSettings registry(QSettings().fileName().mid(1), QSettings::NativeFormat);
+            for (const QString& key : registry.allKeys())
+                stored += registry.value(key).toString().toUtf8();
+        } else {
+            QFile settings(QSettings().fileName());
+            QVERIFY(settings.open(QIODevice::ReadOnly));
+            stored = settings.readAll();
+        }
+        QVERIFY2(stored.contains(QFile::encodeName(root.path())), stored.constData());
     }
 
     Window next;

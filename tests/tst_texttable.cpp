@@ -3,6 +3,7 @@
 #include "core/outputpath.h"
 #include "core/texttable.h"
 #include "tablerecords.h"
+#include "testenvironment.h"
 #include "testfiles.h"
 
 #include <QtTest>
@@ -371,6 +372,8 @@ void TestTextTable::codePagesMatchIconv_data() {
 }
 
 void TestTextTable::codePagesMatchIconv() {
+    if (kWindows)
+        QSKIP("iconv, the reference, is a Linux tool: the Linux build compares");
     QFETCH(TextEncoding, encoding);
     QFETCH(QString, iconvName);
     // Every byte on a line of its own; iconv -c drops the bytes it finds no
@@ -409,6 +412,8 @@ void TestTextTable::codePagesMatchIconv() {
 }
 
 void TestTextTable::composesWindows1258Letters() {
+    if (kWindows)
+        QSKIP("iconv, the reference, is a Linux tool: the Linux build compares");
     const QString typed = QStringLiteral("Nguyễn Thị Hằng,Đà Nẵng,Tiếng Việt có dấu\n");
     const QByteArray bytes = iconvFromUtf8(typed.toUtf8(), QStringLiteral("WINDOWS-1258"));
     QVERIFY(bytes.contains('\xF2'));  // the dot below is a tone mark of its own
@@ -576,20 +581,21 @@ void TestTextTable::streamsReadAsWholeText_data() {
     const QByteArray vietnamese("mã,số tiền\r\nNguyễn Văn Ánh,117918.70\n\n𝄞,€\n");
     QTest::newRow("UTF-8") << vietnamese << TextFormat();
     QTest::newRow("UTF-8 with its mark") << "\xEF\xBB\xBF" + vietnamese << TextFormat();
-    QTest::newRow("UTF-16LE") << iconvFromUtf8("\xEF\xBB\xBF" + vietnamese, "UTF-16LE")
+    QTest::newRow("UTF-16LE") << utfFromUtf8("\xEF\xBB\xBF" + vietnamese, "UTF-16LE")
                               << TextFormat();
-    QTest::newRow("UTF-16BE, -e utf-16") << iconvFromUtf8("\xEF\xBB\xBF" + vietnamese, "UTF-16BE")
+    QTest::newRow("UTF-16BE, -e utf-16") << utfFromUtf8("\xEF\xBB\xBF" + vietnamese, "UTF-16BE")
                                          << textFormat(',', false, TextEncoding::Utf16);
-    QTest::newRow("UTF-32LE") << iconvFromUtf8("\xEF\xBB\xBF" + vietnamese, "UTF-32LE")
+    QTest::newRow("UTF-32LE") << utfFromUtf8("\xEF\xBB\xBF" + vietnamese, "UTF-32LE")
                               << TextFormat();
     QTest::newRow("windows-1258, tone marks to compose")
-        << iconvFromUtf8("Nguyễn,Tiếng\nViệt,Đà Nẵng\n", "WINDOWS-1258")
+        // "Nguyễn,Tiếng\nViệt,Đà Nẵng\n" as iconv writes it: tone marks apart.
+        << QByteArray("Nguy\xEA\xDEn,Ti\xEA\xECng\nVi\xEA\xF2t,\xD0\xE0 N\xE3\xDEng\n")
         << textFormat(',', false, TextEncoding::Windows1258);
     QTest::newRow("--csv, records over lines")
         << QByteArray("a,\"b\nc\",\"d\"\"e\"\r\n\n\"\",f\n\"g\n\n\nh\"\n") << csv();
     QTest::newRow("bad UTF-8 on line 3") << QByteArray("a\nb\nc\xC3(\n") << TextFormat();
     QTest::newRow("UTF-16 ends inside a character")
-        << iconvFromUtf8("a,b\nc", "UTF-16LE").prepend("\xFF\xFE").append('x') << TextFormat();
+        << utfFromUtf8("a,b\nc", "UTF-16LE").prepend("\xFF\xFE").append('x') << TextFormat();
     QTest::newRow("unclosed quote") << QByteArray("a\n\"b\nc\n") << csv();
     QTest::newRow("a field too long") << "a\n" + QByteArray(40000, 'x') + ",b\n" << TextFormat();
     QTest::newRow("a field too long, never ended")

@@ -9,6 +9,12 @@
 
 bool runsInCi();
 
+#ifdef Q_OS_WIN
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
 // Skips the test on a developer's machine; fails it in CI.
 #define SKIP_OUTSIDE_CI(message) \
     do {                         \

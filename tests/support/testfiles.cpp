@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTextCodec>
 
 QString fixturePath(const QString& name) {
     return QStringLiteral(HARVELO_TEST_DATA "/") + name;
@@ -27,6 +28,13 @@ QByteArray readBytes(const QString& path) {
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray utfFromUtf8(const QByteArray& text, const char* encoding) {
+    QTextCodec* codec = QTextCodec::codecForName(encoding);
+    if (!codec)
+        qFatal("no codec for %s", encoding);
+    return codec->fromUnicode(QString::fromUtf8(text));
 }
 
 QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding) {

@@ -22,5 +22,10 @@ QByteArray readBytes(const QString& path);
 QStringList entries(const QString& folder);
 
 // `text` (UTF-8) in another encoding, as iconv writes it; a test fixture
-// maker independent of our own decoders.
+// maker independent of our own decoders. iconv is a Linux tool: the tests
+// that use it skip on Windows, where utfFromUtf8() makes the UTF fixtures.
 QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding);
+
+// `text` (UTF-8) as UTF-16 or UTF-32 ("UTF-16LE", "UTF-32BE"...), written
+// by Qt's codecs, without a byte order mark of its own.
+QByteArray utfFromUtf8(const QByteArray& text, const char* encoding);

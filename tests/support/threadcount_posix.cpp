@@ -1,0 +1,9 @@
+#include "threadcount.h"
+
+#include <QDir>
+
+int threadCountOfThisProcess() {
+    return QDir(QStringLiteral("/proc/self/task"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+        .size();
+}
