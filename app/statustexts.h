@@ -31,6 +31,7 @@ inline QString failed(ErrorKind kind) {
         case ErrorKind::NotUtf8:
             return QStringLiteral("Lỗi: file không phải UTF-8");
         case ErrorKind::TooLarge:
+        case ErrorKind::TooManyLines:
             return QStringLiteral("Lỗi: file quá lớn");
         case ErrorKind::SaveFailed:
         case ErrorKind::OutputFolderUnusable:
