@@ -9,6 +9,7 @@ it holds.
                                                       sheet N (from 0) instead
     readworkbook.py compare EXPECTED WORKBOOK --csv CSV
                                                       LibreOffice's CSV export of it instead
+    readworkbook.py titles WORKBOOK                   the sheets' titles, one a line
     readworkbook.py layout WORKBOOK                   the first sheet's column widths and
                                                       ignored errors, as JSON
 
@@ -289,7 +290,13 @@ def compare(expected_path, workbook, csv_path=None, sheet_index=0):
     return 0
 
 
-MODES = {"cells": cells, "shown": shown, "layout": layout, "compare": compare}
+def titles(workbook):
+    import openpyxl
+    for title in openpyxl.load_workbook(workbook, read_only=True).sheetnames:
+        print(title)
+
+
+MODES = {"titles": titles, "cells": cells, "shown": shown, "layout": layout, "compare": compare}
 
 
 def main(argv):

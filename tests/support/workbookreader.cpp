@@ -53,6 +53,13 @@ WorkbookContents readWorkbook(const QString& path) {
     return contents;
 }
 
+QStringList readSheetTitles(const QString& path) {
+    const ProcessRun run = runReader({QStringLiteral("titles"), path});
+    if (!run.ok())
+        return {QStringLiteral("(not read: %1)").arg(run.output().trimmed())};
+    return QString::fromUtf8(run.rawOut).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 bool readShownCells(const QString& workbook, QMap<QString, ShownCell>* cells, QString* error) {
     error->clear();
     const QJsonObject shown = readJson({QStringLiteral("shown"), workbook}, error);

@@ -26,6 +26,8 @@ struct WorkbookContents {
 };
 
 WorkbookContents readWorkbook(const QString& path);
+// The sheets' titles alone, without reading their cells (for large workbooks).
+QStringList readSheetTitles(const QString& path);
 
 struct ShownCell {
     QString type;  // openpyxl's: "s" text, "n" number …
