@@ -150,10 +150,6 @@ Status WorkbookWriter::writeRow(Row& row) {
     return status_;
 }
 
-Status WorkbookWriter::finishRows() {
-    return finishSheet();
-}
-
 QDateTime WorkbookWriter::creationTime() {
     bool haveEpoch = false;
     const qlonglong epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&haveEpoch);
@@ -196,7 +192,7 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
         }
         return cannotSave(path, failureFromSystemError(error), why);
     }
-    Status status = finishRows();
+    Status status = finishSheet();
     if (!status.ok())
         return cannotSave(path, status);
     status = writePackage(target->device(), created);
@@ -230,7 +226,7 @@ Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
     QFile out;
     if (!out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return failed(Status::failure(FailureCode::CannotWrite, out.errorString()));
-    Status status = finishRows();
+    Status status = finishSheet();
     if (!status.ok())
         return failed(status);
     // The zip container is written with seeks back to each entry's head:

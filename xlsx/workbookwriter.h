@@ -91,7 +91,6 @@ private:
     WorkbookWriter();
     Status startSheet();
     Status finishSheet();
-    Status finishRows();
     Status checkName(const QString& name, int index) const;
     Status writePackage(QFileDevice& target, const QDateTime& created);
     Status writeSheet(ZipWriter& zip, int index);
