@@ -67,7 +67,11 @@ void ConversionRunner::start(const QString& sourcePath, const QString& outputPat
     cancel_ = false;
     thread_ = QThread::create([this, sourcePath, outputPath] {
         ThrottledObserver observer(this, cancel_);
-        harvelo::ConversionResult result = harvelo::convertFile(sourcePath, outputPath, &observer);
+        // The window has no options, and a workbook split over sheets beats no workbook.
+        harvelo::TextFormat format;
+        format.split = true;
+        harvelo::ConversionResult result =
+            harvelo::convertFile(sourcePath, outputPath, &observer, format);
         QMetaObject::invokeMethod(
             this,
             [this, result] {

@@ -9,7 +9,8 @@
 class QThread;
 
 // Runs one conversion at a time on a worker thread, so the window keeps
-// ticking and answering while a large file is written. Statuses arrive on the
+// ticking and answering while a large file is written. A file longer than a
+// sheet goes on over further sheets. Statuses arrive on the
 // GUI thread in their order; row counts at most ten times a second, the first
 // and the last status always.
 class ConversionRunner : public QObject {

@@ -8,18 +8,20 @@
 
 namespace {
 
-// The one local text file that `mime` carries, or an empty string.
-QString droppedTextFile(const QMimeData* mime) {
+// The local text files that `mime` carries, or none when it carries anything else.
+QStringList droppedTextFiles(const QMimeData* mime) {
     const QList<QUrl> urls = mime != nullptr ? mime->urls() : QList<QUrl>();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) {
-        return QString();
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        // The same files the open dialog lists under "*.txt", which ignores case.
+        if (!path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ||
+            !QFileInfo(path).isFile()) {
+            return QStringList();
+        }
+        paths << path;
     }
-    const QString path = urls.first().toLocalFile();
-    // The same files the open dialog lists under "*.txt", which ignores case.
-    if (!path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) || !QFileInfo(path).isFile()) {
-        return QString();
-    }
-    return path;
+    return paths;
 }
 
 }  // namespace
@@ -37,9 +39,9 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
             take(static_cast<QDropEvent*>(event));
             return true;
         case QEvent::Drop: {
-            const QString path = take(static_cast<QDropEvent*>(event));
-            if (!path.isEmpty()) {
-                emit fileDropped(path);
+            const QStringList paths = take(static_cast<QDropEvent*>(event));
+            if (!paths.isEmpty()) {
+                emit filesDropped(paths);
             }
             return true;
         }
@@ -48,19 +50,20 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-QString FileDropFilter::take(QDropEvent* event) const {
-    const QString path = opener->isEnabled() ? droppedTextFile(event->mimeData()) : QString();
+QStringList FileDropFilter::take(QDropEvent* event) const {
+    const QStringList paths =
+        opener->isEnabled() ? droppedTextFiles(event->mimeData()) : QStringList();
     // Only the path is read: a copy (or a link), never a move, which would
     // let the source delete its file once the drop is done.
     const Qt::DropActions offered = event->possibleActions();
     const Qt::DropAction action = offered & Qt::CopyAction   ? Qt::CopyAction
                                   : offered & Qt::LinkAction ? Qt::LinkAction
                                                              : Qt::IgnoreAction;
-    if (path.isEmpty() || action == Qt::IgnoreAction) {
+    if (paths.isEmpty() || action == Qt::IgnoreAction) {
         event->ignore();
-        return QString();
+        return QStringList();
     }
     event->setDropAction(action);
     event->accept();
-    return path;
+    return paths;
 }

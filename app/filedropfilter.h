@@ -2,14 +2,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QDropEvent;
 class QWidget;
 
-// Lets a widget take one text file dropped on it, as if it had been picked
+// Lets a widget take text files dropped on it, as if they had been picked
 // with `openButton`: a drop is taken only while that button is enabled, and
-// only when it carries exactly one local file ending in ".txt". Anything else
-// is refused while it is dragged, so the cursor shows that it cannot be
+// only when every file it carries is a local file ending in ".txt". Anything
+// else is refused while it is dragged, so the cursor shows that it cannot be
 // dropped there.
 class FileDropFilter : public QObject {
     Q_OBJECT
@@ -19,14 +20,15 @@ public:
     FileDropFilter(QWidget* target, const QWidget* openButton);
 
 signals:
-    void fileDropped(const QString& path);
+    // The dropped files, in the order the drop lists them.
+    void filesDropped(const QStringList& paths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The dropped file, with the event accepted; or empty, with it refused.
-    QString take(QDropEvent* event) const;
+    // The dropped files, with the event accepted; or none, with it refused.
+    QStringList take(QDropEvent* event) const;
 
     const QWidget* opener;
 };

@@ -52,8 +52,8 @@ MainWindow::MainWindow(QWidget* parent)
     runner = new ConversionRunner(this);
     connect(runner, &ConversionRunner::status, this, &MainWindow::showStatus);
     connect(runner, &ConversionRunner::finished, this, &MainWindow::conversionFinished);
-    connect(new FileDropFilter(this, ui->open_file), &FileDropFilter::fileDropped, this,
-            &MainWindow::useSourceFile);
+    connect(new FileDropFilter(this, ui->open_file), &FileDropFilter::filesDropped, this,
+            &MainWindow::useDroppedFiles);
     connect(new DoubleClickFilter(ui->info_2), &DoubleClickFilter::doubleClicked, this,
             &MainWindow::openWorkbookFolder);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -124,11 +124,30 @@ void MainWindow::askForSourceFile() {
     ui->Convert->setToolTip(tr("Choose a text file with \"%1\" first").arg(ui->open_file->text()));
 }
 
+void MainWindow::useDroppedFiles(const QStringList& paths) {
+    if (paths.size() == 1) {
+        useSourceFile(paths.first());
+        return;
+    }
+    QSettings().setValue(lastFolderKey, QFileInfo(paths.first()).absolutePath());
+    queuedSources = paths;
+    batchWritten.clear();
+    batchFailed.clear();
+    batchError = harvelo::ErrorKind::None;
+    inBatch = true;
+    startConversion(QDir::fromNativeSeparators(queuedSources.takeFirst()));
+}
+
 void MainWindow::on_Convert_clicked() {
     if (runner->isBusy()) {
         return;
     }
-    const QString source = sourcePath;
+    inBatch = false;
+    startConversion(sourcePath);
+}
+
+// `source` is a copy: it may come from sourcePath, which changes here.
+void MainWindow::startConversion(QString source) {
     // From here on sourcePath names the output; choosing a file again is the
     // way to another conversion.
     sourcePath = harvelo::outputPathFor(source);
@@ -147,19 +166,47 @@ void MainWindow::showStatus(const QString& text) {
 }
 
 void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
+    const QString failure = QStringLiteral("%1: %2").arg(
+        QDir::toNativeSeparators(result.sourcePath), result.error.withLine());
+    const QString written = harvelo::status::written(QDir::toNativeSeparators(result.outputPath),
+                                                     int(result.sheetNames.size()));
+    if (inBatch) {
+        if (result.ok()) {
+            batchWritten << written;
+        } else {
+            batchFailed << failure;
+            if (batchError == harvelo::ErrorKind::None)
+                batchError = result.error.kind;
+        }
+        // Stopping one (with "X") stops them all.
+        if (!queuedSources.isEmpty() && result.error.kind != harvelo::ErrorKind::Cancelled) {
+            startConversion(QDir::fromNativeSeparators(queuedSources.takeFirst()));
+            return;
+        }
+        queuedSources.clear();
+        inBatch = false;
+    }
     // Choosing a file is all there is to do next, whatever the outcome.
     askForSourceFile();
     ui->open_file->setEnabled(true);
     ui->open_file->setFocus();
+    if (result.ok())
+        writtenWorkbook = result.outputPath;
+    if (!batchWritten.isEmpty() || !batchFailed.isEmpty()) {
+        if (batchError != harvelo::ErrorKind::None)
+            ui->info_2->setText(harvelo::status::failed(batchError));
+        ui->info_2->setToolTip(harvelo::status::batchSummary(batchWritten, batchFailed));
+        batchWritten.clear();
+        batchFailed.clear();
+        return;
+    }
     if (result.ok()) {
         // "Convert OK !" came as the last status; its tooltip says where the workbook went.
-        writtenWorkbook = result.outputPath;
-        ui->info_2->setToolTip(QDir::toNativeSeparators(writtenWorkbook));
+        ui->info_2->setToolTip(written);
         return;
     }
     ui->info_2->setText(harvelo::status::failed(result.error.kind));
-    ui->info_2->setToolTip(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(result.sourcePath),
-                                                        result.error.withLine()));
+    ui->info_2->setToolTip(failure);
 }
 
 void MainWindow::openWorkbookFolder() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/error.h"
+
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -50,6 +53,10 @@ private slots:
 private:
     // What picking a file in the dialog and dropping one on the window both do.
     void useSourceFile(const QString& path);
+    // One dropped file is taken as if picked; several are converted, each
+    // into its own workbook beside it, one after another.
+    void useDroppedFiles(const QStringList& paths);
+    void startConversion(QString source);
     // "Chuyển đổi" is off until a file is chosen; its tooltip says so.
     void askForSourceFile();
     void showStatus(const QString& text);
@@ -62,4 +69,11 @@ private:
     ConversionRunner* runner;
     // The workbook the last conversion wrote, while the status line reports it.
     QString writtenWorkbook;
+    // Of several dropped files: those still to convert, and what became of
+    // the others (for the tooltip after the last).
+    QStringList queuedSources;
+    QStringList batchWritten;
+    QStringList batchFailed;
+    harvelo::ErrorKind batchError = {};
+    bool inBatch = false;
 };

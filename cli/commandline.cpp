@@ -83,13 +83,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption delimiter({"d", "delimiter"}, QString(), "CHAR");
     const QCommandLineOption encoding({"e", "encoding"}, QString(), "NAME");
     const QCommandLineOption csv(QStringList{"csv"});
+    const QCommandLineOption split(QStringList{"split"});
     const QCommandLineOption verbose(QStringList{"v", "verbose"});
     const QCommandLineOption quiet(QStringList{"q", "quiet"});
     const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption version(QStringList{"version"});
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    parser.addOptions({output, delimiter, encoding, csv, verbose, quiet, help, version});
+    parser.addOptions({output, delimiter, encoding, csv, split, verbose, quiet, help, version});
     const bool parsed = parser.parse(arguments);
 
     CommandLine cmd;
@@ -121,6 +122,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             cmd.quiet = true;
         } else if (csv.names().contains(name)) {
             cmd.format.quoted = true;
+        } else if (split.names().contains(name)) {
+            cmd.format.split = true;
         } else if (output.names().contains(name)) {
             const std::optional<QString> path = values.next(output);
             if (!path || path->isEmpty())
@@ -153,9 +156,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     cmd.inputs = parser.positionalArguments();
     if (cmd.inputs.isEmpty())
         return usageError(QStringLiteral("no input file given"));
-    if (!cmd.output.isEmpty() && cmd.inputs.size() > 1)
-        return usageError(QStringLiteral("--output names one file; it cannot take %1 inputs")
-                              .arg(cmd.inputs.size()));
+    if (!cmd.output.isEmpty() && cmd.inputs.size() > 1 &&
+        cmd.inputs.contains(standardStreamArgument()))
+        return usageError(QStringLiteral(
+            "standard input (-) is converted alone; it cannot be a sheet among other inputs"));
     if (cmd.inputs.contains(standardStreamArgument()) && cmd.output.isEmpty())
         return usageError(
             QStringLiteral("standard input (-) has no name to derive the workbook's from; "
@@ -170,14 +174,19 @@ QString helpText() {
         "Converts comma-separated text files into Excel workbooks (.xlsx). Every\n"
         "non-empty line becomes a row, starting at row 2, and every comma-separated\n"
         "field a cell. Each INPUT is written beside itself with .xlsx in place of\n"
-        ".txt (notes.txt gives notes.xlsx). An earlier workbook there is replaced\n"
-        "only when the new one has been written completely. INPUT - reads standard\n"
-        "input; it needs -o, as does an INPUT that is not a regular file (a named\n"
-        "pipe, /dev/stdin). Nothing is converted when an output would replace an\n"
-        "input, another input's workbook, or anything but a regular file.\n"
+        ".txt (notes.txt gives notes.xlsx); with -o, all INPUTs go into one workbook,\n"
+        "a sheet each. An earlier workbook there is replaced only when the new one\n"
+        "has been written completely. INPUT - reads standard input; it needs -o, as\n"
+        "does an INPUT that is not a regular file (a named pipe, /dev/stdin). Nothing\n"
+        "is converted when an output would replace an input, another input's\n"
+        "workbook, or anything but a regular file.\n"
         "\n"
         "Options:\n"
-        "  -o, --output PATH     write the workbook to PATH (only with one INPUT);\n"
+        "  -o, --output PATH     write the workbook to PATH; with several INPUTs, one\n"
+        "                        workbook with a sheet for each, named after its file\n"
+        "                        (every INPUT is checked first: one that cannot be\n"
+        "                        converted leaves no workbook)\n"
+        "                          harvelo-convert jan.txt feb.txt mar.txt -o q1.xlsx\n"
         "                        - writes it to standard output, unless that is a terminal\n"
         "                          harvelo-convert list.txt -o - > list.xlsx\n"
         "  -d, --delimiter CHAR  the character between fields: , (the default) ; | or\n"
@@ -186,11 +195,17 @@ QString helpText() {
         "      --csv             quoted fields as Excel writes them: \"a,b\" is one field,\n"
         "                        \"\" inside quotes is one quote, quotes may hold line breaks\n"
         "                          harvelo-convert --csv report.csv\n"
+        "      --split           lines past a sheet's last row (1,048,575 lines from\n"
+        "                        row 2) go on in row 2 of a further sheet: Sheet1,\n"
+        "                        Sheet2 …, or a, a (2) … with several INPUTs; a record\n"
+        "                        of --csv is never cut between two sheets\n"
+        "                          harvelo-convert --split export-2025.txt\n"
         "  -e, --encoding NAME   utf-8 (the default; a byte-order mark is honoured),\n"
         "                        utf-16 (byte-order mark required), windows-1258 or\n"
         "                        windows-1252\n"
         "                          harvelo-convert -e windows-1258 danhsach.txt\n"
-        "  -v, --verbose         print one line for each converted file\n"
+        "  -v, --verbose         print one line for each workbook written, with its\n"
+        "                        sheets when it has several\n"
         "  -q, --quiet           no progress bar and no hints\n"
         "  -h, --help            show this help and exit\n"
         "      --version         show the version and exit\n"
@@ -199,7 +214,8 @@ QString helpText() {
         "one hint on standard error (cat data.txt | harvelo-convert - -o data.xlsx).\n"
         "\n"
         "Exit status: 0 when every input was converted, 1 when any failed (the\n"
-        "others are still converted) or was stopped (SIGTERM), 2 for wrong usage.\n");
+        "others are still converted, unless they share its workbook) or was stopped\n"
+        "(SIGTERM), 2 for wrong usage.\n");
 }
 
 namespace {

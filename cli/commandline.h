@@ -11,7 +11,7 @@ struct CommandLine {
     enum class Action { Convert, Help, Version, UsageError };
     Action action = Action::Convert;
     QStringList inputs;  // "-" is standard input
-    QString output;      // only with one input; "-" is standard output
+    QString output;      // with several inputs, one workbook of them all; "-" is standard output
     bool verbose = false;
     bool quiet = false;
     harvelo::TextFormat format;

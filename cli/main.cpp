@@ -24,16 +24,32 @@ QString plural(qint64 count, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
 }
 
-// Converts one job as the command line asks and prints its error, hint and
+// The error's line as the command prints it: a file too long for one sheet
+// is converted by --split.
+QString errorText(const harvelo::Error& error) {
+    if (error.kind == harvelo::ErrorKind::TooManyLines)
+        return error.withLine() +
+               QStringLiteral("; --split puts the lines past it on further sheets");
+    return error.withLine();
+}
+
+void printHint(const harvelo::FormatHint& hint, const QString& name, const CommandLine& cmd) {
+    if (const QString text = hintText(hint, cmd); !cmd.quiet && !text.isEmpty())
+        printLine(stderr, QStringLiteral("harvelo-convert: %1: hint: %2").arg(name, text));
+}
+
+// Converts one job as the command line asks and prints its error, hints and
 // verbose line. Returns whether it was converted.
 bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
-    const bool fromStdin = job.input == standardStreamArgument();
+    const bool fromStdin = job.inputs.first() == standardStreamArgument();
     const bool toStdout = job.output == standardStreamArgument();
     std::unique_ptr<ProgressBar> bar;
     if (showProgress && !fromStdin && !toStdout)
-        bar = std::make_unique<ProgressBar>(stderr, job.input);
+        bar = std::make_unique<ProgressBar>(stderr, job.name());
     harvelo::ConversionResult result;
-    if (fromStdin) {
+    if (job.inputs.size() > 1) {
+        result = harvelo::convertFiles(job.inputs, job.output, bar.get(), cmd.format);
+    } else if (fromStdin) {
         QFile in;
         if (openStandardInput(in))
             result = harvelo::convertText(in, job.output, bar.get(), cmd.format);
@@ -42,28 +58,36 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
                 harvelo::ErrorKind::CannotRead,
                 QStringLiteral("cannot open standard input: %1").arg(in.errorString()));
     } else {
-        result = harvelo::convertFile(job.input, job.output, bar.get(), cmd.format);
+        result = harvelo::convertFile(job.inputs.first(), job.output, bar.get(), cmd.format);
     }
     bar.reset();
 
-    const QString name = displayName(job.input);
+    // Of several inputs, the one that failed, or the workbook when writing it failed.
+    const QString name = displayName(
+        result.sourcePath.isEmpty() || job.inputs.size() == 1 ? job.name() : result.sourcePath);
     if (!result.ok()) {
         printLine(stderr,
-                  QStringLiteral("harvelo-convert: %1: %2").arg(name, result.error.withLine()));
+                  QStringLiteral("harvelo-convert: %1: %2").arg(name, errorText(result.error)));
         // How it came about (the request and the engine's words) is for those who ask.
         if (cmd.verbose && !result.error.detail.isEmpty())
             printLine(
                 stderr,
                 QStringLiteral("harvelo-convert: %1: detail: %2").arg(name, result.error.detail));
     }
-    if (const QString hint = hintText(result.hint, cmd); !cmd.quiet && !hint.isEmpty())
-        printLine(stderr, QStringLiteral("harvelo-convert: %1: hint: %2").arg(name, hint));
-    if (result.ok() && cmd.verbose)
-        printLine(toStdout ? stderr : stdout,
-                  QStringLiteral("%1 -> %2 (%3, %4)")
-                      .arg(name, toStdout ? QStringLiteral("standard output") : result.outputPath,
-                           plural(result.rowsWritten, "row", "rows"),
-                           plural(result.cellsWritten, "cell", "cells")));
+    printHint(result.hint, name, cmd);
+    for (size_t i = 0; i < result.hints.size(); ++i)
+        printHint(result.hints[i], job.inputs[int(i)], cmd);
+    if (result.ok() && cmd.verbose) {
+        QString line = QStringLiteral("%1 -> %2 (%3, %4")
+                           .arg(job.inputs.size() == 1 ? name : job.inputs.join(QLatin1Char(' ')),
+                                toStdout ? QStringLiteral("standard output") : result.outputPath,
+                                plural(result.rowsWritten, "row", "rows"),
+                                plural(result.cellsWritten, "cell", "cells"));
+        if (result.sheetNames.size() > 1)
+            line +=
+                QStringLiteral("; sheets: %1").arg(result.sheetNames.join(QStringLiteral(", ")));
+        printLine(toStdout ? stderr : stdout, line + QLatin1Char(')'));
+    }
     return result.ok();
 }
 

@@ -37,9 +37,11 @@ RunPlan planRun(const CommandLine& cmd) {
                                  .arg(input);
             continue;
         }
-        plan.jobs.push_back(
-            {input, cmd.output.isEmpty() ? harvelo::outputPathFor(input) : cmd.output});
+        if (cmd.output.isEmpty())
+            plan.jobs.push_back({{input}, harvelo::outputPathFor(input)});
     }
+    if (!cmd.output.isEmpty())
+        plan.jobs.push_back({cmd.inputs, cmd.output});
     for (size_t i = 0; i < plan.jobs.size(); ++i) {
         const Job& job = plan.jobs[i];
         if (job.output == stream)
@@ -49,20 +51,20 @@ RunPlan planRun(const CommandLine& cmd) {
                                  "%1: the output %2 is not a regular file (a device, a named "
                                  "pipe or a socket), which a workbook must not replace; to write "
                                  "into a pipe, use -o - and redirect")
-                                 .arg(job.input, quoted(job.output));
+                                 .arg(job.name(), quoted(job.output));
             continue;
         }
         for (const QString& input : cmd.inputs) {
             if (input != stream && harvelo::sameFile(job.output, input)) {
                 plan.refusals << QStringLiteral("%1: the workbook %2 would overwrite the input %3")
-                                     .arg(job.input, quoted(job.output), quoted(input));
+                                     .arg(job.name(), quoted(job.output), quoted(input));
             }
         }
         for (size_t k = 0; k < i; ++k) {
             const Job& earlier = plan.jobs[k];
             if (earlier.output != stream && harvelo::sameFile(job.output, earlier.output)) {
                 plan.refusals << QStringLiteral("%1: its workbook %2 is also the workbook of %3")
-                                     .arg(job.input, quoted(job.output), earlier.input);
+                                     .arg(job.name(), quoted(job.output), earlier.name());
             }
         }
     }

@@ -7,10 +7,14 @@
 
 #include <vector>
 
-// One conversion of a run: an INPUT and the workbook it goes to.
+// One conversion of a run: an INPUT and the workbook it goes to, or, with
+// -o, every INPUT into one workbook, a sheet each.
 struct Job {
-    QString input;   // "-" is standard input
-    QString output;  // "-" is standard output
+    QStringList inputs;  // "-" is standard input (alone)
+    QString output;      // "-" is standard output
+
+    // How messages name the job: its input, or the workbook of several.
+    QString name() const { return inputs.size() == 1 ? inputs.first() : output; }
 };
 
 // The jobs of a run, or, when any of them could destroy what nobody named as

@@ -5,6 +5,7 @@
 
 #include "automation/automationobject.h"
 #include "common/filenames.h"
+#include "common/sheetnames.h"
 #include "common/standardoutput.h"
 
 #include <QBuffer>
@@ -46,13 +47,33 @@ public:
         workbook_ = app_->querySubObject("ActiveWorkBook");
         if (!workbook_)
             return fail(*app_);
-        AutomationObject* sheets = workbook_->querySubObject("Worksheets");
-        if (!sheets)
+        sheets_ = workbook_->querySubObject("Worksheets");
+        if (!sheets_)
             return fail(*workbook_);
-        worksheet_ = sheets->querySubObject("Item(int)", 1);
+        worksheet_ = sheets_->querySubObject("Item(int)", 1);
         if (!worksheet_)
-            return fail(*sheets);
+            return fail(*sheets_);
         return Error();
+    }
+
+    // Makes sheet `index` (0-based) the one the cells go to, named `name`:
+    // the first is there from the start, each later one is added after it. A
+    // sheet that has its name already is not renamed.
+    bool startSheet(int index, const QString& name) {
+        if (index > 0) {
+            worksheet_ = sheets_->querySubObject("Add");
+            if (!worksheet_) {
+                fail(*sheets_);
+                return false;
+            }
+        }
+        if (name == QStringLiteral("Sheet%1").arg(index + 1))
+            return true;
+        if (!worksheet_->dynamicCall("SetName(const QString&)", name).isValid()) {
+            fail(*worksheet_);
+            return false;
+        }
+        return true;
     }
 
     // Writes one field into the cell named by `reference`, through a range
@@ -96,7 +117,7 @@ public:
         if (!app_->isNull() && !app_->dynamicCall("Quit(void)").isValid())
             fail(*app_);
         app_.reset();  // releases every handle obtained from it
-        workbook_ = worksheet_ = nullptr;
+        workbook_ = sheets_ = worksheet_ = nullptr;
         return error_;
     }
 
@@ -115,6 +136,7 @@ private:
     std::unique_ptr<AutomationObject> app_;
     QString outputPath_;
     AutomationObject* workbook_ = nullptr;
+    AutomationObject* sheets_ = nullptr;
     AutomationObject* worksheet_ = nullptr;
     Error error_;
 };
@@ -123,16 +145,40 @@ Error cancelled() {
     return Error(ErrorKind::Cancelled, QStringLiteral("the conversion was stopped"));
 }
 
-// Everything after the source has been read: the limits, the automation
-// requests and the save.
-void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionObserver& report,
-                  ConversionResult& result) {
-    if (!lines.ok()) {
-        result.error = lines.error();
-        return;
+// The records of one sheet: `count` records of `table` from `first` on.
+struct SheetPart {
+    const LineTable* table;
+    int first;
+    int count;
+    QString name;
+};
+
+// The sheets the tables fill, in order: one per table, or, where a table has
+// more records than a sheet has rows (format.split), as many as it needs.
+// One table gives "Sheet1", "Sheet2" …; several are named after `names`, a
+// table's later sheets "a (2)", "a (3)" …
+std::vector<SheetPart> sheetParts(const std::vector<LineTable>& tables, const QStringList& names) {
+    std::vector<SheetPart> parts;
+    QStringList taken;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const LineTable& table = tables[t];
+        int first = 0;
+        do {
+            const int count = std::min(table.count() - first, kMaxLines);
+            const QString name = names.isEmpty() ? QStringLiteral("Sheet%1").arg(parts.size() + 1)
+                                                 : uniqueSheetName(names[int(t)], taken);
+            taken << name;
+            parts.push_back({&table, first, count, name});
+            first += count;
+        } while (first < table.count());
     }
-    const LineTable& table = lines.value();
-    result.hint = formatHint(table, format);
+    return parts;
+}
+
+// Everything after the sources have been read: the automation requests, sheet
+// after sheet, and the save. `names` names the sheets of several tables.
+void convertTables(const std::vector<LineTable>& tables, const QStringList& names,
+                   ConversionObserver& report, ConversionResult& result) {
     if (report.cancelRequested()) {
         result.error = cancelled();
         return;
@@ -149,45 +195,58 @@ void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionO
         return;
     }
 
+    const std::vector<SheetPart> parts = sheetParts(tables, names);
+    int lineCount = 0;
+    for (const LineTable& table : tables)
+        lineCount += table.count();
+    int linesWritten = 0;
     // Both the fields and the cell references live in buffers reused from row
     // to row: the server lets go of them after each cell, so no cell costs an
     // allocation here.
     std::vector<QString> fields;
     std::vector<QString> references;  // "AB" followed by the current row
     std::vector<int> letterCounts;
-    for (int i = 0; i < table.count(); ++i) {
-        if (report.cancelRequested()) {
-            run.finish();
-            result.error = cancelled();
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const SheetPart& part = parts[p];
+        if (!run.startSheet(int(p), part.name)) {
+            result.error = run.finish();
             return;
         }
-        const QString rowText = QString::number(kFirstRow + i);
-        const int fieldCount = table.fields(i, fields);
-        report.fieldCount(fieldCount);
-        while (references.size() < size_t(fieldCount)) {
-            references.push_back(columnName(int(references.size())));
-            letterCounts.push_back(references.back().size());
-        }
-        int cells = 0;
-        for (int f = 0; f < fieldCount; ++f) {
-            cells += fields[size_t(f)].isEmpty() ? 0 : 1;
-            QString& reference = references[size_t(f)];
-            reference.truncate(letterCounts[size_t(f)]);
-            reference += rowText;
-            if (!run.writeCell(reference, fields[size_t(f)])) {
-                result.error = run.finish();
-                // A fault of the field itself is on this line; a failure to
-                // write is not, as rows reach the disk some rows later.
-                if (result.error.kind == ErrorKind::TooLarge ||
-                    result.error.kind == ErrorKind::NotUtf8)
-                    result.error.line = table.sourceLine(i);
+        for (int k = 0; k < part.count; ++k) {
+            if (report.cancelRequested()) {
+                run.finish();
+                result.error = cancelled();
                 return;
             }
+            const int i = part.first + k;
+            const QString rowText = QString::number(kFirstRow + k);
+            const int fieldCount = part.table->fields(i, fields);
+            report.fieldCount(fieldCount);
+            while (references.size() < size_t(fieldCount)) {
+                references.push_back(columnName(int(references.size())));
+                letterCounts.push_back(references.back().size());
+            }
+            int cells = 0;
+            for (int f = 0; f < fieldCount; ++f) {
+                cells += fields[size_t(f)].isEmpty() ? 0 : 1;
+                QString& reference = references[size_t(f)];
+                reference.truncate(letterCounts[size_t(f)]);
+                reference += rowText;
+                if (!run.writeCell(reference, fields[size_t(f)])) {
+                    result.error = run.finish();
+                    // A fault of the field itself is on this line; a failure to
+                    // write is not, as rows reach the disk some rows later.
+                    if (result.error.kind == ErrorKind::TooLarge ||
+                        result.error.kind == ErrorKind::NotUtf8)
+                        result.error.line = part.table->sourceLine(i);
+                    return;
+                }
+            }
+            // An empty field leaves its cell empty: only what the sheet holds counts.
+            result.cellsWritten += cells;
+            result.rowsWritten += cells > 0 ? 1 : 0;
+            report.progress(++linesWritten, lineCount);
         }
-        // An empty field leaves its cell empty: only what the sheet holds counts.
-        result.cellsWritten += cells;
-        result.rowsWritten += cells > 0 ? 1 : 0;
-        report.progress(i + 1, table.count());
     }
 
     if (report.cancelRequested()) {
@@ -203,13 +262,45 @@ void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionO
         result.error = error;
         return;
     }
+    for (const SheetPart& part : parts)
+        result.sheetNames << part.name;
     report.converted();
+}
+
+// One source's table, with the hint it gives.
+void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionObserver& report,
+                  ConversionResult& result) {
+    if (!lines.ok()) {
+        result.error = lines.error();
+        return;
+    }
+    result.hint = formatHint(lines.value(), format);
+    std::vector<LineTable> tables;
+    tables.push_back(lines.take());
+    convertTables(tables, QStringList(), report, result);
 }
 
 // An earlier output is only reported: it is replaced by a successful save,
 // never deleted beforehand, so a failed conversion cannot lose it.
 void reportOutputExists(const ConversionResult& result, ConversionObserver& report) {
     report.outputChecked(QFileInfo::exists(result.outputPath));
+}
+
+// Why `sourcePath` cannot be converted into `outputPath`, found before
+// anything is read.
+Error sourceProblem(const QString& sourcePath, const QString& outputPath) {
+    if (sourcePath.isEmpty())
+        return Error(ErrorKind::CannotRead, QStringLiteral("no file was chosen"));
+    if (sameFile(sourcePath, outputPath))
+        return Error(ErrorKind::InvalidArgument,
+                     QStringLiteral("the output would overwrite the source file"));
+    if (const QString problem = fileNameProblem(sourcePath); !problem.isEmpty())
+        return Error(ErrorKind::CannotRead, problem);
+    // In our words: the system's differ from one system to the next.
+    if (!QFileInfo::exists(sourcePath))
+        return Error(ErrorKind::CannotRead,
+                     QStringLiteral("cannot open the file: it does not exist"));
+    return Error();
 }
 
 }  // namespace
@@ -220,29 +311,51 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
     ConversionResult result;
     result.sourcePath = sourcePath;
     result.outputPath = outputPath.isEmpty() ? outputPathFor(sourcePath) : outputPath;
-    if (sourcePath.isEmpty()) {
-        result.error = Error(ErrorKind::CannotRead, QStringLiteral("no file was chosen"));
-        return result;
-    }
-    if (sameFile(sourcePath, result.outputPath)) {
-        result.error = Error(ErrorKind::InvalidArgument,
-                             QStringLiteral("the output would overwrite the source file"));
-        return result;
-    }
-    if (const QString problem = fileNameProblem(sourcePath); !problem.isEmpty()) {
-        result.error = Error(ErrorKind::CannotRead, problem);
-        return result;
-    }
-    // In our words: the system's differ from one system to the next.
-    if (!QFileInfo::exists(sourcePath)) {
-        result.error =
-            Error(ErrorKind::CannotRead, QStringLiteral("cannot open the file: it does not exist"));
+    if (Error problem = sourceProblem(sourcePath, result.outputPath); problem.isError()) {
+        result.error = problem;
         return result;
     }
     reportOutputExists(result, report);
     // The source is read and checked before the server starts, so a file that
     // cannot be converted costs nothing and leaves nothing behind.
     convertTable(readTextLines(sourcePath, format), format, report, result);
+    return result;
+}
+
+ConversionResult convertFiles(const QStringList& sourcePaths, const QString& outputPath,
+                              ConversionObserver* observer, const TextFormat& format) {
+    ConversionObserver& report = observer ? *observer : quietObserver();
+    ConversionResult result;
+    result.outputPath = outputPath;
+    if (outputPath.isEmpty()) {
+        result.error = Error(ErrorKind::InvalidArgument,
+                             QStringLiteral("several files in one workbook need its path"));
+        return result;
+    }
+    for (const QString& source : sourcePaths) {
+        if (Error problem = sourceProblem(source, outputPath); problem.isError()) {
+            result.sourcePath = source;
+            result.error = problem;
+            return result;
+        }
+    }
+    reportOutputExists(result, report);
+    // Every source is read and checked before the server starts: one that
+    // cannot be converted leaves no workbook, not one without its sheet.
+    std::vector<LineTable> tables;
+    QStringList names;
+    for (const QString& source : sourcePaths) {
+        Result<LineTable> lines = readTextLines(source, format);
+        if (!lines.ok()) {
+            result.sourcePath = source;
+            result.error = lines.error();
+            return result;
+        }
+        result.hints.push_back(formatHint(lines.value(), format));
+        names << QFileInfo(source).completeBaseName();
+        tables.push_back(lines.take());
+    }
+    convertTables(tables, names, report, result);
     return result;
 }
 

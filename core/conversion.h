@@ -6,6 +6,9 @@
 #include "texttable.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace harvelo {
 
@@ -43,6 +46,10 @@ struct ConversionResult {
     int rowsWritten = 0;      // rows that hold at least one cell
     qint64 cellsWritten = 0;  // cells with something in them
     FormatHint hint;          // what the source suggests, once it has been read
+    // Of convertFiles(): what each source suggests, in their order, as far as
+    // they were read.
+    std::vector<FormatHint> hints;
+    QStringList sheetNames;  // the workbook's sheets, once it was saved
 
     bool ok() const { return !error.isError(); }
 };
@@ -52,13 +59,25 @@ struct ConversionResult {
 //
 // Every non-empty line becomes a row (the first in row 2, row 1 stays empty)
 // and every field a cell, written through the "Excel.Application" automation
-// server one cell at a time. Any failure stops the conversion; the workbook is
+// server one cell at a time. With `format.split`, records past a sheet's
+// last row go on in row 2 of a further sheet ("Sheet2", "Sheet3" …); a
+// record is never cut between two sheets. Any failure stops the conversion; the workbook is
 // then not saved, so an earlier file at the output path stays as it was.
 // `format` reads other text files: another delimiter, quoted fields, another
 // encoding.
 ConversionResult convertFile(const QString& sourcePath, const QString& outputPath = QString(),
                              ConversionObserver* observer = nullptr,
                              const TextFormat& format = TextFormat());
+
+// Several text files into one workbook at `outputPath`, a sheet for each in
+// the order given, named after its file's name without the extension (made
+// a valid sheet name: see uniqueSheetName). Every source is read and checked
+// before the workbook is started, so one that cannot be converted leaves no
+// workbook; the result's source path then names it. With `format.split` a
+// source longer than a sheet goes on over sheets "a (2)", "a (3)" …
+ConversionResult convertFiles(const QStringList& sourcePaths, const QString& outputPath,
+                              ConversionObserver* observer = nullptr,
+                              const TextFormat& format = TextFormat());
 
 // The same conversion for text that has no file (standard input, a pipe):
 // the result's source path stays empty and `outputPath` must be given. The

@@ -14,7 +14,8 @@ enum class ErrorKind {
     CannotRead,            // the source cannot be opened or read
     NotUtf8,               // the source is not valid text in a supported encoding
     BadQuoting,            // a quoted field is never closed, or text follows its closing quote
-    TooLarge,              // more rows, columns or characters than a worksheet holds
+    TooLarge,              // more columns or characters than a worksheet holds
+    TooManyLines,          // more lines than a worksheet has rows (a split over sheets takes them)
     SpreadsheetFailed,     // the spreadsheet server failed where it should not (internal)
     SaveFailed,            // the workbook could not be written at the output path
     OutputFolderUnusable,  // the output's folder is missing, not a folder, or not writable

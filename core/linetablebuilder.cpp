@@ -16,9 +16,10 @@ namespace {
 // An open record or unfinished line is checked when it reaches this size, and
 // again each time it doubles, so checking costs no more than reading.
 constexpr qint64 kFirstOpenCheck = 128 * 1024;
+constexpr qint64 kMaxTableText = INT_MAX - 1;
 
 Error tooManyLines(qint64 line) {
-    return Error(ErrorKind::TooLarge,
+    return Error(ErrorKind::TooManyLines,
                  QStringLiteral("the file has more than 1,048,575 non-empty lines; a worksheet has "
                                 "1,048,576 rows and the first one stays empty"),
                  line);
@@ -88,7 +89,10 @@ Error checkRecordFits(const char* p, qint64 size, char separator, qint64 line) {
 }
 
 LineTableBuilder::LineTableBuilder(const TextFormat& format)
-    : format_(format), reader_(format.delimiter), checkOpenAt_(kFirstOpenCheck) {
+    : format_(format),
+      reader_(format.delimiter),
+      maxRecords_(format.split ? INT_MAX - 1 : kMaxLines),
+      checkOpenAt_(kFirstOpenCheck) {
     // Quoted fields are stored unquoted with NUL between them, a byte no
     // accepted text holds, so one split serves both kinds of table.
     table_.fieldSeparator_ = format.quoted ? '\0' : format.delimiter;
@@ -112,6 +116,13 @@ void LineTableBuilder::reserve(qint64 bytes) {
 }
 
 Error LineTableBuilder::addLines(const char* text, qint64 size) {
+    // The records live in one QByteArray, which holds at most 2 GiB; they
+    // never take more bytes than the lines they come from.
+    if (size > kMaxTableText - table_.text_.size())
+        return Error(ErrorKind::TooLarge,
+                     QStringLiteral("the file holds more than 2 GB of text, more than one "
+                                    "conversion can take; split it into smaller files"),
+                     nextLine_);
     return forEachLine(text, size, nextLine_, [&](const char* line, qint64 len, qint64 lineNo) {
         return format_.quoted ? addQuotedLine(line, len, lineNo) : addPlainLine(line, len, lineNo);
     });
@@ -120,13 +131,13 @@ Error LineTableBuilder::addLines(const char* text, qint64 size) {
 Error LineTableBuilder::addPlainLine(const char* line, qint64 size, qint64 lineNo) {
     if (size == 0)
         return Error();
-    if (table_.count() == kMaxLines)
+    if (table_.count() == maxRecords_)
         return tooManyLines(lineNo);
     if (Error error = checkRecordFits(line, size, format_.delimiter, lineNo); error.isError())
         return error;
     table_.text_.append(line, int(size));
-    table_.starts_.push_back(table_.text_.size());
-    table_.sourceLines_.push_back(lineNo);
+    table_.noteSourceLine(table_.count(), lineNo);
+    table_.starts_.push_back(quint32(table_.text_.size()));
     return Error();
 }
 
@@ -137,10 +148,11 @@ Error LineTableBuilder::addQuotedLine(const char* line, qint64 size, qint64 line
     } else {
         if (size == 0)
             return Error();
-        if (table_.count() == kMaxLines)
+        if (table_.count() == maxRecords_)
             return tooManyLines(lineNo);
         reader_.startRecord(lineNo);
-        table_.sourceLines_.push_back(lineNo);
+        recordLine_ = lineNo;
+        table_.noteSourceLine(table_.count(), lineNo);
         checkOpenAt_ = kFirstOpenCheck;
     }
     if (Error bad = reader_.addLine(line, size, lineNo, out); bad.isError())
@@ -148,11 +160,11 @@ Error LineTableBuilder::addQuotedLine(const char* line, qint64 size, qint64 line
     if (reader_.inQuotes())
         return checkOpenRecord();
     const qint64 start = table_.starts_.back();
-    if (Error error = checkRecordFits(out.constData() + start, out.size() - start, '\0',
-                                      table_.sourceLines_.back());
+    if (Error error =
+            checkRecordFits(out.constData() + start, out.size() - start, '\0', recordLine_);
         error.isError())
         return error;
-    table_.starts_.push_back(out.size());
+    table_.starts_.push_back(quint32(out.size()));
     return Error();
 }
 
@@ -164,8 +176,7 @@ Error LineTableBuilder::checkOpenRecord() {
     if (size < checkOpenAt_)
         return Error();
     checkOpenAt_ = 2 * size;
-    return checkRecordFits(table_.text_.constData() + start, size, '\0',
-                           table_.sourceLines_.back());
+    return checkRecordFits(table_.text_.constData() + start, size, '\0', recordLine_);
 }
 
 bool LineTableBuilder::unfinishedLineDue(qint64 size) {
@@ -193,7 +204,7 @@ Error LineTableBuilder::checkUnfinishedLine(const char* text, qint64 size) {
     qint64 start = keep;
     if (reader.inQuotes()) {
         out.append('\n');
-        recordLine = table_.sourceLines_.back();
+        recordLine = recordLine_;
         start = table_.starts_.back();
     } else {
         reader.startRecord(nextLine_);

@@ -38,8 +38,10 @@ private:
     TextFormat format_;
     LineTable table_;
     QuotedFieldReader reader_;
+    int maxRecords_;
     qint64 nextLine_ = 1;
-    qint64 checkOpenAt_;  // size of an open record or line worth checking again
+    qint64 recordLine_ = 0;  // where the last record (with quotes: the open one) starts
+    qint64 checkOpenAt_;     // size of an open record or line worth checking again
 };
 
 // A record that breaks the worksheet's limits: more fields than columns, or a

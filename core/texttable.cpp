@@ -2,6 +2,7 @@
 
 #include "textdecoding.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace harvelo {
@@ -18,6 +19,23 @@ QString encodingName(TextEncoding encoding) {
             return QStringLiteral("windows-1252");
     }
     return QString();
+}
+
+qint64 LineTable::sourceLine(int index) const {
+    const auto after =
+        std::upper_bound(lineJumps_.begin(), lineJumps_.end(), index,
+                         [](int wanted, const LineJump& jump) { return wanted < jump.index; });
+    if (after == lineJumps_.begin())
+        return index + 1;
+    const LineJump& jump = *(after - 1);
+    return jump.line + (index - jump.index);
+}
+
+void LineTable::noteSourceLine(int index, qint64 line) {
+    const qint64 expected =
+        lineJumps_.empty() ? index + 1 : lineJumps_.back().line + (index - lineJumps_.back().index);
+    if (line != expected)
+        lineJumps_.push_back({index, line});
 }
 
 int LineTable::fields(int index, std::vector<QString>& out) const {

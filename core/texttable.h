@@ -30,6 +30,9 @@ struct TextFormat {
     char delimiter = ',';  // one ASCII character other than a quote, CR or LF
     bool quoted = false;   // RFC 4180: "a,b" is one field, "" a quote inside it
     TextEncoding encoding = TextEncoding::Utf8;
+    // Records past a sheet's last row continue on further sheets, so there
+    // are as many as memory holds; otherwise they are refused from there on.
+    bool split = false;
 };
 
 // "UTF-8", "windows-1258" …, as error messages name the encoding.
@@ -49,7 +52,7 @@ public:
     const char* lineData(int index) const { return text_.constData() + starts_[index]; }
     int lineSize(int index) const { return int(starts_[index + 1] - starts_[index]); }
     // The 1-based line of the source file that stored record `index` starts on.
-    qint64 sourceLine(int index) const { return sourceLines_[index]; }
+    qint64 sourceLine(int index) const;
 
     // The byte between two fields of a stored record.
     char fieldSeparator() const { return fieldSeparator_; }
@@ -58,9 +61,19 @@ public:
 
 private:
     friend class LineTableBuilder;
+    // Where a record's source line is not the line after the previous
+    // record's (after empty lines, or a record over several lines): most
+    // files need a handful of these, not a number per record.
+    struct LineJump {
+        int index;
+        qint64 line;
+    };
+    void noteSourceLine(int index, qint64 line);
+
     QByteArray text_;
-    std::vector<qint64> starts_{0};
-    std::vector<qint64> sourceLines_;
+    // The text holds at most 2 GiB (QByteArray's limit), so 32 bits reach any offset.
+    std::vector<quint32> starts_{0};
+    std::vector<LineJump> lineJumps_;
     char fieldSeparator_ = ',';
 };
 

@@ -123,6 +123,7 @@ struct DocumentState {
 automation::DispatchPtr newWorkbookCollection(std::shared_ptr<Session> session);
 automation::DispatchPtr newWorkbook(std::shared_ptr<WorkbookDocument> document);
 automation::DispatchPtr newSheetCollection(std::shared_ptr<WorkbookDocument> document);
-automation::DispatchPtr newWorksheet(std::shared_ptr<WorkbookDocument> document);
+// `index` counts the sheets from 0.
+automation::DispatchPtr newWorksheet(std::shared_ptr<WorkbookDocument> document, int index);
 
 }  // namespace spreadsheet

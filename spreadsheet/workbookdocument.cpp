@@ -59,9 +59,60 @@ Status WorkbookDocument::fail(const Status& why) {
     return why;
 }
 
-Status WorkbookDocument::setCell(int row, int column, const QVariant& value) {
+Status WorkbookDocument::sheetRefusal(int sheet) const {
+    if (sheet >= 0 && sheet < sheetCount())
+        return Status();
+    return Status::failure(QStringLiteral("there is no sheet %1: sheets count from 1 and the "
+                                          "workbook has %2")
+                               .arg(sheet + 1)
+                               .arg(sheetCount()));
+}
+
+int WorkbookDocument::sheetCount() const {
+    return writer_ ? int(writer_->sheetNames().size()) : 0;
+}
+
+QString WorkbookDocument::sheetName(int sheet) const {
+    return sheetRefusal(sheet).ok() ? writer_->sheetNames()[sheet] : QString();
+}
+
+Status WorkbookDocument::addSheet() {
     if (state_ != State::Open)
         return writeRefusal();
+    Status status = flushRow();
+    if (!status.ok())
+        return status;
+    row_.reset(-1);
+    int n = sheetCount() + 1;
+    while (writer_->sheetNames().contains(QStringLiteral("Sheet%1").arg(n), Qt::CaseInsensitive))
+        ++n;
+    status = writer_->addSheet(QStringLiteral("Sheet%1").arg(n));
+    return status.ok() || !writer_->isBroken() ? status : fail(status);
+}
+
+Status WorkbookDocument::renameSheet(int sheet, const QString& name) {
+    if (state_ != State::Open && state_ != State::Written)
+        return writeRefusal();
+    if (Status refused = sheetRefusal(sheet); !refused.ok())
+        return refused;
+    if (state_ == State::Written)
+        return Status::failure(
+            QStringLiteral("the workbook was already saved; its sheets can no longer change"));
+    return writer_->renameSheet(sheet, name);
+}
+
+Status WorkbookDocument::setCell(int sheet, int row, int column, const QVariant& value) {
+    if (state_ != State::Open)
+        return writeRefusal();
+    if (Status refused = sheetRefusal(sheet); !refused.ok())
+        return refused;
+    if (sheet != sheetCount() - 1) {
+        return Status::failure(
+            QStringLiteral("sheet %1 can no longer change: its cells were written when sheet %2 "
+                           "was added, as sheets are written one after another")
+                .arg(sheet + 1)
+                .arg(sheet + 2));
+    }
     if (row != row_.index()) {
         if (row < row_.index()) {
             return Status::failure(

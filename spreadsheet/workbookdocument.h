@@ -22,7 +22,7 @@ using xlsx::Status;
 //
 // Only the row being written is held here; each finished row goes to the
 // writer as soon as a later row starts, so rows must arrive in ascending
-// order. SaveAs writes the workbook once; afterwards its cells are fixed and
+// order, sheet after sheet. SaveAs writes the workbook once; afterwards its cells are fixed and
 // further SaveAs calls write the same content again.
 class WorkbookDocument {
 public:
@@ -39,8 +39,18 @@ public:
     Status refusal() const;
     bool isClosed() const { return state_ == State::Closed || state_ == State::Released; }
 
-    // Sets one cell (0-based) to a text or a number; see classifyCell().
-    Status setCell(int row, int column, const QVariant& value);
+    // Sets one cell (0-based) of sheet `sheet` (0-based) to a text or a
+    // number; see classifyCell(). Only the last sheet takes cells: the rows of
+    // the others are already on their way into the file.
+    Status setCell(int sheet, int row, int column, const QVariant& value);
+
+    // Sheets: the workbook starts with "Sheet1". addSheet() appends one,
+    // named "SheetN" with N the sheet's number (or the next free one), and
+    // ends the cells of the sheet before it.
+    int sheetCount() const;
+    QString sheetName(int sheet) const;
+    Status addSheet();
+    Status renameSheet(int sheet, const QString& name);
 
     // Writes the workbook to `path` atomically: the file appears complete or
     // not at all, and an earlier file stays untouched on failure.
@@ -61,6 +71,7 @@ private:
     Status flushRow();
     Status fail(const Status& why);
     Status writeRefusal() const;
+    Status sheetRefusal(int sheet) const;
 
     State state_ = State::Open;
     QString failure_;  // why the workbook broke, or why it was released

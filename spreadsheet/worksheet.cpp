@@ -1,5 +1,6 @@
-// The workbook's sheet "Sheet1": Range(reference) gives one cell, and Name.
-// A cell (Range) has one member, Value, which can be written.
+// One sheet of a workbook: Range(reference) gives one cell, and Name, which
+// can be read and written. A cell (Range) has one member, Value, which can be
+// written.
 #include "spreadsheet/cellreference.h"
 #include "spreadsheet/serverobject.h"
 #include "spreadsheet/workbookdocument.h"
@@ -8,20 +9,24 @@ namespace spreadsheet {
 
 namespace {
 
-// Callers make one Range per cell written, so it is kept to a pointer and two numbers.
+// Callers make one Range per cell written, so it is kept to a pointer and three numbers.
 struct CellState : DocumentState {
-    CellState(std::shared_ptr<WorkbookDocument> workbook, int cellRow, int cellColumn)
-        : DocumentState(std::move(workbook)), row(cellRow), column(cellColumn) {}
+    CellState(std::shared_ptr<WorkbookDocument> workbook, int cellSheet, int cellRow,
+              int cellColumn)
+        : DocumentState(std::move(workbook)), sheet(cellSheet), row(cellRow), column(cellColumn) {}
 
-    int row;  // 0-based
+    int sheet;  // 0-based, as every number here
+    int row;
     int column;
 };
 
 using RangeObject = ServerObject<CellState>;
 
 struct SheetState : DocumentState {
-    using DocumentState::DocumentState;
+    SheetState(std::shared_ptr<WorkbookDocument> workbook, int sheetIndex)
+        : DocumentState(std::move(workbook)), index(sheetIndex) {}
 
+    int index;  // 0-based
     // The last Range handed out. Callers usually let go of it before asking
     // for the next cell, and then it is reused rather than allocated again.
     std::shared_ptr<RangeObject> spare;
@@ -29,7 +34,8 @@ struct SheetState : DocumentState {
 
 Reply value(CellState& cell, const Request& request) {
     // Writing is the only way in; the workbook reports a closed or quit state.
-    const Status status = cell.document->setCell(cell.row, cell.column, request.argument(0));
+    const Status status =
+        cell.document->setCell(cell.sheet, cell.row, cell.column, request.argument(0));
     return status.ok()
                ? Reply::success()
                : replyFrom(status,
@@ -39,11 +45,13 @@ Reply value(CellState& cell, const Request& request) {
 std::shared_ptr<RangeObject> rangeFor(SheetState& sheet, int row, int column) {
     static const ObjectType<CellState> rangeType{"Range", {{"Value", Put, 0, 0, value}}};
     if (sheet.spare && sheet.spare.use_count() == 1) {
+        sheet.spare->state().sheet = sheet.index;
         sheet.spare->state().row = row;
         sheet.spare->state().column = column;
         return sheet.spare;
     }
-    sheet.spare = std::make_shared<RangeObject>(rangeType, sheet.document, row, column);
+    sheet.spare =
+        std::make_shared<RangeObject>(rangeType, sheet.document, sheet.index, row, column);
     return sheet.spare;
 }
 
@@ -62,21 +70,27 @@ Reply range(SheetState& sheet, const Request& request) {
     return Reply::withObject(rangeFor(sheet, cell.row, cell.column));
 }
 
-Reply name(SheetState&, const Request&) {
-    return Reply::success(QStringLiteral("Sheet1"));
+Reply name(SheetState& sheet, const Request& request) {
+    if (request.kind != automation::InvokeKind::PropertyPut)
+        return Reply::success(sheet.document->sheetName(sheet.index));
+    QStringView newName;
+    QString error;
+    if (!stringArgument(request, 0, &newName, &error))
+        return Reply::failure(error);
+    return replyFrom(sheet.document->renameSheet(sheet.index, newName.toString()));
 }
 
 }  // namespace
 
-automation::DispatchPtr newWorksheet(std::shared_ptr<WorkbookDocument> document) {
+automation::DispatchPtr newWorksheet(std::shared_ptr<WorkbookDocument> document, int index) {
     // Range(Cell1, Cell2) is listed with both arguments so that a second one
     // gets a message saying why it is refused.
     static const ObjectType<SheetState> type{"Worksheet",
                                              {
                                                  {"Range", Call, 1, 2, range},
-                                                 {"Name", Get, 0, 0, name},
+                                                 {"Name", Get | Put, 0, 1, name},
                                              }};
-    return makeObject(type, std::move(document));
+    return makeObject(type, std::move(document), index);
 }
 
 }  // namespace spreadsheet

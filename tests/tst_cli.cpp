@@ -50,6 +50,9 @@ private slots:
     void convertsEachInput();
     void reportsFailuresAndGoesOn();
     void namedOutput();
+    void severalInputsIntoOneWorkbook();
+    void oneBadInputLeavesNoWorkbook_data();
+    void oneBadInputLeavesNoWorkbook();
     void verboseAndQuiet_data();
     void verboseAndQuiet();
 
@@ -91,9 +94,9 @@ void TestCli::usage_data() {
                                     << "unknown option --frobnicate";
     QTest::newRow("output without path") << QStringList{"good.txt", "-o"} << 2 << ""
                                          << "needs a path";
-    QTest::newRow("output with two inputs")
-        << QStringList{"-o", "x.xlsx", "good.txt", "bad.txt"} << 2 << ""
-        << "one file";
+    QTest::newRow("standard input among several inputs")
+        << QStringList{"-o", "x.xlsx", "good.txt", "-"} << 2 << ""
+        << "standard input (-) is converted alone";
     QTest::newRow("delimiter of two characters") << QStringList{"-d", "ab", "good.txt"} << 2 << ""
                                                  << "-d needs one ASCII character";
     QTest::newRow("quote as delimiter") << QStringList{"--delimiter=\"", "good.txt"} << 2 << ""
@@ -119,6 +122,12 @@ void TestCli::usage_data() {
                                              << "";
     QTest::newRow("help example for --csv")
         << QStringList{"--help"} << 0 << "harvelo-convert --csv report.csv"
+        << "";
+    QTest::newRow("help example for several inputs")
+        << QStringList{"--help"} << 0 << "harvelo-convert jan.txt feb.txt mar.txt -o q1.xlsx"
+        << "";
+    QTest::newRow("help example for --split")
+        << QStringList{"--help"} << 0 << "harvelo-convert --split export-2025.txt"
         << "";
     QTest::newRow("help example for -e")
         << QStringList{"--help"} << 0 << "harvelo-convert -e windows-1258 danhsach.txt"
@@ -178,6 +187,58 @@ void TestCli::namedOutput() {
     QCOMPARE(self.err, QStringLiteral("harvelo-convert: good.txt: the workbook \"good.txt\" would "
                                       "overwrite the input \"good.txt\"\n"
                                       "harvelo-convert: nothing was converted\n"));
+}
+
+// A sheet for each input, in the order given, named after the file: made a
+// valid sheet name, repeats told apart without regard to letter case.
+void TestCli::severalInputsIntoOneWorkbook() {
+    QVERIFY(writeBytes(dir_->filePath("Đà Nẵng.txt"), "1,2\n"));
+    QVERIFY(writeBytes(dir_->filePath("đà nẵng.csv"), "x\n\ny,z\n"));
+    QVERIFY(writeBytes(dir_->filePath("q[1]: total.txt"), "\"a,b\"\n"));
+    const ProcessRun run = runConvert({"-v", "--csv", "good.txt", "Đà Nẵng.txt", "đà nẵng.csv",
+                                       "q[1]: total.txt", "-o", "book.xlsx"},
+                                      dir_->path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, QStringLiteral("good.txt Đà Nẵng.txt đà nẵng.csv q[1]: total.txt -> "
+                                     "book.xlsx (6 rows, 10 cells; sheets: good, Đà Nẵng, "
+                                     "đà nẵng (2), q_1__ total)\n"));
+    const WorkbookContents book = readWorkbook(dir_->filePath("book.xlsx"));
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.sheetTitles, QStringList({"good", "Đà Nẵng", "đà nẵng (2)", "q_1__ total"}));
+    QCOMPARE(book.sheets[0]["B3"].value.toDouble(), 117918.7);
+    QCOMPARE(book.sheets[1]["B2"].value.toDouble(), 2.0);
+    // Each sheet starts in row 2, and an empty line uses no row.
+    QCOMPARE(QStringList(book.sheets[2].keys()), QStringList({"A2", "A3", "B3"}));
+    QCOMPARE(book.sheets[3]["A2"].value.toString(), QStringLiteral("a,b"));
+    QCOMPARE(entries(dir_->path()).size(), 6);  // the inputs and one workbook
+}
+
+void TestCli::oneBadInputLeavesNoWorkbook_data() {
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("error");
+    // The bad input comes after a good one, which has been read by then.
+    QTest::newRow("not UTF-8") << QStringList{"good.txt", "bad.txt", "good.txt"}
+                               << "harvelo-convert: bad.txt: line 2: the text is not valid UTF-8";
+    QTest::newRow("missing") << QStringList{"good.txt", "missing.txt"}
+                             << "harvelo-convert: missing.txt: cannot open the file";
+    QTest::newRow("a field too long")
+        << QStringList{"good.txt", "long.txt"}
+        << "harvelo-convert: long.txt: line 3: field 2 has more than 32767 characters";
+}
+
+void TestCli::oneBadInputLeavesNoWorkbook() {
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, error);
+    QVERIFY(writeBytes(dir_->filePath("long.txt"), "a\nb\nc," + QByteArray(32768, 'x') + "\n"));
+    // An earlier workbook stays as it was.
+    QVERIFY(writeBytes(dir_->filePath("book.xlsx"), "earlier"));
+    const QStringList before = entries(dir_->path());
+    const ProcessRun run = runConvert(inputs + QStringList{"-o", "book.xlsx"}, dir_->path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(error) && run.err.count('\n') == 1, qPrintable(run.err));
+    QCOMPARE(entries(dir_->path()), before);
+    QCOMPARE(readBytes(dir_->filePath("book.xlsx")), QByteArray("earlier"));
 }
 
 void TestCli::verboseAndQuiet_data() {

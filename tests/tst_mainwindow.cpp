@@ -467,8 +467,10 @@ void TestMainWindow::dropFile_data() {
     QTest::newRow("offered as a move") << QStringList{"a.txt"} << int(Qt::MoveAction) << true
                                        << int(Qt::IgnoreAction);
     QTest::newRow("csv") << QStringList{"a.csv"} << any << true << int(Qt::IgnoreAction);
-    QTest::newRow("two text files") << QStringList{"a.txt", "b.txt"} << any << true
-                                    << int(Qt::IgnoreAction);
+    // Several text files are converted at once (tst_windowconversion); with
+    // anything else among them the drop is refused as a whole.
+    QTest::newRow("text file and folder") << QStringList{"a.txt", "f.txt/"} << any << true
+                                          << int(Qt::IgnoreAction);
     QTest::newRow("text and csv") << QStringList{"a.txt", "b.csv"} << any << true
                                   << int(Qt::IgnoreAction);
     QTest::newRow("folder named .txt") << QStringList{"f.txt/"} << any << true

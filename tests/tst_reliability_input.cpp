@@ -267,6 +267,13 @@ void TestReliabilityInput::addRows(bool command) {
             .arg(field);
     };
     const QString cannotOpen = QStringLiteral("cannot open the file: it does not exist");
+    // The command names the option that converts such a file; the window splits it anyway.
+    const QString tooManyLines =
+        QStringLiteral(
+            "the file has more than 1,048,575 non-empty lines; a worksheet has "
+            "1,048,576 rows and the first one stays empty") +
+        (command ? QStringLiteral("; --split puts the lines past it on further sheets")
+                 : QString());
     // clang-format off
     QTest::newRow("PNG image renamed .txt") << Input::Png << false << 1LL << notUtf8(0x89, 1);
     QTest::newRow("workbook renamed .txt") << Input::Workbook << false << 1LL << nul;
@@ -284,7 +291,7 @@ void TestReliabilityInput::addRows(bool command) {
     // One conversion of the largest sheet is enough: the procedure is the same code.
     if (command)
         QTest::newRow("1,048,575 lines") << Input::MostLines << true << 0LL << "";
-    QTest::newRow("1,048,576 lines") << Input::TooManyLines << false << 1048576LL << "the file has more than 1,048,575 non-empty lines; a worksheet has 1,048,576 rows and the first one stays empty";
+    QTest::newRow("1,048,576 lines") << Input::TooManyLines << false << 1048576LL << tooManyLines;
     QTest::newRow("16,384 fields") << Input::MostFields << true << 0LL << "";
     QTest::newRow("16,385 fields") << Input::TooManyFields << false << 2LL << tooManyFields;
     QTest::newRow("32,767 characters") << Input::LongestField << true << 0LL << "";

@@ -224,7 +224,8 @@ void TestReliabilitySafety::endlessInputIsRefusedEarly_data() {
         << "yes aaaa"
         << ""
         << "line 1048576: the file has more than 1,048,575 non-empty lines; a worksheet has "
-           "1,048,576 rows and the first one stays empty";
+           "1,048,576 rows and the first one stays empty; --split puts the lines past it on "
+           "further sheets";
     QTest::newRow("one endless line") << "yes | tr -d '\\n'"
                                       << "" << tooLong;
     QTest::newRow("one endless line of fields")

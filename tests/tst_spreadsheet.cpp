@@ -228,6 +228,7 @@ private slots:
     void refusesEverythingAfterQuit();
     void refusesTooLongText();
     void refusesEarlierRow();
+    void addsSheetsOneAfterAnother();
     void acceptsAnyColumnOrderWithinRow();
     void heldRangesKeepTheirCells();
     void failedSaveKeepsEarlierFile_data();
@@ -491,6 +492,14 @@ void TestSpreadsheet::refusesBadRequests_data() {
                                << false << "NaN";
     QTest::newRow("reading Value")
         << "range" << QByteArray("Value") << none << none << false << "can only be written";
+    QTest::newRow("sheet name with a slash")
+        << "worksheet" << QByteArray("SetName(QString)") << QVariant(QStringLiteral("a/b")) << none
+        << false << "cannot hold [ ] : * ? / \\";
+    QTest::newRow("sheet name History")
+        << "worksheet" << QByteArray("SetName(QString)") << QVariant(QStringLiteral("HISTORY"))
+        << none << false << "keeps for itself";
+    QTest::newRow("sheet name of a number") << "worksheet" << QByteArray("SetName(QVariant)")
+                                            << QVariant(7) << none << false << "must be a text";
     QTest::newRow("formula") << "range" << QByteArray("SetFormula(QString)")
                              << QVariant(QStringLiteral("=1")) << none << false
                              << "no member \"Formula\"";
@@ -620,6 +629,48 @@ void TestSpreadsheet::refusesEarlierRow() {
     const WorkbookContents book = readWorkbook(path);
     QVERIFY2(book.ok, qPrintable(book.error));
     QCOMPARE(book.cells.keys(), (QStringList{"A1048576", "A5", "B3", "B5"}));
+}
+
+// Worksheets.Add appends a sheet and gives it; cells go to the last sheet
+// only, as the earlier ones are already on their way into the file.
+void TestSpreadsheet::addsSheetsOneAfterAnother() {
+    const QString folder = workFolder();
+    const QString path = folder + QStringLiteral("/sheets.xlsx");
+    Client client(folder);
+    QVERIFY2(client.start(), qPrintable(client.error));
+    AutomationObject* first = client.sheet;
+    QVERIFY(client.set(QStringLiteral("A2"), QStringLiteral("first")));
+    AutomationObject* second = client.sheets->querySubObject("Add");
+    QVERIFY2(second, qPrintable(client.sheets->lastError()));
+    QCOMPARE(second->dynamicCall("Name").toString(), QStringLiteral("Sheet2"));
+    QVERIFY(second->dynamicCall("SetName(QString)", QStringLiteral("Đà Nẵng")).isValid());
+    // Another sheet cannot take the same name in other letter case.
+    QVERIFY(!first->dynamicCall("SetName(QString)", QStringLiteral("ĐÀ NẴNG")).isValid());
+    QVERIFY2(first->lastError().contains(QLatin1String("already has a sheet")),
+             qPrintable(first->lastError()));
+    client.sheet = second;
+    QVERIFY2(client.set(QStringLiteral("B2"), 2.5), qPrintable(client.error));
+    client.sheet = first;
+    QVERIFY(!client.set(QStringLiteral("A3"), QStringLiteral("late")));
+    QVERIFY2(client.error.contains(QLatin1String("sheet 1 can no longer change")),
+             qPrintable(client.error));
+    AutomationObject* third = client.sheets->querySubObject("Add");
+    QVERIFY(third);
+    QCOMPARE(client.sheets->dynamicCall("Count").toInt(), 3);
+    std::unique_ptr<AutomationObject> again(client.sheets->querySubObject("Item(int)", 2));
+    QVERIFY(again);
+    QCOMPARE(again->dynamicCall("Name").toString(), QStringLiteral("Đà Nẵng"));
+    client.sheet = third;
+    QVERIFY2(client.set(QStringLiteral("C4"), QStringLiteral("third")), qPrintable(client.error));
+    QVERIFY2(client.saveAs(path), qPrintable(client.error));
+    client.quit();
+
+    const WorkbookContents book = readWorkbook(path);
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.sheetTitles, (QStringList{"Sheet1", "Đà Nẵng", "Sheet3"}));
+    QCOMPARE(book.sheets[0].keys(), QStringList{"A2"});
+    QCOMPARE(book.sheets[1]["B2"].value.toDouble(), 2.5);
+    QCOMPARE(book.sheets[2]["C4"].value.toString(), QStringLiteral("third"));
 }
 
 void TestSpreadsheet::acceptsAnyColumnOrderWithinRow() {

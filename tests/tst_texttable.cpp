@@ -253,9 +253,15 @@ void TestTextTable::refusesMoreLinesThanRows() {
         bytes += "x\n";
     Result<LineTable> table = parseTextLines(bytes);
     QVERIFY(!table.ok());
-    QCOMPARE(table.error().kind, ErrorKind::TooLarge);
+    QCOMPARE(table.error().kind, ErrorKind::TooManyLines);
     QCOMPARE(table.error().line, qint64(kMaxLines) + 2);
     QVERIFY(table.error().message.contains("1,048,575"));
+    // Split over sheets, the lines past the first sheet are kept.
+    TextFormat split;
+    split.split = true;
+    table = parseTextLines(bytes, split);
+    QVERIFY2(table.ok(), qPrintable(table.error().withLine()));
+    QCOMPARE(table.value().count(), kMaxLines + 1);
 }
 
 void TestTextTable::splitFields_data() {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -132,6 +133,7 @@ private slots:
     void errorTextsFit();
     void convertsTheChosenFile();
     void showsAFailure();
+    void convertsEveryDroppedFile();
     void statusLineLeadsToTheWorkbook_data();
     void statusLineLeadsToTheWorkbook();
     void clockTicksThroughALargeConversion();
@@ -205,6 +207,55 @@ void TestWindowConversion::showsAFailure() {
              qPrintable(status->toolTip()));
     QVERIFY(!w.button("Convert")->isEnabled());
     QCOMPARE(readBytes(output), QByteArray("earlier"));
+}
+
+// Several files dropped at once: each into its own workbook beside it, one
+// after another, whatever became of the one before; a file longer than a
+// sheet goes on over a second one. The tooltip then tells them apart.
+void TestWindowConversion::convertsEveryDroppedFile() {
+    QTemporaryDir dir;
+    const QString good = writeFixture(dir.filePath("a.txt"), "mã,tên\nA01,117918.70\n");
+    const QString bad = writeFixture(dir.filePath("bad.txt"), "ok\nb\xE1x\n");
+    QByteArray lines;
+    for (int i = 1; i <= harvelo::kMaxLines + 1; ++i)
+        lines += QByteArray::number(i) + '\n';
+    const QString tooLong = writeFixture(dir.filePath("long.TXT"), lines);
+    const int cut = lines.indexOf(QByteArray("\n") + QByteArray::number(harvelo::kMaxLines + 1));
+    const QString firstSheet = writeFixture(dir.filePath("first.expected"), lines.left(cut + 1));
+    const QString secondSheet = writeFixture(dir.filePath("second.expected"), lines.mid(cut + 1));
+
+    Window w{QString()};
+    QMimeData mime;
+    mime.setUrls(
+        {QUrl::fromLocalFile(good), QUrl::fromLocalFile(bad), QUrl::fromLocalFile(tooLong)});
+    QWindow* target = w.window.windowHandle();
+    const QPoint where = w.label("info_2")->mapTo(&w.window, w.label("info_2")->rect().center());
+    QDragEnterEvent enter(where, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(where, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY(w.busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.busy(), 120000);
+
+    QLabel* status = w.label("info_2");
+    QCOMPARE(status->text(), harvelo::status::failed(harvelo::ErrorKind::NotUtf8));
+    const QStringList tip = status->toolTip().split('\n');
+    QCOMPARE(tip.size(), 5);
+    QCOMPARE(tip.mid(0, 3),
+             QStringList({"Written:", QDir::toNativeSeparators(dir.filePath("a.xlsx")),
+                          QDir::toNativeSeparators(dir.filePath("long.xlsx")) + " (2 sheets)"}));
+    QCOMPARE(tip[3], QStringLiteral("Failed:"));
+    QVERIFY2(tip[4].startsWith(QDir::toNativeSeparators(bad) + ": line 2: "), qPrintable(tip[4]));
+    QVERIFY(!QFileInfo::exists(dir.filePath("bad.xlsx")));
+
+    const WorkbookContents book = readWorkbook(dir.filePath("a.xlsx"));
+    QVERIFY2(book.ok, qPrintable(book.error));
+    QCOMPARE(book.cells["B3"].value.toDouble(), 117918.7);
+    const QString split = dir.filePath("long.xlsx");
+    QCOMPARE(readSheetTitles(split), QStringList({"Sheet1", "Sheet2"}));
+    QCOMPARE(compareWithOpenpyxl(split, firstSheet, 0), QString());
+    QCOMPARE(compareWithOpenpyxl(split, secondSheet, 1), QString());
 }
 
 void TestWindowConversion::statusLineLeadsToTheWorkbook_data() {

@@ -51,6 +51,14 @@ struct ColumnWidth {
 };
 using Widths = QList<ColumnWidth>;
 
+// A sheet after the first ("Sheet1"), with its name, cells and widths.
+struct LaterSheet {
+    QString name;
+    Cells cells;
+    Widths widths;
+};
+using LaterSheets = QList<LaterSheet>;
+
 // Fills row buffers from the cells (ascending rows) and hands each to `write`.
 template <typename Write>
 void forEachRow(const Cells& cells, Write write) {
@@ -90,19 +98,16 @@ std::map<std::pair<int, int>, Cell> sheetCells(const Cells& cells) {
 // fixture: formats created in the order of first use as our writer does, the
 // widths given column by column and numbers stored as text not flagged over
 // the used range.
-bool writeWithLibrary(const Cells& cells, const Widths& widths, const QString& path) {
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    const QByteArray name = QFile::encodeName(path);
-    lxw_workbook* workbook = workbook_new_opt(name.constData(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    bool ok = true;
+bool writeSheetWithLibrary(lxw_workbook* workbook, lxw_worksheet* sheet, const Cells& cells,
+                           const Widths& widths, std::map<QByteArray, lxw_format*>& formats) {
+    bool ok = sheet != nullptr;
+    if (!ok)
+        return false;
     for (const ColumnWidth& width : widths) {
         // libxlsxwriter adds 5 pixels of margins to the characters it is given.
         ok = ok && worksheet_set_column(sheet, lxw_col_t(width.column), lxw_col_t(width.column),
                                         (width.pixels - 5) / 7.0, nullptr) == LXW_NO_ERROR;
     }
-    std::map<QByteArray, lxw_format*> formats;
     int firstRow = INT_MAX, lastRow = -1, firstColumn = INT_MAX, lastColumn = -1;
     for (const auto& [place, cell] : sheetCells(cells)) {
         firstRow = std::min(firstRow, cell.row);
@@ -117,6 +122,11 @@ bool writeWithLibrary(const Cells& cells, const Widths& widths, const QString& p
                 if (!made) {
                     made = workbook_add_format(workbook);
                     format_set_num_format(made, cell.format.constData());
+                    // Its style is numbered now, at first use, as ours are:
+                    // left to itself, the library numbers it when the row
+                    // reaches the file, and a sheet's last row waits there
+                    // until the workbook is closed, after the later sheets.
+                    lxw_format_get_xf_index(made);
                 }
                 format = made;
             }
@@ -137,21 +147,48 @@ bool writeWithLibrary(const Cells& cells, const Widths& widths, const QString& p
         ok = ok && worksheet_ignore_errors(sheet, LXW_IGNORE_NUMBER_STORED_AS_TEXT, range) ==
                        LXW_NO_ERROR;
     }
+    return ok;
+}
+
+// Sheet after sheet, as our writer takes them; the formats are the workbook's.
+bool writeWithLibrary(const Cells& cells, const Widths& widths, const LaterSheets& later,
+                      const QString& path) {
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray name = QFile::encodeName(path);
+    lxw_workbook* workbook = workbook_new_opt(name.constData(), &options);
+    std::map<QByteArray, lxw_format*> formats;
+    bool ok = writeSheetWithLibrary(workbook, workbook_add_worksheet(workbook, nullptr), cells,
+                                    widths, formats);
+    for (const LaterSheet& sheet : later) {
+        ok = ok && writeSheetWithLibrary(
+                       workbook, workbook_add_worksheet(workbook, sheet.name.toUtf8().constData()),
+                       sheet.cells, sheet.widths, formats);
+    }
     return workbook_close(workbook) == LXW_NO_ERROR && ok;
 }
 
-QString writeWithOurWriter(const Cells& cells, const QString& path) {
+QString writeWithOurWriter(const Cells& cells, const QString& path,
+                           const LaterSheets& later = LaterSheets()) {
     Status status;
     WriterOptions options;
     options.scratchFolder = QFileInfo(path).absolutePath();
     std::unique_ptr<WorkbookWriter> writer = WorkbookWriter::create(options, &status);
     if (!writer)
         return status.message();
-    forEachRow(cells, [&](Row& row) {
-        row.settle();
+    const auto writeRows = [&](const Cells& rows) {
+        forEachRow(rows, [&](Row& row) {
+            row.settle();
+            if (status.ok())
+                status = writer->writeRow(row);
+        });
+    };
+    writeRows(cells);
+    for (const LaterSheet& sheet : later) {
         if (status.ok())
-            status = writer->writeRow(row);
-    });
+            status = writer->addSheet(sheet.name);
+        writeRows(sheet.cells);
+    }
     if (status.ok())
         status = writer->save(path, QDateTime::currentDateTimeUtc());
     return status.ok() ? QString() : status.message();
@@ -244,6 +281,7 @@ QByteArray comparable(QByteArray xml, QStringList* unparsed) {
 
 Q_DECLARE_METATYPE(Cells)
 Q_DECLARE_METATYPE(Widths)
+Q_DECLARE_METATYPE(LaterSheets)
 
 class TestWorkbookWriter : public QObject {
     Q_OBJECT
@@ -256,20 +294,26 @@ private slots:
 };
 
 void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
+    // The sheets after "Sheet1", written after its cells; none for most rows.
+    QTest::addColumn<LaterSheets>("later");
     QTest::addColumn<Cells>("cells");
     // Worked out by hand from the widths of Calibri's characters (a digit is
     // 119/16 pixels, the point 60/16) plus 8 pixels of margins.
     QTest::addColumn<Widths>("widths");
+    const auto newRow = [](const char* name,
+                           const LaterSheets& later = LaterSheets()) -> QTestData& {
+        return QTest::newRow(name) << later;
+    };
 
-    QTest::newRow("one number") << Cells{{1, 0, 42.0}} << Widths{};
-    QTest::newRow("mixed row") << Cells{{1, 0, 1.0},
-                                        {1, 1, QStringLiteral("Trần Thu Trang")},
-                                        {1, 2, 117918.7, 2, "0.00"},
-                                        {1, 3, QStringLiteral("0913008892")},
-                                        {1, 4, 538.07, 2, "0.00"},
-                                        {1, 5, 123456789012.0, 0, "0"}}
-                               << Widths{{1, 99}, {2, 72}, {3, 83}, {5, 98}};
-    QTest::newRow("formats in first-use order")
+    newRow("one number") << Cells{{1, 0, 42.0}} << Widths{};
+    newRow("mixed row") << Cells{{1, 0, 1.0},
+                                 {1, 1, QStringLiteral("Trần Thu Trang")},
+                                 {1, 2, 117918.7, 2, "0.00"},
+                                 {1, 3, QStringLiteral("0913008892")},
+                                 {1, 4, 538.07, 2, "0.00"},
+                                 {1, 5, 123456789012.0, 0, "0"}}
+                        << Widths{{1, 99}, {2, 72}, {3, 83}, {5, 98}};
+    newRow("formats in first-use order")
         << Cells{{1, 0, 1.5, 1, "0.0"},
                  {1, 1, 2.0, 0, "0"},
                  {2, 0, 2.25, 2, "0.00"},
@@ -277,37 +321,37 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
                  {3, 0, 1.0, 30, "0.000000000000000000000000000000"},
                  {4, 0, 7.0}}
         << Widths{{0, 243}};
-    QTest::newRow("xml specials and quotes") << Cells{{1, 0, QStringLiteral("a < b && c > d")},
-                                                      {1, 1, QStringLiteral("\"quoted\" 'single'")},
-                                                      {1, 2, QStringLiteral("=SUM(A1:A3)")},
-                                                      {1, 3, QStringLiteral("&amp; already")}}
-                                             << Widths{{0, 92}, {1, 108}, {2, 89}, {3, 97}};
-    QTest::newRow("control characters") << Cells{{1, 0,
-                                                  QStringLiteral("a\x01"
-                                                                 "b\x08"
-                                                                 "c\x0B"
-                                                                 "d\x0C"
-                                                                 "e\x0D"
-                                                                 "f\x1F"
-                                                                 "g")},
-                                                 {1, 1, QStringLiteral("tab\tand\nnewline stay")},
-                                                 {1, 2,
-                                                  QStringLiteral("del\x7F"
-                                                                 "stays")},
-                                                 {1,
-                                                  3,
-                                                  QString(QChar(0)) + QStringLiteral("nul"),
-                                                  kGeneralFormat,
-                                                  {},
-                                                  QStringLiteral("_x0000_nul")}}
-                                        << Widths{{0, 146}, {1, 156}, {2, 72}};
-    QTest::newRow("white space at the ends")
+    newRow("xml specials and quotes") << Cells{{1, 0, QStringLiteral("a < b && c > d")},
+                                               {1, 1, QStringLiteral("\"quoted\" 'single'")},
+                                               {1, 2, QStringLiteral("=SUM(A1:A3)")},
+                                               {1, 3, QStringLiteral("&amp; already")}}
+                                      << Widths{{0, 92}, {1, 108}, {2, 89}, {3, 97}};
+    newRow("control characters") << Cells{{1, 0,
+                                           QStringLiteral("a\x01"
+                                                          "b\x08"
+                                                          "c\x0B"
+                                                          "d\x0C"
+                                                          "e\x0D"
+                                                          "f\x1F"
+                                                          "g")},
+                                          {1, 1, QStringLiteral("tab\tand\nnewline stay")},
+                                          {1, 2,
+                                           QStringLiteral("del\x7F"
+                                                          "stays")},
+                                          {1,
+                                           3,
+                                           QString(QChar(0)) + QStringLiteral("nul"),
+                                           kGeneralFormat,
+                                           {},
+                                           QStringLiteral("_x0000_nul")}}
+                                 << Widths{{0, 146}, {1, 156}, {2, 72}};
+    newRow("white space at the ends")
         << Cells{{1, 0, QStringLiteral(" leading")},      {1, 1, QStringLiteral("trailing ")},
                  {1, 2, QStringLiteral("\tleading tab")}, {1, 3, QStringLiteral("trailing\n")},
                  {1, 4, QStringLiteral("\rescaped cr")},  {1, 5, QStringLiteral(" ")},
                  {1, 6, QStringLiteral("inner space")}}
         << Widths{{2, 90}, {3, 65}, {4, 87}, {6, 77}};
-    QTest::newRow("escape look-alikes")
+    newRow("escape look-alikes")
         << Cells{{1,
                   0,
                   QStringLiteral("_x0041_"),
@@ -328,17 +372,17 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
                   {},
                   QStringLiteral("_x005F_x0041") + QChar(1)}}
         << Widths{{1, 142}, {3, 67}};
-    QTest::newRow("no cells at all") << Cells{} << Widths{};
-    QTest::newRow("wide characters") << Cells{{1, 0, QStringLiteral("Gạo tám thơm")},
-                                              {1, 1, QString::fromUtf8("\xF0\x9F\x98\x80 emoji")}}
-                                     << Widths{{0, 96}, {1, 75}};
-    QTest::newRow("columns and rows far apart")
+    newRow("no cells at all") << Cells{} << Widths{};
+    newRow("wide characters") << Cells{{1, 0, QStringLiteral("Gạo tám thơm")},
+                                       {1, 1, QString::fromUtf8("\xF0\x9F\x98\x80 emoji")}}
+                              << Widths{{0, 96}, {1, 75}};
+    newRow("columns and rows far apart")
         << Cells{{0, 0, QStringLiteral("A1")},         {1, 25, 1.0},
                  {1, 26, QStringLiteral("AA2")},       {7, 701, 2.0},
                  {7, 702, QStringLiteral("AAA8")},     {100000, 16383, 3.0},
                  {1048575, 0, QStringLiteral("last")}, {1048575, 16383, 4.0}}
         << Widths{};
-    QTest::newRow("numbers in every layout")
+    newRow("numbers in every layout")
         << Cells{{1, 0, 0.0},
                  {1, 1, -0.5, 1, "0.0"},
                  {1, 2, 0.0001, 4, "0.0000"},
@@ -348,32 +392,48 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
                  {1, 6, 1e16},
                  {1, 7, -1.25e300}}
         << Widths{{4, 243}, {5, 120}, {7, 83}};
-    QTest::newRow("a row of empty texts is not written")
+    newRow("a row of empty texts is not written")
         << Cells{{1, 0, 1.0}, {2, 0, QString()}, {2, 3, QString()}, {3, 1, 2.0}} << Widths{};
-    QTest::newRow("a cell set twice and an emptied cell")
+    newRow("a cell set twice and an emptied cell")
         << Cells{{1, 0, QStringLiteral("first")}, {1, 1, 5.0}, {1, 0, 2.0}, {1, 2, QString()}}
         << Widths{};
-    QTest::newRow("a text beyond 50 characters shows its first 50")
+    newRow("a text beyond 50 characters shows its first 50")
         << Cells{{1, 0, QString(200, u'W')}, {1, 1, QString(50, u'W')}, {1, 2, QString(51, u'i')}}
         << Widths{{0, 662}, {1, 662}, {2, 177}};
-    QTest::newRow("rounding to the places shown adds a digit")
-        << Cells{{1, 0, 9999999.996, 2, "0.00"},
-                 {1, 1, 9999999.994, 2, "0.00"},
-                 {1, 2, -0.5, 0, "0"}}
-        << Widths{{0, 87}, {1, 79}};
-    QTest::newRow("General prints at most 11 characters")
+    newRow("rounding to the places shown adds a digit") << Cells{{1, 0, 9999999.996, 2, "0.00"},
+                                                                 {1, 1, 9999999.994, 2, "0.00"},
+                                                                 {1, 2, -0.5, 0, "0"}}
+                                                        << Widths{{0, 87}, {1, 79}};
+    newRow("General prints at most 11 characters")
         << Cells{{1, 0, 12345678901.0}, {1, 1, 1234567.0}, {1, 2, 3.14159265358979}, {1, 3, 1e16}}
         << Widths{{0, 90}, {2, 90}};
+    // Formats are the workbook's: a format first used on a later sheet comes
+    // after those of the first, and one used again keeps its style.
+    newRow("two sheets", {{QStringLiteral("Đà Nẵng"),
+                           {{1, 0, 2.5, 1, "0.0"},
+                            {1, 1, 7.25, 2, "0.00"},
+                            {2, 0, QStringLiteral("Nguyễn Văn Ánh")}},
+                           {{0, 108}}}})
+        << Cells{{1, 0, 1.25, 2, "0.00"}, {1, 1, QStringLiteral("Sheet1 text")}} << Widths{{1, 77}};
+    // A sheet without cells between two with cells, and names a file's XML
+    // must escape; each sheet's rows start again at the top.
+    newRow("three sheets, the middle one empty",
+           {{QStringLiteral("a & b \"c\" <d>"), {}, {}},
+            {QStringLiteral("đà nẵng (2)"),
+             {{1, 0, QStringLiteral("again row 2")}, {5, 3, 4.0, 0, "0"}, {6, 2, 1.5, 1, "0.0"}},
+             {{0, 78}}}})
+        << Cells{{1, 0, 3.0, 0, "0"}, {1048575, 1, QStringLiteral("last row")}} << Widths{};
 }
 
 void TestWorkbookWriter::matchesTheLibrarysOwnCells() {
+    QFETCH(LaterSheets, later);
     QFETCH(Cells, cells);
     QFETCH(Widths, widths);
     QTemporaryDir dir;
     const QString ours = dir.filePath(QStringLiteral("ours.xlsx"));
     const QString library = dir.filePath(QStringLiteral("library.xlsx"));
-    QCOMPARE(writeWithOurWriter(cells, ours), QString());
-    QVERIFY(writeWithLibrary(cells, widths, library));
+    QCOMPARE(writeWithOurWriter(cells, ours, later), QString());
+    QVERIFY(writeWithLibrary(cells, widths, later, library));
     // Nothing but the two workbooks is left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList({QStringLiteral("library.xlsx"), QStringLiteral("ours.xlsx")}));
@@ -383,7 +443,8 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells() {
     const WorkbookParts theirs = readParts(library);
     QCOMPARE(theirs.error, QString());
 
-    QVERIFY(theirs.names.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+    for (int i = 1; i <= later.size() + 1; ++i)
+        QVERIFY(theirs.names.contains(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i)));
     QCOMPARE(mine.names, theirs.names);
     for (const QString& part : theirs.names) {
         const QByteArray ourXml = mine.contents.value(part);

@@ -14,7 +14,8 @@ std::string withDeclaration(const char* body) {
     return std::string(kDeclaration) + body;
 }
 
-void appendEscapedAttribute(std::string& out, const QByteArray& value) {
+// Escapes as libxlsxwriter does: &, < and > always, " in attributes.
+void appendEscaped(std::string& out, const QByteArray& value, bool attribute = true) {
     for (char c : value) {
         switch (c) {
             case '&':
@@ -27,7 +28,7 @@ void appendEscapedAttribute(std::string& out, const QByteArray& value) {
                 out.append("&gt;");
                 break;
             case '"':
-                out.append("&quot;");
+                out.append(attribute ? "&quot;" : "\"");
                 break;
             default:
                 out.push_back(c);
@@ -35,10 +36,14 @@ void appendEscapedAttribute(std::string& out, const QByteArray& value) {
     }
 }
 
+std::string sheetPart(int index) {
+    return "worksheets/sheet" + std::to_string(index + 1) + ".xml";
+}
+
 }  // namespace
 
-std::string contentTypesXml() {
-    return withDeclaration(
+std::string contentTypesXml(int sheetCount) {
+    std::string xml = withDeclaration(
         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
         "<Default Extension=\"rels\" "
         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -53,11 +58,14 @@ std::string contentTypesXml() {
         "ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>"
         "<Override PartName=\"/xl/workbook.xml\" "
         "ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/"
-        ">"
-        "</Types>");
+        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>");
+    for (int i = 0; i < sheetCount; ++i) {
+        xml += "<Override PartName=\"/xl/" + sheetPart(i) +
+               "\" ContentType=\"application/"
+               "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+    }
+    xml += "</Types>";
+    return xml;
 }
 
 std::string rootRelationshipsXml() {
@@ -76,46 +84,61 @@ std::string rootRelationshipsXml() {
         "</Relationships>");
 }
 
-std::string workbookRelationshipsXml() {
-    return withDeclaration(
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-        "Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId2\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme\" "
-        "Target=\"theme/theme1.xml\"/>"
-        "<Relationship Id=\"rId3\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-        "Target=\"styles.xml\"/>"
-        "</Relationships>");
+std::string workbookRelationshipsXml(int sheetCount) {
+    const auto relationship = [](int id, const char* type, const std::string& target) {
+        return "<Relationship Id=\"rId" + std::to_string(id) +
+               "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" +
+               type + "\" Target=\"" + target + "\"/>";
+    };
+    std::string xml = withDeclaration(
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+    for (int i = 0; i < sheetCount; ++i)
+        xml += relationship(i + 1, "worksheet", sheetPart(i));
+    xml += relationship(sheetCount + 1, "theme", "theme/theme1.xml");
+    xml += relationship(sheetCount + 2, "styles", "styles.xml");
+    xml += "</Relationships>";
+    return xml;
 }
 
-std::string workbookXml() {
-    return withDeclaration(
+std::string workbookXml(const QStringList& sheetNames) {
+    std::string xml = withDeclaration(
         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
         "<fileVersion appName=\"xl\" lastEdited=\"4\" lowestEdited=\"4\" rupBuild=\"4505\"/>"
         "<workbookPr defaultThemeVersion=\"124226\"/>"
         "<bookViews><workbookView xWindow=\"240\" yWindow=\"15\" windowWidth=\"16095\" "
-        "windowHeight=\"9660\"/></bookViews>"
-        "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
-        "<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>");
+        "windowHeight=\"9660\"/></bookViews><sheets>");
+    for (int i = 0; i < sheetNames.size(); ++i) {
+        const std::string id = std::to_string(i + 1);
+        xml += "<sheet name=\"";
+        appendEscaped(xml, sheetNames[i].toUtf8());
+        xml += "\" sheetId=\"" + id + "\" r:id=\"rId" + id + "\"/>";
+    }
+    xml += "</sheets><calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/></workbook>";
+    return xml;
 }
 
-std::string appPropertiesXml() {
-    return withDeclaration(
+std::string appPropertiesXml(const QStringList& sheetNames) {
+    const std::string count = std::to_string(sheetNames.size());
+    std::string xml = withDeclaration(
         "<Properties "
         "xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
         "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
         "<Application>Microsoft Excel</Application><DocSecurity>0</DocSecurity>"
         "<ScaleCrop>false</ScaleCrop><HeadingPairs><vt:vector size=\"2\" baseType=\"variant\">"
-        "<vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant><vt:variant><vt:i4>1</vt:i4>"
-        "</vt:variant></vt:vector></HeadingPairs><TitlesOfParts>"
-        "<vt:vector size=\"1\" baseType=\"lpstr\"><vt:lpstr>Sheet1</vt:lpstr></vt:vector>"
-        "</TitlesOfParts><Company></Company><LinksUpToDate>false</LinksUpToDate>"
+        "<vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant><vt:variant><vt:i4>");
+    xml += count + "</vt:i4></vt:variant></vt:vector></HeadingPairs><TitlesOfParts>";
+    xml += "<vt:vector size=\"" + count + "\" baseType=\"lpstr\">";
+    for (const QString& name : sheetNames) {
+        xml += "<vt:lpstr>";
+        appendEscaped(xml, name.toUtf8(), false);
+        xml += "</vt:lpstr>";
+    }
+    xml +=
+        "</vt:vector></TitlesOfParts><Company></Company><LinksUpToDate>false</LinksUpToDate>"
         "<SharedDoc>false</SharedDoc><HyperlinksChanged>false</HyperlinksChanged>"
-        "<AppVersion>12.0000</AppVersion></Properties>");
+        "<AppVersion>12.0000</AppVersion></Properties>";
+    return xml;
 }
 
 std::string corePropertiesXml(const QDateTime& created) {
@@ -145,7 +168,7 @@ std::string stylesXml(const std::vector<QByteArray>& numberFormats) {
         for (size_t i = 0; i < numberFormats.size(); ++i) {
             xml += "<numFmt numFmtId=\"" + std::to_string(kFirstCustomFormatId + i) +
                    "\" formatCode=\"";
-            appendEscapedAttribute(xml, numberFormats[i]);
+            appendEscaped(xml, numberFormats[i]);
             xml += "\"/>";
         }
         xml += "</numFmts>";

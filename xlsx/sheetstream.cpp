@@ -14,16 +14,7 @@ constexpr size_t kPieceSize = 1 << 20;
 
 }  // namespace
 
-SheetStream::SheetStream(const QString& scratchFolder, int threads, int level)
-    : scratch_(scratchFolder),
-      deflater_([this](const char* data, size_t size) { return writePacked(data, size); }, threads,
-                level) {
-    piece_.reserve(kPieceSize + 64 * 1024);
-}
-
-SheetStream::~SheetStream() = default;
-
-int SheetStream::styleOf(int decimals) {
+int NumberStyles::styleOf(int decimals) {
     if (decimals < 0 || decimals > kMaxDecimalPlaces)
         return 0;
     int& style = styles_[size_t(decimals)];
@@ -34,8 +25,18 @@ int SheetStream::styleOf(int decimals) {
     return style;
 }
 
+SheetStream::SheetStream(const QString& scratchFolder, int threads, int level, NumberStyles& styles)
+    : styles_(styles),
+      scratch_(std::make_unique<ScratchFile>(scratchFolder)),
+      deflater_([this](const char* data, size_t size) { return writePacked(data, size); }, threads,
+                level) {
+    piece_.reserve(kPieceSize + 64 * 1024);
+}
+
+SheetStream::~SheetStream() = default;
+
 Status SheetStream::writeRow(Row& row) {
-    if (!appendRow(piece_, row, [this](int decimals) { return styleOf(decimals); }))
+    if (!appendRow(piece_, row, [this](int decimals) { return styles_.styleOf(decimals); }))
         return Status();
     // A settled row's columns ascend: its first and last cells bound it.
     extent_.add(row.index(), row.cells().front().column);
@@ -51,7 +52,7 @@ Status SheetStream::writeRow(Row& row) {
     return deflater_.write(piece_);
 }
 
-Status SheetStream::finish() {
+Status SheetStream::finish(PackedSheet& packed) {
     if (!piece_.empty()) {
         const Status status = deflater_.write(piece_);
         if (!status.ok())
@@ -60,17 +61,26 @@ Status SheetStream::finish() {
     const Status status = deflater_.finish();
     if (!status.ok())
         return status;
-    return scratch_.device().flush() ? Status() : workingFileError();
+    if (!scratch_->device().flush())
+        return workingFileError();
+    packed.extent = extent_;
+    packed.widths = std::move(widths_);
+    packed.crc = deflater_.crc();
+    packed.size = deflater_.size();
+    packed.tail = deflater_.tail();
+    packed.rows = std::move(scratch_);
+    return Status();
 }
 
 Status SheetStream::writePacked(const char* data, size_t size) {
-    QFileDevice& file = scratch_.device();
+    QFileDevice& file = scratch_->device();
     return writeAll(file, data, qint64(size)) ? Status() : workingFileError();
 }
 
 Status SheetStream::workingFileError() {
-    return writeFailure(scratch_.device(), QStringLiteral("cannot write the working file in \"%1\"")
-                                               .arg(QDir::toNativeSeparators(scratch_.folder())));
+    return writeFailure(scratch_->device(),
+                        QStringLiteral("cannot write the working file in \"%1\"")
+                            .arg(QDir::toNativeSeparators(scratch_->folder())));
 }
 
 }  // namespace xlsx

@@ -8,51 +8,64 @@
 #include <QByteArray>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace xlsx {
 
+// The number formats of a workbook, shared by all its sheets: the styles part
+// lists them once. Style i + 1 is format i, in first-use order.
+class NumberStyles {
+public:
+    // The style of a number with `decimals` places (0 for none).
+    int styleOf(int decimals);
+    const std::vector<QByteArray>& formats() const { return formats_; }
+
+private:
+    std::vector<QByteArray> formats_;
+    // The style of each number format, by decimal places; 0 until first used.
+    std::array<int, kMaxDecimalPlaces + 1> styles_{};
+};
+
+// A sheet whose rows are all packed: what the package needs of it. It holds
+// a working file but no thread and no buffer, so finished sheets cost little.
+struct PackedSheet {
+    // A raw deflate stream ending with a sync flush.
+    std::unique_ptr<ScratchFile> rows;
+    SheetExtent extent;
+    ColumnWidths widths;
+    quint32 crc = 0;
+    quint64 size = 0;
+    std::string tail;  // the last 32 KiB of text, to prime what follows it
+};
+
 // The rows of a sheet on their way into a workbook: each row becomes XML,
 // the XML is deflated in pieces on worker threads, and the packed pieces go
 // to a nameless working file until the workbook is written. What the sheet's
-// head needs (its used range, its column widths, its number formats) is
-// gathered on the way.
+// head needs (its used range, its column widths) is gathered on the way.
 class SheetStream final : public RowSink {
 public:
-    SheetStream(const QString& scratchFolder, int threads, int level);
+    SheetStream(const QString& scratchFolder, int threads, int level, NumberStyles& styles);
     ~SheetStream() override;
 
     // Whether the working file could be made; check before the first row.
-    const Status& status() const { return scratch_.status(); }
+    const Status& status() const { return scratch_->status(); }
 
     Status writeRow(Row& row) override;
-    // Packs what is left; no row may follow. The packed rows are then in
-    // packedRows(): a raw deflate stream ending with a sync flush.
-    Status finish();
-
-    const SheetExtent& extent() const { return extent_; }
-    const ColumnWidths& columnWidths() const { return widths_; }
-    // Number format codes in first-use order; style i + 1 is format i.
-    const std::vector<QByteArray>& numberFormats() const { return formats_; }
-    QFileDevice& packedRows() { return scratch_.device(); }
-    quint32 crc() const { return deflater_.crc(); }
-    quint64 size() const { return deflater_.size(); }
-    const std::string& tail() const { return deflater_.tail(); }
+    // Packs what is left and hands the packed rows over; no row may follow.
+    Status finish(PackedSheet& packed);
 
 private:
-    int styleOf(int decimals);
     Status writePacked(const char* data, size_t size);
     Status workingFileError();
 
-    ScratchFile scratch_;
+    NumberStyles& styles_;
+    std::unique_ptr<ScratchFile> scratch_;
     ParallelDeflater deflater_;
     SheetExtent extent_;
     ColumnWidths widths_;
     std::string piece_;
-    std::vector<QByteArray> formats_;
-    // The style of each number format, by decimal places; 0 until first used.
-    std::array<int, kMaxDecimalPlaces + 1> styles_{};
 };
 
 }  // namespace xlsx

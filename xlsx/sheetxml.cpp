@@ -65,7 +65,7 @@ void SheetExtent::add(int row, int column) {
     lastColumn = std::max(lastColumn, column);
 }
 
-std::string sheetHead(const SheetExtent& extent, const ColumnWidths& widths) {
+std::string sheetHead(const SheetExtent& extent, const ColumnWidths& widths, bool selected) {
     std::string head(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -75,9 +75,9 @@ std::string sheetHead(const SheetExtent& extent, const ColumnWidths& widths) {
         head.append("A1");
     else
         appendRange(head, extent);
-    head.append(
-        "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
-        "<sheetFormatPr defaultRowHeight=\"15\"/>");
+    head.append(selected ? "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/>"
+                         : "\"/><sheetViews><sheetView workbookViewId=\"0\"/>");
+    head.append("</sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>");
     appendColumns(head, widths);
     head.append(extent.isEmpty() ? "<sheetData/>" : "<sheetData>");
     return head;

@@ -26,8 +26,9 @@ struct SheetExtent {
 };
 
 // Everything before the first row, for a sheet whose cells span `extent`:
-// columns wider than the default get a <col> of their own.
-std::string sheetHead(const SheetExtent& extent, const ColumnWidths& widths);
+// columns wider than the default get a <col> of their own. The workbook opens
+// on its `selected` sheet, the first.
+std::string sheetHead(const SheetExtent& extent, const ColumnWidths& widths, bool selected = true);
 // Everything after the last row. Codes such as "0817077201" are texts on
 // purpose, so the used range asks the spreadsheet not to flag numbers stored
 // as text.

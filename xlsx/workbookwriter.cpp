@@ -9,6 +9,7 @@
 #include "xlsx/zipwriter.h"
 
 #include "common/filenames.h"
+#include "common/sheetnames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,18 +68,77 @@ std::unique_ptr<WorkbookWriter> WorkbookWriter::create(const WriterOptions& opti
         return nullptr;
     }
     writer->scratchFolder_ = folder;
-    const int threads = options.threads > 0 ? options.threads : QThread::idealThreadCount();
-    writer->sheet_ = std::make_unique<SheetStream>(folder, threads, options.deflateLevel);
-    if (!writer->sheet_->status().ok()) {
+    writer->threads_ = options.threads > 0 ? options.threads : QThread::idealThreadCount();
+    writer->deflateLevel_ = options.deflateLevel;
+    if (const Status started = writer->startSheet(); !started.ok()) {
         if (status)
-            *status = writer->sheet_->status();
+            *status = started;
         return nullptr;
     }
-    writer->background_ = std::make_unique<BackgroundRowSink>(*writer->sheet_);
     return writer;
 }
 
+WorkbookWriter::WorkbookWriter()
+    : names_{QStringLiteral("Sheet1")}, styles_(std::make_unique<NumberStyles>()) {}
+
 WorkbookWriter::~WorkbookWriter() = default;
+
+Status WorkbookWriter::startSheet() {
+    sheet_ = std::make_unique<SheetStream>(scratchFolder_, threads_, deflateLevel_, *styles_);
+    if (!sheet_->status().ok()) {
+        status_ = sheet_->status();
+        sheet_.reset();
+        return status_;
+    }
+    background_ = std::make_unique<BackgroundRowSink>(*sheet_);
+    return Status();
+}
+
+// Writes out the current sheet's rows and keeps what the package needs of it;
+// its threads and buffers go.
+Status WorkbookWriter::finishSheet() {
+    if (!background_)
+        return status_;
+    status_ = background_->drain();
+    background_.reset();
+    if (status_.ok()) {
+        finished_.emplace_back();
+        status_ = sheet_->finish(finished_.back());
+    }
+    sheet_.reset();
+    return status_;
+}
+
+Status WorkbookWriter::checkName(const QString& name, int index) const {
+    QStringList others = names_;
+    if (index < others.size())
+        others.removeAt(index);
+    const QString problem = harvelo::sheetNameProblem(name, others);
+    return problem.isEmpty() ? Status() : Status::failure(problem);
+}
+
+Status WorkbookWriter::addSheet(const QString& name) {
+    if (!background_)
+        return status_.ok() ? Status::failure(QStringLiteral("the workbook was already written"))
+                            : status_;
+    if (const Status refused = checkName(name, names_.size()); !refused.ok())
+        return refused;
+    if (const Status status = finishSheet(); !status.ok())
+        return status;
+    names_ << name;
+    return startSheet();
+}
+
+Status WorkbookWriter::renameSheet(int index, const QString& name) {
+    if (index < 0 || index >= names_.size())
+        return Status::failure(QStringLiteral("there is no sheet %1; the workbook has %2")
+                                   .arg(index + 1)
+                                   .arg(names_.size()));
+    if (const Status refused = checkName(name, index); !refused.ok())
+        return refused;
+    names_[index] = name;
+    return Status();
+}
 
 Status WorkbookWriter::writeRow(Row& row) {
     if (!background_)
@@ -87,16 +147,6 @@ Status WorkbookWriter::writeRow(Row& row) {
     status_ = background_->writeRow(row);
     if (!status_.ok())
         background_.reset();
-    return status_;
-}
-
-Status WorkbookWriter::finishRows() {
-    if (!background_)
-        return status_;
-    status_ = background_->drain();
-    background_.reset();
-    if (status_.ok())
-        status_ = sheet_->finish();
     return status_;
 }
 
@@ -142,7 +192,7 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
         }
         return cannotSave(path, failureFromSystemError(error), why);
     }
-    Status status = finishRows();
+    Status status = finishSheet();
     if (!status.ok())
         return cannotSave(path, status);
     status = writePackage(target->device(), created);
@@ -176,7 +226,7 @@ Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
     QFile out;
     if (!out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return failed(Status::failure(FailureCode::CannotWrite, out.errorString()));
-    Status status = finishRows();
+    Status status = finishSheet();
     if (!status.ok())
         return failed(status);
     // The zip container is written with seeks back to each entry's head:
@@ -206,40 +256,32 @@ Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
     }
 }
 
-Status WorkbookWriter::writePackage(QFileDevice& target, const QDateTime& created) {
-    SheetStream& sheet = *sheet_;
+Status WorkbookWriter::writeSheet(ZipWriter& zip, int index) {
+    const PackedSheet& sheet = finished_[size_t(index)];
     // The head names the used range and the column widths, known only now; it
     // goes in front of the packed rows as a piece of its own, and the tail
     // ends the stream.
     PieceDeflater deflater;
     std::string packedHead;
     std::string packedTail;
-    const std::string head = sheetHead(sheet.extent(), sheet.columnWidths());
-    const std::string tail = sheetTail(sheet.extent());
+    const std::string head = sheetHead(sheet.extent, sheet.widths, index == 0);
+    const std::string tail = sheetTail(sheet.extent);
     Status status = deflater.deflate(head.data(), head.size(), nullptr, 0, false, packedHead);
     if (status.ok()) {
-        status = deflater.deflate(tail.data(), tail.size(), sheet.tail().data(),
-                                  sheet.tail().size(), true, packedTail);
+        status = deflater.deflate(tail.data(), tail.size(), sheet.tail.data(), sheet.tail.size(),
+                                  true, packedTail);
     }
     if (!status.ok())
         return status;
     quint32 crc = crc32Of(0, head.data(), head.size());
-    crc = crc32Combine(crc, sheet.crc(), sheet.size());
+    crc = crc32Combine(crc, sheet.crc, sheet.size);
     crc = crc32Combine(crc, crc32Of(0, tail.data(), tail.size()), tail.size());
-    const quint64 size = head.size() + sheet.size() + tail.size();
-    QFileDevice& rows = sheet.packedRows();
+    const quint64 size = head.size() + sheet.size + tail.size();
+    QFileDevice& rows = sheet.rows->device();
     const quint64 packedSize = packedHead.size() + quint64(rows.size()) + packedTail.size();
 
-    ZipWriter zip(&target);
-    status = zip.addFile("[Content_Types].xml", contentTypesXml());
-    if (status.ok())
-        status = zip.addFile("_rels/.rels", rootRelationshipsXml());
-    if (status.ok())
-        status = zip.addFile("xl/_rels/workbook.xml.rels", workbookRelationshipsXml());
-    if (status.ok()) {
-        status = zip.beginDeflatedFile("xl/worksheets/sheet1.xml",
-                                       size >= kZip32Limit || packedSize >= kZip32Limit);
-    }
+    const std::string name = "xl/worksheets/sheet" + std::to_string(index + 1) + ".xml";
+    status = zip.beginDeflatedFile(name.c_str(), size >= kZip32Limit || packedSize >= kZip32Limit);
     if (status.ok())
         status = zip.writeDeflated(packedHead.data(), packedHead.size());
     if (status.ok() && !rows.seek(0))
@@ -259,16 +301,29 @@ Status WorkbookWriter::writePackage(QFileDevice& target, const QDateTime& create
         status = zip.writeDeflated(packedTail.data(), packedTail.size());
     if (status.ok())
         status = zip.endDeflatedFile(size, crc);
+    return status;
+}
+
+Status WorkbookWriter::writePackage(QFileDevice& target, const QDateTime& created) {
+    const int sheets = int(finished_.size());
+    ZipWriter zip(&target);
+    Status status = zip.addFile("[Content_Types].xml", contentTypesXml(sheets));
     if (status.ok())
-        status = zip.addFile("xl/workbook.xml", workbookXml());
+        status = zip.addFile("_rels/.rels", rootRelationshipsXml());
+    if (status.ok())
+        status = zip.addFile("xl/_rels/workbook.xml.rels", workbookRelationshipsXml(sheets));
+    for (int i = 0; status.ok() && i < sheets; ++i)
+        status = writeSheet(zip, i);
+    if (status.ok())
+        status = zip.addFile("xl/workbook.xml", workbookXml(names_));
     if (status.ok())
         status = zip.addFile("xl/theme/theme1.xml", themeXml());
     if (status.ok())
-        status = zip.addFile("xl/styles.xml", stylesXml(sheet.numberFormats()));
+        status = zip.addFile("xl/styles.xml", stylesXml(styles_->formats()));
     if (status.ok())
         status = zip.addFile("docProps/core.xml", corePropertiesXml(created));
     if (status.ok())
-        status = zip.addFile("docProps/app.xml", appPropertiesXml());
+        status = zip.addFile("docProps/app.xml", appPropertiesXml(names_));
     if (status.ok())
         status = zip.close();
     return status;

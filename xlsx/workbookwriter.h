@@ -8,13 +8,18 @@
 #include <QDateTime>
 #include <QFileDevice>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace xlsx {
 
 class BackgroundRowSink;
+class NumberStyles;
+class ZipWriter;
 class SheetStream;
+struct PackedSheet;
 
 struct WriterOptions {
     // Where the packed rows wait until the workbook is written: best the
@@ -26,10 +31,13 @@ struct WriterOptions {
     int threads = 0;  // deflate workers; 0: one per core
 };
 
-// A one-sheet workbook written as a stream: rows go in, in ascending order,
-// and are turned into XML and deflated on other threads while more rows come;
-// save() then puts the sheet's head in front and writes the .xlsx. Memory
-// stays flat however many rows come.
+// A workbook written as a stream: rows go in, in ascending order, and are
+// turned into XML and deflated on other threads while more rows come; save()
+// then puts each sheet's head in front of its rows and writes the .xlsx.
+// Sheets come one after another: addSheet() ends the rows of the current one.
+// Memory stays flat however many rows come: a finished sheet waits in its
+// working file, with what its head needs, and only the current sheet has
+// threads and buffers.
 class WorkbookWriter {
 public:
     // A writer whose working file is ready, or null with the reason: its
@@ -40,12 +48,23 @@ public:
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
-    // Takes a settled row (see Row::settle), swapping its contents out.
-    // Returns the first failure so far; after one, the workbook is lost. The
-    // rows are written on other threads, so a failure of the working file
-    // (DiskFull, CannotWrite) is reported some rows after the row it hit.
-    // Internal after save().
+    // Takes a settled row (see Row::settle) for the current sheet, swapping
+    // its contents out. Returns the first failure so far; after one, the
+    // workbook is lost. The rows are written on other threads, so a failure
+    // of the working file (DiskFull, CannotWrite) is reported some rows after
+    // the row it hit. Internal after save().
     Status writeRow(Row& row);
+
+    // The workbook starts with one sheet, "Sheet1". addSheet() ends the
+    // current sheet (no row can go to it any more) and starts the next, named
+    // `name`; its rows start again at any row. A name the spreadsheet would
+    // refuse (see harvelo::sheetNameProblem) is refused with the reason
+    // (Internal: the caller names the sheets), and so is a name another
+    // sheet has. Besides, whatever the current sheet's rows met.
+    Status addSheet(const QString& name);
+    // Renames sheet `index` (0-based), under the same rules.
+    Status renameSheet(int index, const QString& name);
+    const QStringList& sheetNames() const { return names_; }
 
     // Writes the workbook to `path`, atomically: the file appears complete or
     // not at all, and an earlier file there stays untouched on failure. After
@@ -69,12 +88,21 @@ public:
     static QDateTime creationTime();
 
 private:
-    WorkbookWriter() = default;
-    Status finishRows();
+    WorkbookWriter();
+    Status startSheet();
+    Status finishSheet();
+    Status checkName(const QString& name, int index) const;
     Status writePackage(QFileDevice& target, const QDateTime& created);
+    Status writeSheet(ZipWriter& zip, int index);
     Status saveToStandardOutput(const QDateTime& created);
 
     QString scratchFolder_;
+    int threads_ = 1;
+    int deflateLevel_ = kDefaultDeflateLevel;
+    QStringList names_;
+    std::vector<PackedSheet> finished_;
+    // Shared by the sheets; declared before them, so that it outlives them.
+    std::unique_ptr<NumberStyles> styles_;
     std::unique_ptr<SheetStream> sheet_;
     // Declared after the sheet, so that its thread stops before the sheet goes.
     std::unique_ptr<BackgroundRowSink> background_;

@@ -5,8 +5,11 @@ it holds.
     readworkbook.py cells WORKBOOK                    every cell of every sheet, as JSON
     readworkbook.py shown WORKBOOK                    the first sheet's cells as shown, as JSON
     readworkbook.py compare EXPECTED WORKBOOK         the first sheet against a text
+    readworkbook.py compare EXPECTED WORKBOOK --sheet N
+                                                      sheet N (from 0) instead
     readworkbook.py compare EXPECTED WORKBOOK --csv CSV
                                                       LibreOffice's CSV export of it instead
+    readworkbook.py titles WORKBOOK                   the sheets' titles, one a line
     readworkbook.py layout WORKBOOK                   the first sheet's column widths and
                                                       ignored errors, as JSON
 
@@ -90,8 +93,8 @@ def trimmed(cells):
     return cells[:end]
 
 
-def openpyxl_rows(path):
-    """The first sheet's rows from row 1 on, each a list of cells from column A."""
+def openpyxl_rows(path, sheet_index=0):
+    """A sheet's rows from row 1 on, each a list of cells from column A."""
     # openpyxl's own sheet parser, without building a cell object per cell: a
     # million rows take seconds rather than minutes.
     import openpyxl
@@ -99,7 +102,7 @@ def openpyxl_rows(path):
     from openpyxl.worksheet._reader import WorkSheetParser
 
     book = openpyxl.load_workbook(path, read_only=True)
-    sheet = book.worksheets[0]
+    sheet = book.worksheets[sheet_index]
     formats = {}
     with sheet._get_source() as source:
         parser = WorkSheetParser(source, sheet._shared_strings, epoch=book.epoch,
@@ -251,8 +254,8 @@ def layout(workbook):
     return 0
 
 
-def compare(expected_path, workbook, csv_path=None):
-    rows = csv_rows(csv_path) if csv_path else openpyxl_rows(workbook)
+def compare(expected_path, workbook, csv_path=None, sheet_index=0):
+    rows = csv_rows(csv_path) if csv_path else openpyxl_rows(workbook, sheet_index)
     with open(expected_path, encoding="utf-8", newline="") as stream:
         expected = stream.read().split("\n")
     while expected and not expected[-1].strip(","):
@@ -287,14 +290,24 @@ def compare(expected_path, workbook, csv_path=None):
     return 0
 
 
-MODES = {"cells": cells, "shown": shown, "layout": layout, "compare": compare}
+def titles(workbook):
+    import openpyxl
+    for title in openpyxl.load_workbook(workbook, read_only=True).sheetnames:
+        print(title)
+
+
+MODES = {"titles": titles, "cells": cells, "shown": shown, "layout": layout, "compare": compare}
 
 
 def main(argv):
     args = argv[1:]
     csv_path = None
+    sheet_index = 0
     if args[:1] == ["compare"] and len(args) == 5 and args[3] == "--csv":
         csv_path = args.pop()
+        args.pop()
+    if args[:1] == ["compare"] and len(args) == 5 and args[3] == "--sheet":
+        sheet_index = int(args.pop())
         args.pop()
     if not args or args[0] not in MODES or len(args) != (3 if args[0] == "compare" else 2):
         sys.stderr.write(__doc__)
@@ -306,6 +319,8 @@ def main(argv):
     if problems:
         sys.stderr.write(problems + "\n")
         return 1
+    if args[0] == "compare":
+        return compare(args[1], workbook, sheet_index=sheet_index)
     return MODES[args[0]](*args[1:])
 
 

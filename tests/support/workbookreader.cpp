@@ -36,18 +36,28 @@ WorkbookContents readWorkbook(const QString& path) {
     const QJsonArray sheets = book.value(QStringLiteral("sheets")).toArray();
     for (const QJsonValue& sheet : sheets)
         contents.sheetTitles << sheet.toObject().value(QStringLiteral("title")).toString();
-    if (!sheets.isEmpty()) {
-        const QJsonObject cells =
-            sheets.first().toObject().value(QStringLiteral("cells")).toObject();
+    for (const QJsonValue& sheet : sheets) {
+        const QJsonObject cells = sheet.toObject().value(QStringLiteral("cells")).toObject();
+        contents.sheets.append(QMap<QString, WorkbookCell>());
+        QMap<QString, WorkbookCell>& read = contents.sheets.last();
         for (auto it = cells.begin(); it != cells.end(); ++it) {
             const QJsonObject cell = it.value().toObject();
-            contents.cells.insert(it.key(), {cell.value(QStringLiteral("type")).toString(),
-                                             cell.value(QStringLiteral("value")).toVariant(),
-                                             cell.value(QStringLiteral("format")).toString()});
+            read.insert(it.key(), {cell.value(QStringLiteral("type")).toString(),
+                                   cell.value(QStringLiteral("value")).toVariant(),
+                                   cell.value(QStringLiteral("format")).toString()});
         }
     }
+    if (!contents.sheets.isEmpty())
+        contents.cells = contents.sheets.first();
     contents.ok = true;
     return contents;
+}
+
+QStringList readSheetTitles(const QString& path) {
+    const ProcessRun run = runReader({QStringLiteral("titles"), path});
+    if (!run.ok())
+        return {QStringLiteral("(not read: %1)").arg(run.output().trimmed())};
+    return QString::fromUtf8(run.rawOut).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 bool readShownCells(const QString& workbook, QMap<QString, ShownCell>* cells, QString* error) {
@@ -62,8 +72,9 @@ bool readShownCells(const QString& workbook, QMap<QString, ShownCell>* cells, QS
     return true;
 }
 
-QString compareWithOpenpyxl(const QString& workbook, const QString& expectedPath) {
-    const ProcessRun check = runReader({QStringLiteral("compare"), expectedPath, workbook});
+QString compareWithOpenpyxl(const QString& workbook, const QString& expectedPath, int sheet) {
+    const ProcessRun check = runReader({QStringLiteral("compare"), expectedPath, workbook,
+                                        QStringLiteral("--sheet"), QString::number(sheet)});
     return check.ok() ? QString() : QStringLiteral("openpyxl: ") + check.output();
 }
 

@@ -9,8 +9,7 @@
 // Reads workbooks with openpyxl (Debian's /usr/bin/python3 running
 // readworkbook.py), independently of our own writer, once every part of them is
 // valid against the spreadsheet schemas (workbookvalidation.h): otherwise the
-// error names the failing parts. Cells are keyed by reference ("A2") in the
-// first sheet.
+// error names the failing parts. Cells are keyed by reference ("A2").
 
 struct WorkbookCell {
     QString type;  // openpyxl's data type: "n" number, "s" text, "f" formula …
@@ -22,10 +21,13 @@ struct WorkbookContents {
     bool ok = false;
     QString error;  // why reading failed
     QStringList sheetTitles;
-    QMap<QString, WorkbookCell> cells;  // of the first sheet
+    QMap<QString, WorkbookCell> cells;          // of the first sheet
+    QList<QMap<QString, WorkbookCell>> sheets;  // of every sheet, in order
 };
 
 WorkbookContents readWorkbook(const QString& path);
+// The sheets' titles alone, without reading their cells (for large workbooks).
+QStringList readSheetTitles(const QString& path);
 
 struct ShownCell {
     QString type;  // openpyxl's: "s" text, "n" number …
@@ -35,10 +37,10 @@ struct ShownCell {
 // with the reason in `error` when it cannot be read.
 bool readShownCells(const QString& workbook, QMap<QString, ShownCell>* cells, QString* error);
 
-// Compares the first sheet with `expectedPath` (UTF-8, line k holds row k + 1
-// as comma-separated fields). Empty when it matches, otherwise the failing
-// parts or the differences.
-QString compareWithOpenpyxl(const QString& workbook, const QString& expectedPath);
+// Compares sheet `sheet` (0-based) with `expectedPath` (UTF-8, line k holds
+// row k + 1 as comma-separated fields). Empty when it matches, otherwise the
+// failing parts or the differences.
+QString compareWithOpenpyxl(const QString& workbook, const QString& expectedPath, int sheet = 0);
 // The same for LibreOffice's CSV export `csvPath` of the workbook.
 QString compareCsvWithExpected(const QString& workbook, const QString& expectedPath,
                                const QString& csvPath);
