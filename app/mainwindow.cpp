@@ -6,6 +6,7 @@
 #include "mainwindow_form.h"
 
 #include "statustexts.h"
+#include "windowtexts.h"
 
 #include "core/outputpath.h"
 
@@ -121,7 +122,8 @@ void MainWindow::useSourceFile(const QString& path) {
 
 void MainWindow::askForSourceFile() {
     ui->Convert->setEnabled(false);
-    ui->Convert->setToolTip(tr("Choose a text file with \"%1\" first").arg(ui->open_file->text()));
+    ui->Convert->setToolTip(
+        Window::tr("Choose a text file with \"%1\" first").arg(ui->open_file->text()));
 }
 
 void MainWindow::on_Convert_clicked() {

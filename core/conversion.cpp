@@ -1,5 +1,7 @@
 #include "conversion.h"
 
+#include "common/messages.h"
+
 #include "fileidentity.h"
 #include "texttable.h"
 
@@ -120,7 +122,7 @@ private:
 };
 
 Error cancelled() {
-    return Error(ErrorKind::Cancelled, QStringLiteral("the conversion was stopped"));
+    return Error(ErrorKind::Cancelled, Messages::tr("the conversion was stopped"));
 }
 
 // Everything after the source has been read: the limits, the automation
@@ -221,12 +223,12 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
     result.sourcePath = sourcePath;
     result.outputPath = outputPath.isEmpty() ? outputPathFor(sourcePath) : outputPath;
     if (sourcePath.isEmpty()) {
-        result.error = Error(ErrorKind::CannotRead, QStringLiteral("no file was chosen"));
+        result.error = Error(ErrorKind::CannotRead, Messages::tr("no file was chosen"));
         return result;
     }
     if (sameFile(sourcePath, result.outputPath)) {
         result.error = Error(ErrorKind::InvalidArgument,
-                             QStringLiteral("the output would overwrite the source file"));
+                             Messages::tr("the output would overwrite the source file"));
         return result;
     }
     if (const QString problem = fileNameProblem(sourcePath); !problem.isEmpty()) {
@@ -236,7 +238,7 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
     // In our words: the system's differ from one system to the next.
     if (!QFileInfo::exists(sourcePath)) {
         result.error =
-            Error(ErrorKind::CannotRead, QStringLiteral("cannot open the file: it does not exist"));
+            Error(ErrorKind::CannotRead, Messages::tr("cannot open the file: it does not exist"));
         return result;
     }
     reportOutputExists(result, report);
@@ -253,7 +255,7 @@ ConversionResult convertText(QIODevice& source, const QString& outputPath,
     result.outputPath = outputPath;
     if (outputPath.isEmpty()) {
         result.error = Error(ErrorKind::InvalidArgument,
-                             QStringLiteral("text without a file needs an output path"));
+                             Messages::tr("text without a file needs an output path"));
         return result;
     }
     reportOutputExists(result, report);

@@ -1,8 +1,12 @@
 #include "xlsx/sheetstream.h"
 
+#include "common/messages.h"
+
 #include "xlsx/devicewrite.h"
 
 #include <QDir>
+
+using harvelo::Messages;
 
 namespace xlsx {
 
@@ -69,7 +73,7 @@ Status SheetStream::writePacked(const char* data, size_t size) {
 }
 
 Status SheetStream::workingFileError() {
-    return writeFailure(scratch_.device(), QStringLiteral("cannot write the working file in \"%1\"")
+    return writeFailure(scratch_.device(), Messages::tr("cannot write the working file in \"%1\"")
                                                .arg(QDir::toNativeSeparators(scratch_.folder())));
 }
 
