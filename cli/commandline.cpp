@@ -103,10 +103,23 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             Command::tr("unknown option %1").arg(writtenName(parser.unknownOptionNames()[0])));
     }
     // A failure that is no unknown option and no missing value is a value
-    // given to an option that takes none ("--csv=1").
+    // given to an option that takes none ("--csv=1"), which Qt words only in
+    // English.
     OptionValues values(parser, {output, delimiter, encoding});
-    if (!parsed && !values.anyMissing())
+    if (!parsed && !values.anyMissing()) {
+        for (const QString& argument : arguments) {
+            if (argument == QLatin1String("--"))
+                break;
+            const int equals = argument.indexOf(QLatin1Char('='));
+            if (!argument.startsWith(QLatin1String("--")) || equals <= 2)
+                continue;
+            const QString name = argument.mid(2, equals - 2);
+            if (!output.names().contains(name) && !delimiter.names().contains(name) &&
+                !encoding.names().contains(name))
+                return usageError(Command::tr("%1 takes no value").arg(argument.left(equals)));
+        }
         return usageError(parser.errorText());
+    }
     for (const QString& name : parser.optionNames()) {
         const QString written = writtenName(name);
         if (help.names().contains(name)) {

@@ -218,6 +218,10 @@ khác vẫn được chuyển đổi) hoặc bị dừng (SIGTERM), 2 khi dùng 
         <source>%1: its workbook %2 is also the workbook of %3</source>
         <translation>%1: file Excel %2 của nó trùng với file Excel của %3</translation>
     </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 không nhận giá trị nào</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
