@@ -65,7 +65,7 @@ for file in usr/share/man/man1/harvelo-convert.1.gz usr/share/man/vi/man1/harvel
 done
 for case in "C NAME" "vi_VN.UTF-8 TÊN"; do
     read -r lang heading <<<"$case"
-    page="$(LANGUAGE= LC_ALL= LANG="$lang" man --warnings -M "$root/usr/share/man" harvelo-convert 2>&1)" ||
+    page="$(LANGUAGE= LC_ALL= LANG="$lang" MANPATH="$root/usr/share/man" man --warnings harvelo-convert 2>&1)" ||
         fail "LANG=$lang man harvelo-convert failed: $page"
     grep -qx "$heading" <<<"$page" ||
         fail "LANG=$lang man harvelo-convert shows no $heading section: $(head -5 <<<"$page")"
