@@ -1,12 +1,11 @@
 #include "conversion.h"
 
-#include "common/messages.h"
-
 #include "fileidentity.h"
 #include "texttable.h"
 
 #include "automation/automationobject.h"
 #include "common/filenames.h"
+#include "common/messages.h"
 #include "common/standardoutput.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "linetablebuilder.h"
 
-#include "common/messages.h"
-
 #include "textdecoding.h"
+
+#include "common/messages.h"
 
 #include <climits>
 #include <cstring>

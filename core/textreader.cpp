@@ -1,9 +1,9 @@
 #include "codepages.h"
-
-#include "common/messages.h"
 #include "linetablebuilder.h"
 #include "textdecoding.h"
 #include "texttable.h"
+
+#include "common/messages.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "xlsx/scratchfile.h"
 
-#include "common/messages.h"
-
 #include "xlsx/devicewrite.h"
 #include "xlsx/filesystem.h"
+
+#include "common/messages.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #include "xlsx/sheetstream.h"
 
-#include "common/messages.h"
-
 #include "xlsx/devicewrite.h"
+
+#include "common/messages.h"
 
 #include <QDir>
 

@@ -1,7 +1,5 @@
 #include "xlsx/workbookwriter.h"
 
-#include "common/messages.h"
-
 #include "xlsx/backgroundrowsink.h"
 #include "xlsx/devicewrite.h"
 #include "xlsx/filesystem.h"
@@ -11,6 +9,7 @@
 #include "xlsx/zipwriter.h"
 
 #include "common/filenames.h"
+#include "common/messages.h"
 
 #include <QDir>
 #include <QFileInfo>
