@@ -6,6 +6,8 @@
 #include "harvelo/version.h"
 #include "spreadsheet/spreadsheetserver.h"
 #include "statustexts.h"
+#include "translations/translator.h"
+#include "windowtexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,9 +25,9 @@ int convertWithoutWindow(const QString& source) {
     if (result.ok())
         return 0;
     QMessageBox::warning(nullptr, QStringLiteral("Harvelo"),
-                         QStringLiteral("%1\n\n%2\n\n%3")
-                             .arg(harvelo::status::failed(result.error.kind),
-                                  QDir::toNativeSeparators(source), result.error.withLine()));
+                         harvelo::status::failed(result.error.kind) + QStringLiteral("\n\n") +
+                             Window::tr("%1 was not converted: %2")
+                                 .arg(QDir::toNativeSeparators(source), result.error.withLine()));
     return 1;
 }
 
@@ -33,6 +35,7 @@ int convertWithoutWindow(const QString& source) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    harvelo::installTranslations();
     // Together they name where the settings live (the folder of the last chosen file).
     QCoreApplication::setOrganizationName(QStringLiteral("Harvelo"));
     QCoreApplication::setApplicationName(QStringLiteral("Harvelo"));

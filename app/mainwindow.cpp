@@ -6,6 +6,7 @@
 #include "mainwindow_form.h"
 
 #include "statustexts.h"
+#include "windowtexts.h"
 
 #include "core/outputpath.h"
 
@@ -121,7 +122,8 @@ void MainWindow::useSourceFile(const QString& path) {
 
 void MainWindow::askForSourceFile() {
     ui->Convert->setEnabled(false);
-    ui->Convert->setToolTip(tr("Choose a text file with \"%1\" first").arg(ui->open_file->text()));
+    ui->Convert->setToolTip(
+        Window::tr("Choose a text file with \"%1\" first").arg(ui->open_file->text()));
 }
 
 void MainWindow::useDroppedFiles(const QStringList& paths) {
@@ -168,8 +170,8 @@ void MainWindow::showStatus(const QString& text) {
 void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
     const QString failure = QStringLiteral("%1: %2").arg(
         QDir::toNativeSeparators(result.sourcePath), result.error.withLine());
-    const QString written = harvelo::status::written(QDir::toNativeSeparators(result.outputPath),
-                                                     int(result.sheetNames.size()));
+    const QString written = harvelo::tooltip::written(QDir::toNativeSeparators(result.outputPath),
+                                                      int(result.sheetNames.size()));
     if (inBatch) {
         if (result.ok()) {
             batchWritten << written;
@@ -195,7 +197,7 @@ void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
     if (!batchWritten.isEmpty() || !batchFailed.isEmpty()) {
         if (batchError != harvelo::ErrorKind::None)
             ui->info_2->setText(harvelo::status::failed(batchError));
-        ui->info_2->setToolTip(harvelo::status::batchSummary(batchWritten, batchFailed));
+        ui->info_2->setToolTip(harvelo::tooltip::batchSummary(batchWritten, batchFailed));
         batchWritten.clear();
         batchFailed.clear();
         return;

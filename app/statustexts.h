@@ -26,23 +26,6 @@ inline QString convertOk() {
     return QStringLiteral("Convert OK !");
 }
 
-// The status line's tooltip after a success: where the workbook went, and
-// how many sheets it has when a long file took several.
-inline QString written(const QString& workbook, int sheets) {
-    return sheets > 1 ? QStringLiteral("%1 (%2 sheets)").arg(workbook).arg(sheets) : workbook;
-}
-
-// The tooltip after several dropped files: the workbooks written, then those
-// that failed with their reasons, one a line.
-inline QString batchSummary(const QStringList& written, const QStringList& failed) {
-    QStringList lines;
-    if (!written.isEmpty())
-        lines << QStringLiteral("Written:") << written;
-    if (!failed.isEmpty())
-        lines << QStringLiteral("Failed:") << failed;
-    return lines.join(QLatin1Char('\n'));
-}
-
 // A short error for the status line; the full message goes in its tooltip.
 inline QString failed(ErrorKind kind) {
     switch (kind) {

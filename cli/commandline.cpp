@@ -101,13 +101,26 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     };
     if (!parser.unknownOptionNames().isEmpty()) {
         return usageError(
-            QStringLiteral("unknown option %1").arg(writtenName(parser.unknownOptionNames()[0])));
+            Command::tr("unknown option %1").arg(writtenName(parser.unknownOptionNames()[0])));
     }
     // A failure that is no unknown option and no missing value is a value
-    // given to an option that takes none ("--csv=1").
+    // given to an option that takes none ("--csv=1"), which Qt words only in
+    // English.
     OptionValues values(parser, {output, delimiter, encoding});
-    if (!parsed && !values.anyMissing())
+    if (!parsed && !values.anyMissing()) {
+        for (const QString& argument : arguments) {
+            if (argument == QLatin1String("--"))
+                break;
+            const int equals = argument.indexOf(QLatin1Char('='));
+            if (!argument.startsWith(QLatin1String("--")) || equals <= 2)
+                continue;
+            const QString name = argument.mid(2, equals - 2);
+            if (!output.names().contains(name) && !delimiter.names().contains(name) &&
+                !encoding.names().contains(name))
+                return usageError(Command::tr("%1 takes no value").arg(argument.left(equals)));
+        }
         return usageError(parser.errorText());
+    }
     for (const QString& name : parser.optionNames()) {
         const QString written = writtenName(name);
         if (help.names().contains(name)) {
@@ -127,18 +140,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         } else if (output.names().contains(name)) {
             const std::optional<QString> path = values.next(output);
             if (!path || path->isEmpty())
-                return usageError(QStringLiteral("%1 needs a path").arg(written));
+                return usageError(Command::tr("%1 needs a path").arg(written));
             if (!cmd.output.isEmpty())
-                return usageError(QStringLiteral("--output is given twice (%1 and %2); name "
-                                                 "one workbook")
+                return usageError(Command::tr("--output is given twice (%1 and %2); name "
+                                              "one workbook")
                                       .arg(cmd.output, *path));
             cmd.output = *path;
         } else if (delimiter.names().contains(name)) {
             const std::optional<QString> value = values.next(delimiter);
             const std::optional<char> c = value ? delimiterFromName(*value) : std::nullopt;
             if (!c)
-                return usageError(QStringLiteral("%1 needs one ASCII character other than a "
-                                                 "quote, or 'tab'")
+                return usageError(Command::tr("%1 needs one ASCII character other than a "
+                                              "quote, or 'tab'")
                                       .arg(written));
             cmd.format.delimiter = *c;
             cmd.delimiterGiven = true;
@@ -147,28 +160,28 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             const std::optional<harvelo::TextEncoding> e =
                 value ? encodingFromName(*value) : std::nullopt;
             if (!e)
-                return usageError(QStringLiteral("%1 needs one of utf-8, utf-16, windows-1258, "
-                                                 "windows-1252")
+                return usageError(Command::tr("%1 needs one of utf-8, utf-16, windows-1258, "
+                                              "windows-1252")
                                       .arg(written));
             cmd.format.encoding = *e;
         }
     }
     cmd.inputs = parser.positionalArguments();
     if (cmd.inputs.isEmpty())
-        return usageError(QStringLiteral("no input file given"));
+        return usageError(Command::tr("no input file given"));
     if (!cmd.output.isEmpty() && cmd.inputs.size() > 1 &&
         cmd.inputs.contains(standardStreamArgument()))
-        return usageError(QStringLiteral(
+        return usageError(Command::tr(
             "standard input (-) is converted alone; it cannot be a sheet among other inputs"));
     if (cmd.inputs.contains(standardStreamArgument()) && cmd.output.isEmpty())
         return usageError(
-            QStringLiteral("standard input (-) has no name to derive the workbook's from; "
-                           "name it with -o PATH, or -o - for standard output"));
+            Command::tr("standard input (-) has no name to derive the workbook's from; "
+                        "name it with -o PATH, or -o - for standard output"));
     return cmd;
 }
 
 QString helpText() {
-    return QStringLiteral(
+    return Command::tr(
         "Usage: harvelo-convert [OPTIONS] INPUT...\n"
         "\n"
         "Converts comma-separated text files into Excel workbooks (.xlsx). Every\n"
@@ -223,11 +236,11 @@ namespace {
 QString delimiterName(char delimiter) {
     switch (delimiter) {
         case ',':
-            return QStringLiteral("a comma");
+            return Command::tr("a comma");
         case ';':
-            return QStringLiteral("a semicolon");
+            return Command::tr("a semicolon");
         case '\t':
-            return QStringLiteral("a tab");
+            return Command::tr("a tab");
         default:
             return QStringLiteral("'%1'").arg(QLatin1Char(delimiter));
     }
@@ -236,9 +249,9 @@ QString delimiterName(char delimiter) {
 QString pluralDelimiterName(char delimiter, int count) {
     switch (delimiter) {
         case ';':
-            return count == 1 ? QStringLiteral("semicolon") : QStringLiteral("semicolons");
+            return count == 1 ? Command::tr("semicolon") : Command::tr("semicolons");
         case '\t':
-            return count == 1 ? QStringLiteral("tab") : QStringLiteral("tabs");
+            return count == 1 ? Command::tr("tab") : Command::tr("tabs");
         default:
             return QStringLiteral("'%1'").arg(QLatin1Char(delimiter));
     }
@@ -254,20 +267,20 @@ QString hintText(const harvelo::FormatHint& hint, const CommandLine& givenBy) {
         case Kind::QuotedDelimiter:
             if (givenBy.format.quoted)
                 break;
-            return QStringLiteral("line %1: quoted field holds %2; --csv reads it as one field")
+            return Command::tr("line %1: quoted field holds %2; --csv reads it as one field")
                 .arg(hint.line)
                 .arg(delimiterName(hint.delimiter));
         case Kind::QuotedLineBreak:
             if (givenBy.format.quoted)
                 break;
-            return QStringLiteral(
+            return Command::tr(
                        "line %1: quoted field runs over a line break; --csv reads it "
                        "as one cell")
                 .arg(hint.line);
         case Kind::OtherDelimiter:
             if (givenBy.delimiterGiven)
                 break;
-            return QStringLiteral("no commas, but every line has %1 %2; try -d %3")
+            return Command::tr("no commas, but every line has %1 %2; try -d %3")
                 .arg(hint.count)
                 .arg(pluralDelimiterName(hint.delimiter, hint.count),
                      hint.delimiter == '\t'

@@ -3,8 +3,15 @@
 #include "core/formathint.h"
 #include "core/texttable.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+
+// The translation context of harvelo-convert's own texts: its help, usage
+// errors, refusals, hints and -v lines (Command::tr("...")).
+class Command {
+    Q_DECLARE_TR_FUNCTIONS(Command)
+};
 
 // What the user asked harvelo-convert to do.
 struct CommandLine {

@@ -7,6 +7,7 @@
 #include "core/processsignals.h"
 #include "harvelo/version.h"
 #include "spreadsheet/spreadsheetserver.h"
+#include "translations/translator.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,25 +18,28 @@
 namespace {
 
 QString displayName(const QString& argument) {
-    return argument == standardStreamArgument() ? QStringLiteral("standard input") : argument;
+    return argument == standardStreamArgument() ? Command::tr("standard input") : argument;
 }
 
-QString plural(qint64 count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+QString rowCount(qint64 count) {
+    return (count == 1 ? Command::tr("%1 row") : Command::tr("%1 rows")).arg(count);
+}
+
+QString cellCount(qint64 count) {
+    return (count == 1 ? Command::tr("%1 cell") : Command::tr("%1 cells")).arg(count);
 }
 
 // The error's line as the command prints it: a file too long for one sheet
 // is converted by --split.
 QString errorText(const harvelo::Error& error) {
     if (error.kind == harvelo::ErrorKind::TooManyLines)
-        return error.withLine() +
-               QStringLiteral("; --split puts the lines past it on further sheets");
+        return error.withLine() + Command::tr("; --split puts the lines past it on further sheets");
     return error.withLine();
 }
 
 void printHint(const harvelo::FormatHint& hint, const QString& name, const CommandLine& cmd) {
     if (const QString text = hintText(hint, cmd); !cmd.quiet && !text.isEmpty())
-        printLine(stderr, QStringLiteral("harvelo-convert: %1: hint: %2").arg(name, text));
+        printLine(stderr, Command::tr("harvelo-convert: %1: hint: %2").arg(name, text));
 }
 
 // Converts one job as the command line asks and prints its error, hints and
@@ -54,9 +58,9 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
         if (openStandardInput(in))
             result = harvelo::convertText(in, job.output, bar.get(), cmd.format);
         else
-            result.error = harvelo::Error(
-                harvelo::ErrorKind::CannotRead,
-                QStringLiteral("cannot open standard input: %1").arg(in.errorString()));
+            result.error =
+                harvelo::Error(harvelo::ErrorKind::CannotRead,
+                               Command::tr("cannot open standard input: %1").arg(in.errorString()));
     } else {
         result = harvelo::convertFile(job.inputs.first(), job.output, bar.get(), cmd.format);
     }
@@ -72,7 +76,7 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
         if (cmd.verbose && !result.error.detail.isEmpty())
             printLine(
                 stderr,
-                QStringLiteral("harvelo-convert: %1: detail: %2").arg(name, result.error.detail));
+                Command::tr("harvelo-convert: %1: detail: %2").arg(name, result.error.detail));
     }
     printHint(result.hint, name, cmd);
     for (size_t i = 0; i < result.hints.size(); ++i)
@@ -80,12 +84,10 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
     if (result.ok() && cmd.verbose) {
         QString line = QStringLiteral("%1 -> %2 (%3, %4")
                            .arg(job.inputs.size() == 1 ? name : job.inputs.join(QLatin1Char(' ')),
-                                toStdout ? QStringLiteral("standard output") : result.outputPath,
-                                plural(result.rowsWritten, "row", "rows"),
-                                plural(result.cellsWritten, "cell", "cells"));
+                                toStdout ? Command::tr("standard output") : result.outputPath,
+                                rowCount(result.rowsWritten), cellCount(result.cellsWritten));
         if (result.sheetNames.size() > 1)
-            line +=
-                QStringLiteral("; sheets: %1").arg(result.sheetNames.join(QStringLiteral(", ")));
+            line += Command::tr("; sheets: %1").arg(result.sheetNames.join(QStringLiteral(", ")));
         printLine(toStdout ? stderr : stdout, line + QLatin1Char(')'));
     }
     return result.ok();
@@ -97,16 +99,19 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("harvelo-convert"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(harvelo::kVersion));
+    harvelo::installTranslations();
     harvelo::turnWriteSignalsIntoErrors();
-    harvelo::stopWithMessageOnTermination(
-        "harvelo-convert: stopped (SIGTERM); the workbook being "
-        "written was not saved");
+    // Worded now: the signal handler can only write bytes that are ready.
+    static const QByteArray stopped =
+        Command::tr("harvelo-convert: stopped (SIGTERM); the workbook being written was not saved")
+            .toUtf8();
+    harvelo::stopWithMessageOnTermination(stopped.constData());
 
     CommandLine cmd = parseCommandLine(QCoreApplication::arguments());
     if (cmd.action == CommandLine::Action::Convert && cmd.output == standardStreamArgument() &&
         isTerminal(stdout)) {
         cmd.action = CommandLine::Action::UsageError;
-        cmd.error = QStringLiteral(
+        cmd.error = Command::tr(
             "standard output is a terminal, where a workbook is no use; "
             "redirect it (-o - > out.xlsx) or name a file with -o");
     }
@@ -121,7 +126,7 @@ int main(int argc, char* argv[]) {
             return 0;
         case CommandLine::Action::UsageError:
             printLine(stderr, QStringLiteral("harvelo-convert: %1").arg(cmd.error));
-            print(stderr, QStringLiteral("Try 'harvelo-convert --help'.\n"));
+            print(stderr, Command::tr("Try 'harvelo-convert --help'.") + QLatin1Char('\n'));
             return 2;
         case CommandLine::Action::Convert:
             break;
@@ -133,7 +138,7 @@ int main(int argc, char* argv[]) {
     for (const QString& refusal : plan.refusals)
         printLine(stderr, QStringLiteral("harvelo-convert: %1").arg(refusal));
     if (!plan.refusals.isEmpty()) {
-        print(stderr, QStringLiteral("harvelo-convert: nothing was converted\n"));
+        printLine(stderr, Command::tr("harvelo-convert: nothing was converted"));
         return 1;
     }
 

@@ -31,7 +31,7 @@ RunPlan planRun(const CommandLine& cmd) {
     const QString stream = standardStreamArgument();
     for (const QString& input : cmd.inputs) {
         if (input != stream && cmd.output.isEmpty() && isSpecialFile(input)) {
-            plan.refusals << QStringLiteral(
+            plan.refusals << Command::tr(
                                  "%1: not a regular file (a device, a named pipe or a socket), so "
                                  "it gives no name for the workbook; name it with -o PATH")
                                  .arg(input);
@@ -47,7 +47,7 @@ RunPlan planRun(const CommandLine& cmd) {
         if (job.output == stream)
             continue;
         if (isSpecialFile(job.output)) {
-            plan.refusals << QStringLiteral(
+            plan.refusals << Command::tr(
                                  "%1: the output %2 is not a regular file (a device, a named "
                                  "pipe or a socket), which a workbook must not replace; to write "
                                  "into a pipe, use -o - and redirect")
@@ -56,14 +56,14 @@ RunPlan planRun(const CommandLine& cmd) {
         }
         for (const QString& input : cmd.inputs) {
             if (input != stream && harvelo::sameFile(job.output, input)) {
-                plan.refusals << QStringLiteral("%1: the workbook %2 would overwrite the input %3")
+                plan.refusals << Command::tr("%1: the workbook %2 would overwrite the input %3")
                                      .arg(job.name(), quoted(job.output), quoted(input));
             }
         }
         for (size_t k = 0; k < i; ++k) {
             const Job& earlier = plan.jobs[k];
             if (earlier.output != stream && harvelo::sameFile(job.output, earlier.output)) {
-                plan.refusals << QStringLiteral("%1: its workbook %2 is also the workbook of %3")
+                plan.refusals << Command::tr("%1: its workbook %2 is also the workbook of %3")
                                      .arg(job.name(), quoted(job.output), earlier.name());
             }
         }

@@ -17,6 +17,31 @@ if(UNIX AND NOT APPLE)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME harvelo.png)
     endforeach()
+
+    # The command's manual page, in English and in Vietnamese (man finds the
+    # one for LANG), gzipped as Debian keeps them.
+    set(pages harvelo-convert.1 man1 harvelo-convert.vi.1 vi/man1)
+    set(gzipped)
+    while(pages)
+        list(POP_FRONT pages page folder)
+        set(gz ${PROJECT_BINARY_DIR}/man/${folder}/harvelo-convert.1.gz)
+        add_custom_command(OUTPUT ${gz}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man/${folder}
+            COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/docs/man/${page} > ${gz}
+            DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page})
+        install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/${folder})
+        list(APPEND gzipped ${gz})
+    endwhile()
+    add_custom_target(manpages ALL DEPENDS ${gzipped})
+
+    # Where bash-completion looks for a command's completion when it is first
+    # completed; the package's own folder below the prefix.
+    set(completions ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+    pkg_get_variable(dir bash-completion completionsdir)
+    if(dir MATCHES "^/usr/(.+)$")
+        set(completions ${CMAKE_MATCH_1})
+    endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/cli/completion/harvelo-convert DESTINATION ${completions})
 endif()
 # Our own libraries are static and the others come from the system, so the
 # installed programs keep no run path (INSTALL_RPATH stays empty): nothing in

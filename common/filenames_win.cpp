@@ -1,5 +1,7 @@
 #include "common/filenames.h"
 
+#include "common/messages.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -12,7 +14,7 @@ QString fileNameProblem(const QString& path) {
         // ':' would name a stream inside another file; the others are wildcards,
         // redirections or control characters.
         if (c.unicode() < 32 || QStringLiteral("<>:\"|?*").contains(c))
-            return QStringLiteral(
+            return Messages::tr(
                        "\"%1\" cannot be in a file name on Windows; choose another "
                        "name")
                 .arg(c.unicode() < 32
@@ -20,7 +22,7 @@ QString fileNameProblem(const QString& path) {
                          : QString(c));
     }
     if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
-        return QStringLiteral(
+        return Messages::tr(
             "Windows drops a dot or space at the end of a file name; choose a "
             "name without one");
     // The device names hold whatever follows the first dot, and trailing
@@ -42,7 +44,7 @@ QString fileNameProblem(const QString& path) {
                  digit == QChar(0xB2) || digit == QChar(0xB3);
     }
     if (device)
-        return QStringLiteral(
+        return Messages::tr(
                    "%1 is the name of a device on Windows, not of a file; choose "
                    "another name")
             .arg(stem);

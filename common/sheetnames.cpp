@@ -1,5 +1,7 @@
 #include "common/sheetnames.h"
 
+#include "common/messages.h"
+
 namespace harvelo {
 
 namespace {
@@ -62,10 +64,9 @@ QString cut(const QString& text, int length) {
 
 QString sheetNameProblem(const QString& name, const QStringList& others) {
     if (name.isEmpty())
-        return QStringLiteral("a sheet name cannot be empty");
+        return Messages::tr("a sheet name cannot be empty");
     if (name.size() > kMaxSheetNameLength)
-        return QStringLiteral(
-                   "the sheet name \"%1\" has %2 characters; a sheet name has at most %3")
+        return Messages::tr("the sheet name \"%1\" has %2 characters; a sheet name has at most %3")
             .arg(name)
             .arg(name.size())
             .arg(kMaxSheetNameLength);
@@ -75,20 +76,20 @@ QString sheetNameProblem(const QString& name, const QStringList& others) {
                                   ? QStringLiteral("U+%1").arg(
                                         QString::number(c.unicode(), 16).toUpper(), 4, QChar('0'))
                                   : QString(c);
-        return QStringLiteral(
+        return Messages::tr(
                    "the sheet name \"%1\" holds %2; a sheet name cannot hold [ ] : * ? / \\ or "
                    "control characters")
             .arg(name, shown);
     }
     if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
-        return QStringLiteral(
+        return Messages::tr(
                    "the sheet name \"%1\" starts or ends with ', which a sheet name "
                    "cannot")
             .arg(name);
     if (isReserved(name))
-        return QStringLiteral("\"%1\" is a name the spreadsheet keeps for itself").arg(name);
+        return Messages::tr("\"%1\" is a name the spreadsheet keeps for itself").arg(name);
     if (isTaken(name, others))
-        return QStringLiteral("the workbook already has a sheet named \"%1\" (letter case aside)")
+        return Messages::tr("the workbook already has a sheet named \"%1\" (letter case aside)")
             .arg(name);
     return QString();
 }

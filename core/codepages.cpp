@@ -1,5 +1,7 @@
 #include "codepages.h"
 
+#include "common/messages.h"
+
 #include <QString>
 
 namespace harvelo {
@@ -63,7 +65,7 @@ Result<QByteArray> codePageToUtf8(const QByteArray& bytes, CodePage codePage, qi
             return nulCharacterError(line);
         if (unit == 0)
             return Error(ErrorKind::NotUtf8,
-                         QStringLiteral("byte 0x%1 at byte %2 of the line is no character in %3")
+                         Messages::tr("byte 0x%1 at byte %2 of the line is no character in %3")
                              .arg(uint(byte), 2, 16, QChar('0'))
                              .arg(i - lineStart + 1)
                              .arg(QLatin1String(name)),

@@ -5,6 +5,7 @@
 
 #include "automation/automationobject.h"
 #include "common/filenames.h"
+#include "common/messages.h"
 #include "common/sheetnames.h"
 #include "common/standardoutput.h"
 
@@ -142,7 +143,7 @@ private:
 };
 
 Error cancelled() {
-    return Error(ErrorKind::Cancelled, QStringLiteral("the conversion was stopped"));
+    return Error(ErrorKind::Cancelled, Messages::tr("the conversion was stopped"));
 }
 
 // The records of one sheet: `count` records of `table` from `first` on.
@@ -290,16 +291,16 @@ void reportOutputExists(const ConversionResult& result, ConversionObserver& repo
 // anything is read.
 Error sourceProblem(const QString& sourcePath, const QString& outputPath) {
     if (sourcePath.isEmpty())
-        return Error(ErrorKind::CannotRead, QStringLiteral("no file was chosen"));
+        return Error(ErrorKind::CannotRead, Messages::tr("no file was chosen"));
     if (sameFile(sourcePath, outputPath))
         return Error(ErrorKind::InvalidArgument,
-                     QStringLiteral("the output would overwrite the source file"));
+                     Messages::tr("the output would overwrite the source file"));
     if (const QString problem = fileNameProblem(sourcePath); !problem.isEmpty())
         return Error(ErrorKind::CannotRead, problem);
     // In our words: the system's differ from one system to the next.
     if (!QFileInfo::exists(sourcePath))
         return Error(ErrorKind::CannotRead,
-                     QStringLiteral("cannot open the file: it does not exist"));
+                     Messages::tr("cannot open the file: it does not exist"));
     return Error();
 }
 
@@ -329,7 +330,7 @@ ConversionResult convertFiles(const QStringList& sourcePaths, const QString& out
     result.outputPath = outputPath;
     if (outputPath.isEmpty()) {
         result.error = Error(ErrorKind::InvalidArgument,
-                             QStringLiteral("several files in one workbook need its path"));
+                             Messages::tr("several files in one workbook need its path"));
         return result;
     }
     for (const QString& source : sourcePaths) {
@@ -366,7 +367,7 @@ ConversionResult convertText(QIODevice& source, const QString& outputPath,
     result.outputPath = outputPath;
     if (outputPath.isEmpty()) {
         result.error = Error(ErrorKind::InvalidArgument,
-                             QStringLiteral("text without a file needs an output path"));
+                             Messages::tr("text without a file needs an output path"));
         return result;
     }
     reportOutputExists(result, report);

@@ -1,5 +1,6 @@
 #include "error.h"
 
+#include "common/messages.h"
 #include "common/standardoutput.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@ namespace harvelo {
 QString Error::withLine() const {
     if (line <= 0)
         return message;
-    return QStringLiteral("line %1: %2").arg(line).arg(message);
+    return Messages::tr("line %1: %2").arg(line).arg(message);
 }
 
 ErrorKind errorKindOf(FailureCode code) {
@@ -38,41 +39,61 @@ ErrorKind errorKindOf(FailureCode code) {
     return ErrorKind::SpreadsheetFailed;
 }
 
-Error spreadsheetError(FailureCode code, const QString& reason, const QString& outputPath,
+QString systemReason(const QString& reason) {
+    // Qt words these system errors itself, and only in English
+    // (QFileDevice::errorString()); the others come from the system, in the
+    // user's language.
+    static const char* const kQtWords[] = {
+        QT_TRANSLATE_NOOP("Messages", "Permission denied"),
+        QT_TRANSLATE_NOOP("Messages", "Too many open files"),
+        QT_TRANSLATE_NOOP("Messages", "No such file or directory"),
+        QT_TRANSLATE_NOOP("Messages", "No space left on device"),
+    };
+    for (const char* words : kQtWords) {
+        if (reason == QLatin1String(words))
+            return Messages::tr(words);
+    }
+    return reason;
+}
+
+Error spreadsheetError(FailureCode code, const QString& engineReason, const QString& outputPath,
                        const QString& detail) {
     const ErrorKind kind = errorKindOf(code);
+    const QString reason = systemReason(engineReason);
     const QString output = outputPath == standardOutputPath()
-                               ? QStringLiteral("standard output")
+                               ? Messages::tr("standard output")
                                : QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(outputPath));
-    const QString cannotWrite = QStringLiteral("cannot write %1: %2").arg(output, reason);
     QString message;
     switch (kind) {
         case ErrorKind::OutputFolderUnusable:
-            message = cannotWrite + QStringLiteral(
-                                        "; choose a folder that exists and that you "
-                                        "may write to");
+            message = Messages::tr(
+                          "cannot write %1: %2; choose a folder that exists and that "
+                          "you may write to")
+                          .arg(output, reason);
             break;
         case ErrorKind::OutputOpenElsewhere:
-            message = QStringLiteral(
+            message = Messages::tr(
                           "cannot write %1: it is open in another program; close it "
                           "there and convert again")
                           .arg(output);
             break;
         case ErrorKind::DiskFull:
-            message = cannotWrite + QStringLiteral(
-                                        "; the disk is full or the file would pass a "
-                                        "size limit: make room or write elsewhere");
+            message = Messages::tr(
+                          "cannot write %1: %2; the disk is full or the file would "
+                          "pass a size limit: make room or write elsewhere")
+                          .arg(output, reason);
             break;
         case ErrorKind::Interrupted:
-            message = cannotWrite + QStringLiteral(
-                                        "; writing was cut off before the workbook was "
-                                        "complete");
+            message = Messages::tr(
+                          "cannot write %1: %2; writing was cut off before the "
+                          "workbook was complete")
+                          .arg(output, reason);
             break;
         case ErrorKind::SaveFailed:
-            message = cannotWrite;
+            message = Messages::tr("cannot write %1: %2").arg(output, reason);
             break;
         case ErrorKind::SpreadsheetFailed:
-            message = QStringLiteral(
+            message = Messages::tr(
                 "an internal error stopped the conversion and nothing was "
                 "written (harvelo-convert -v shows the details)");
             break;
@@ -89,8 +110,8 @@ Error spreadsheetError(FailureCode code, const QString& reason, const QString& o
 
 Error nulCharacterError(qint64 line) {
     return Error(ErrorKind::NotUtf8,
-                 QStringLiteral("the line contains a NUL character, which a worksheet cell "
-                                "cannot hold"),
+                 Messages::tr("the line contains a NUL character, which a worksheet cell "
+                              "cannot hold"),
                  line);
 }
 

@@ -54,6 +54,10 @@ ErrorKind errorKindOf(FailureCode code);
 Error spreadsheetError(FailureCode code, const QString& reason, const QString& outputPath,
                        const QString& detail);
 
+// `reason`, a system error as QFileDevice::errorString() words it, in the
+// user's language.
+QString systemReason(const QString& reason);
+
 // A NUL character on `line`: text that no worksheet cell can hold, whatever
 // the encoding it came in.
 Error nulCharacterError(qint64 line);

@@ -2,6 +2,8 @@
 
 #include "textdecoding.h"
 
+#include "common/messages.h"
+
 #include <climits>
 #include <cstring>
 
@@ -20,8 +22,8 @@ constexpr qint64 kMaxTableText = INT_MAX - 1;
 
 Error tooManyLines(qint64 line) {
     return Error(ErrorKind::TooManyLines,
-                 QStringLiteral("the file has more than 1,048,575 non-empty lines; a worksheet has "
-                                "1,048,576 rows and the first one stays empty"),
+                 Messages::tr("the file has more than 1,048,575 non-empty lines; a worksheet has "
+                              "1,048,576 rows and the first one stays empty"),
                  line);
 }
 
@@ -30,7 +32,7 @@ Error invalidTextError(const char* line, qint64 bad, qint64 lineNo) {
     if (line[bad] == 0)
         return nulCharacterError(lineNo);
     return Error(ErrorKind::NotUtf8,
-                 QStringLiteral("the text is not valid UTF-8 (byte 0x%1 at byte %2 of the line)")
+                 Messages::tr("the text is not valid UTF-8 (byte 0x%1 at byte %2 of the line)")
                      .arg(uint(static_cast<unsigned char>(line[bad])), 2, 16, QChar('0'))
                      .arg(bad + 1),
                  lineNo);
@@ -70,16 +72,16 @@ Error checkRecordFits(const char* p, qint64 size, char separator, qint64 line) {
     for (qint64 start = 0; start <= size;) {
         if (++fields > kMaxColumns)
             return Error(ErrorKind::TooLarge,
-                         QStringLiteral("the line has more than %1 fields; a worksheet has %1 "
-                                        "columns (A to XFD)")
+                         Messages::tr("the line has more than %1 fields; a worksheet has %1 "
+                                      "columns (A to XFD)")
                              .arg(kMaxColumns),
                          line);
         const void* found = std::memchr(p + start, separator, size_t(size - start));
         const qint64 end = found ? static_cast<const char*>(found) - p : size;
         if (end - start > kMaxCellLength && utf16Length(p + start, end - start) > kMaxCellLength)
             return Error(ErrorKind::TooLarge,
-                         QStringLiteral("field %1 has more than %2 characters, the most a cell "
-                                        "holds")
+                         Messages::tr("field %1 has more than %2 characters, the most a cell "
+                                      "holds")
                              .arg(fields)
                              .arg(kMaxCellLength),
                          line);
@@ -120,8 +122,8 @@ Error LineTableBuilder::addLines(const char* text, qint64 size) {
     // never take more bytes than the lines they come from.
     if (size > kMaxTableText - table_.text_.size())
         return Error(ErrorKind::TooLarge,
-                     QStringLiteral("the file holds more than 2 GB of text, more than one "
-                                    "conversion can take; split it into smaller files"),
+                     Messages::tr("the file holds more than 2 GB of text, more than one "
+                                  "conversion can take; split it into smaller files"),
                      nextLine_);
     return forEachLine(text, size, nextLine_, [&](const char* line, qint64 len, qint64 lineNo) {
         return format_.quoted ? addQuotedLine(line, len, lineNo) : addPlainLine(line, len, lineNo);

@@ -9,10 +9,10 @@ namespace harvelo {
 // signals, nothing changes.
 void turnWriteSignalsIntoErrors();
 
-// On a request to stop (SIGTERM), writes `message` and a line break to
-// standard error and ends the process with exit status 1. Every working file
-// of a conversion is nameless, so nothing is left behind. `message` must
-// outlive the process.
+// On a request to stop (SIGTERM), writes `message` (UTF-8, worded in the
+// user's language beforehand) and a line break to standard error and ends
+// the process with exit status 1. Every working file of a conversion is
+// nameless, so nothing is left behind. `message` must outlive the process.
 void stopWithMessageOnTermination(const char* message);
 
 }  // namespace harvelo

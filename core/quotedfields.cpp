@@ -1,5 +1,7 @@
 #include "quotedfields.h"
 
+#include "common/messages.h"
+
 #include <cstring>
 
 namespace harvelo {
@@ -54,8 +56,8 @@ Error QuotedFieldReader::addLine(const char* text, qint64 size, qint64 lineNo, Q
             return Error();
         if (text[pos] != delimiter_)
             return Error(ErrorKind::BadQuoting,
-                         QStringLiteral("field %1: text follows its closing quote; a quote "
-                                        "inside a quoted field is written twice (\"\")")
+                         Messages::tr("field %1: text follows its closing quote; a quote "
+                                      "inside a quoted field is written twice (\"\")")
                              .arg(field_ + 1),
                          recordLine_);
         out.append('\0');
@@ -66,7 +68,7 @@ Error QuotedFieldReader::addLine(const char* text, qint64 size, qint64 lineNo, Q
 
 Error QuotedFieldReader::unterminated() const {
     return Error(ErrorKind::BadQuoting,
-                 QStringLiteral("field %1 opens a quote that is never closed").arg(field_ + 1),
+                 Messages::tr("field %1 opens a quote that is never closed").arg(field_ + 1),
                  quoteLine_);
 }
 

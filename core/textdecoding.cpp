@@ -1,5 +1,7 @@
 #include "textdecoding.h"
 
+#include "common/messages.h"
+
 #include <cstring>
 
 namespace harvelo {
@@ -169,20 +171,23 @@ Result<QByteArray> wideToUtf8(const char* bytes, qint64 n, int unitSize, bool bi
     qint64 line = firstLine;
     auto invalid = [&](const char* what) {
         return Error(ErrorKind::NotUtf8,
-                     QStringLiteral("the text is not valid %1 (%2)").arg(encoding, what), line);
+                     Messages::tr("the text is not valid %1 (%2)")
+                         .arg(QString::fromLatin1(encoding), Messages::tr(what)),
+                     line);
     };
     for (qint64 i = 0; i < n; i += unitSize) {
         if (i + unitSize > n)
-            return invalid("the file ends in the middle of a character");
+            return invalid(
+                QT_TRANSLATE_NOOP("Messages", "the file ends in the middle of a character"));
         char32_t cp = unitAt(s + i, unitSize, bigEndian);
         if (unitSize == 2 && cp >= 0xD800 && cp <= 0xDBFF) {
             const char32_t low = i + 4 <= n ? unitAt(s + i + 2, 2, bigEndian) : 0;
             if (low < 0xDC00 || low > 0xDFFF)
-                return invalid("a surrogate without its pair");
+                return invalid(QT_TRANSLATE_NOOP("Messages", "a surrogate without its pair"));
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
             i += 2;
         } else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-            return invalid("a character outside Unicode");
+            return invalid(QT_TRANSLATE_NOOP("Messages", "a character outside Unicode"));
         }
         if (cp == 0)
             return nulCharacterError(line);

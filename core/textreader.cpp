@@ -3,6 +3,8 @@
 #include "textdecoding.h"
 #include "texttable.h"
 
+#include "common/messages.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -54,8 +56,8 @@ Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
         case TextEncoding::Utf16:
             if (!mark || mark->unitSize != 2)
                 return Error(ErrorKind::NotUtf8,
-                             QStringLiteral("the file does not start with a UTF-16 byte-order "
-                                            "mark (FF FE or FE FF), which UTF-16 text needs here"),
+                             Messages::tr("the file does not start with a UTF-16 byte-order "
+                                          "mark (FF FE or FE FF), which UTF-16 text needs here"),
                              1);
             break;
         case TextEncoding::Windows1258:
@@ -64,8 +66,8 @@ Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
             // would turn every letter outside ASCII into two or three others.
             if (mark)
                 return Error(ErrorKind::NotUtf8,
-                             QStringLiteral("the file starts with a %1 byte-order mark, so it is "
-                                            "not %2 text")
+                             Messages::tr("the file starts with a %1 byte-order mark, so it is "
+                                          "not %2 text")
                                  .arg(QLatin1String(mark->name), encodingName(encoding)),
                              1);
             decoding.kind = Decoding::Kind::CodePage;
@@ -87,7 +89,7 @@ Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
 
 Error cannotRead(const QIODevice& source) {
     return Error(ErrorKind::CannotRead,
-                 QStringLiteral("cannot read the file: %1").arg(source.errorString()));
+                 Messages::tr("cannot read the file: %1").arg(systemReason(source.errorString())));
 }
 
 }  // namespace
@@ -169,19 +171,20 @@ Result<LineTable> parseTextLines(QByteArray bytes, const TextFormat& format) {
 
 Result<LineTable> readTextLines(const QString& path, const TextFormat& format) {
     if (path.isEmpty())
-        return Error(ErrorKind::CannotRead, QStringLiteral("no file was chosen"));
+        return Error(ErrorKind::CannotRead, Messages::tr("no file was chosen"));
     const QFileInfo info(path);
     if (info.isDir())
-        return Error(ErrorKind::CannotRead, QStringLiteral("this is a folder, not a text file"));
+        return Error(ErrorKind::CannotRead, Messages::tr("this is a folder, not a text file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         // In our words when it is gone: the system's differ from one system
         // to the next, and it may have gone just now.
         if (!QFileInfo::exists(path))
             return Error(ErrorKind::CannotRead,
-                         QStringLiteral("cannot open the file: it does not exist"));
-        return Error(ErrorKind::CannotRead,
-                     QStringLiteral("cannot open the file: %1").arg(file.errorString()));
+                         Messages::tr("cannot open the file: it does not exist"));
+        return Error(
+            ErrorKind::CannotRead,
+            Messages::tr("cannot open the file: %1").arg(systemReason(file.errorString())));
     }
     return readTextLines(file, format, info.isFile() ? info.size() : 0);
 }

@@ -116,8 +116,8 @@ void TestCli::usage_data() {
         << QStringList{"good.txt", "-qo"} << 2 << ""
         << "harvelo-convert: -o needs a path\n";
     QTest::newRow("value for an option that takes none")
-        << QStringList{"--csv=1", "good.txt"} << 2 << ""
-        << "--csv";
+        << QStringList{"--output=x.xlsx", "--csv=1", "good.txt"} << 2 << ""
+        << "harvelo-convert: --csv takes no value\n";
     QTest::newRow("help names every option") << QStringList{"--help"} << 0 << "--delimiter CHAR"
                                              << "";
     QTest::newRow("help example for --csv")

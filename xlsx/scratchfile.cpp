@@ -3,9 +3,13 @@
 #include "xlsx/devicewrite.h"
 #include "xlsx/filesystem.h"
 
+#include "common/messages.h"
+
 #include <QDir>
 
 #include <cerrno>
+
+using harvelo::Messages;
 
 namespace xlsx {
 
@@ -16,7 +20,7 @@ ScratchFile::ScratchFile(const QString& folder) : folder_(folder) {
         // The system's own reason, where it gives a number for it.
         const FailureCode code = failureFromSystemError(errno);
         status_ = Status::failure(code,
-                                  QStringLiteral("cannot create a working file in \"%1\": %2")
+                                  Messages::tr("cannot create a working file in \"%1\": %2")
                                       .arg(QDir::toNativeSeparators(folder), why),
                                   why);
     }

@@ -1,5 +1,9 @@
 #include "xlsx/sheetrules.h"
 
+#include "common/messages.h"
+
+using harvelo::Messages;
+
 namespace xlsx {
 
 namespace {
@@ -57,7 +61,7 @@ Status checkCellText(QStringView text) {
     const qsizetype size = text.size();
     if (size > kMaxCellLength) {
         return Status::failure(FailureCode::TooBigForSheet,
-                               QStringLiteral("the text has %1 characters; a cell holds at most %2")
+                               Messages::tr("the text has %1 characters; a cell holds at most %2")
                                    .arg(size)
                                    .arg(kMaxCellLength));
     }
@@ -71,8 +75,8 @@ Status checkCellText(QStringView text) {
             continue;
         }
         return Status::failure(FailureCode::NotText,
-                               QStringLiteral("the text holds an unpaired UTF-16 surrogate (U+%1) "
-                                              "at character %2, which a workbook cannot store")
+                               Messages::tr("the text holds an unpaired UTF-16 surrogate (U+%1) "
+                                            "at character %2, which a workbook cannot store")
                                    .arg(uint(c), 4, 16, QLatin1Char('0'))
                                    .arg(i + 1));
     }

@@ -2,7 +2,11 @@
 
 #include "xlsx/devicewrite.h"
 
+#include "common/messages.h"
+
 #include <QDir>
+
+using harvelo::Messages;
 
 namespace xlsx {
 
@@ -78,9 +82,8 @@ Status SheetStream::writePacked(const char* data, size_t size) {
 }
 
 Status SheetStream::workingFileError() {
-    return writeFailure(scratch_->device(),
-                        QStringLiteral("cannot write the working file in \"%1\"")
-                            .arg(QDir::toNativeSeparators(scratch_->folder())));
+    return writeFailure(scratch_->device(), Messages::tr("cannot write the working file in \"%1\"")
+                                                .arg(QDir::toNativeSeparators(scratch_->folder())));
 }
 
 }  // namespace xlsx

@@ -9,11 +9,14 @@
 #include "xlsx/zipwriter.h"
 
 #include "common/filenames.h"
+#include "common/messages.h"
 #include "common/sheetnames.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+
+using harvelo::Messages;
 
 namespace xlsx {
 
@@ -23,7 +26,7 @@ namespace {
 constexpr quint64 kZip32Limit = 0xFFFFFFFFu;
 
 Status cannotSave(const QString& path, const Status& why) {
-    return why.prefixed(QStringLiteral("cannot save \"%1\": ").arg(QDir::toNativeSeparators(path)));
+    return why.prefixed(Messages::tr("cannot save \"%1\": ").arg(QDir::toNativeSeparators(path)));
 }
 
 Status cannotSave(const QString& path, FailureCode code, const QString& why) {
@@ -33,12 +36,12 @@ Status cannotSave(const QString& path, FailureCode code, const QString& why) {
 Status cannotRead(const QFileDevice& workingFile) {
     return Status::failure(
         FailureCode::CannotWrite,
-        QStringLiteral("cannot read the working file: %1").arg(workingFile.errorString()),
+        Messages::tr("cannot read the working file: %1").arg(workingFile.errorString()),
         workingFile.errorString());
 }
 
 QString openElsewhereMessage() {
-    return QStringLiteral(
+    return Messages::tr(
         "the file is open in another program (Excel?); close it there and "
         "convert again");
 }
@@ -60,10 +63,10 @@ std::unique_ptr<WorkbookWriter> WorkbookWriter::create(const WriterOptions& opti
         if (status)
             *status = Status::failure(
                 FailureCode::OutputFolderUnusable,
-                QStringLiteral("cannot create a working file: the temp folder \"%1\" does not "
-                               "exist")
+                Messages::tr("cannot create a working file: the temp folder \"%1\" does not "
+                             "exist")
                     .arg(qEnvironmentVariable("TMPDIR")),
-                QStringLiteral("the temp folder \"%1\" does not exist")
+                Messages::tr("the temp folder \"%1\" does not exist")
                     .arg(qEnvironmentVariable("TMPDIR")));
         return nullptr;
     }
@@ -160,7 +163,7 @@ QDateTime WorkbookWriter::creationTime() {
 
 Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     if (path.isEmpty())
-        return Status::failure(QStringLiteral("the path of the file to write is empty"));
+        return Status::failure(Messages::tr("the path of the file to write is empty"));
     if (path == harvelo::standardOutputPath())
         return saveToStandardOutput(created);
     // Opening the target first catches a missing folder, a folder in the way
@@ -172,7 +175,7 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     // a folder in the way is caught here too.
     if (info.isDir())
         return cannotSave(path, FailureCode::CannotWrite,
-                          QStringLiteral("that is a folder, not a file"));
+                          Messages::tr("that is a folder, not a file"));
     // A workbook shown in Excel cannot be replaced: say so before the work
     // rather than after it.
     if (isOpenElsewhere(path))
@@ -184,11 +187,11 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
         const QString folder = QDir::toNativeSeparators(info.absolutePath());
         if (QFileInfo(info.absolutePath()).isFile()) {
             return cannotSave(path, FailureCode::OutputFolderUnusable,
-                              QStringLiteral("\"%1\" is a file, not a folder").arg(folder));
+                              Messages::tr("\"%1\" is a file, not a folder").arg(folder));
         }
         if (!info.absoluteDir().exists()) {
             return cannotSave(path, FailureCode::OutputFolderUnusable,
-                              QStringLiteral("the folder \"%1\" does not exist").arg(folder));
+                              Messages::tr("the folder \"%1\" does not exist").arg(folder));
         }
         return cannotSave(path, failureFromSystemError(error), why);
     }
@@ -221,7 +224,7 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
 
 Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
     const auto failed = [](const Status& why) {
-        return why.prefixed(QStringLiteral("cannot write to standard output: "));
+        return why.prefixed(Messages::tr("cannot write to standard output: "));
     };
     QFile out;
     if (!out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))

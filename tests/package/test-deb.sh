@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build folder, unpacks it into a scratch root
 # and checks it as an installed system would see it: the files in place, the
-# Depends read from the shared libraries, no path into the build folder, and
+# Depends read from the shared libraries, no path into the build folder, the
+# manual pages and the bash completion, and
 # the installed command's --version and one real conversion, read back by
 # openpyxl.
 #
@@ -54,6 +55,23 @@ for file in usr/share/applications/harvelo.desktop \
 done
 grep -qx 'Exec=harvelo' "$root/usr/share/applications/harvelo.desktop" ||
     fail "the desktop entry does not start harvelo"
+
+# The manual pages where man looks for them, in English and for a Vietnamese
+# user, and the bash completion where bash-completion loads it from.
+completion="$root/usr/share/bash-completion/completions/harvelo-convert"
+for file in usr/share/man/man1/harvelo-convert.1.gz usr/share/man/vi/man1/harvelo-convert.1.gz \
+    usr/share/bash-completion/completions/harvelo-convert; do
+    [ -s "$root/$file" ] || fail "$file is missing"
+done
+for case in "C NAME" "vi_VN.UTF-8 TÊN"; do
+    read -r lang heading <<<"$case"
+    page="$(LANGUAGE= LC_ALL= LANG="$lang" MANPATH="$root/usr/share/man" man --warnings harvelo-convert 2>&1)" ||
+        fail "LANG=$lang man harvelo-convert failed: $page"
+    grep -qx "$heading" <<<"$page" ||
+        fail "LANG=$lang man harvelo-convert shows no $heading section: $(head -5 <<<"$page")"
+done
+bash -c 'source "$1" && complete -p harvelo-convert' _ "$completion" >/dev/null ||
+    fail "the installed completion does not set up harvelo-convert"
 
 convert="$root/usr/bin/harvelo-convert"
 printed="$("$convert" --version)"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+// The translation context of what the window explains in words of its own:
+// its tooltips and the message of "harvelo --convert FILE"
+// (Window::tr("...")). The form's texts and the status texts are the
+// window's own and stay as they are (mainwindow_form.cpp, statustexts.h).
+class Window {
+    Q_DECLARE_TR_FUNCTIONS(Window)
+};
+
+namespace harvelo::tooltip {
+
+// The status line's tooltip after a success: where the workbook went, and
+// how many sheets it has when a long file took several.
+inline QString written(const QString& workbook, int sheets) {
+    return sheets > 1 ? Window::tr("%1 (%2 sheets)").arg(workbook).arg(sheets) : workbook;
+}
+
+// The tooltip after several dropped files: the workbooks written, then those
+// that failed with their reasons, one a line.
+inline QString batchSummary(const QStringList& written, const QStringList& failed) {
+    QStringList lines;
+    if (!written.isEmpty())
+        lines << Window::tr("Written:") << written;
+    if (!failed.isEmpty())
+        lines << Window::tr("Failed:") << failed;
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace harvelo::tooltip

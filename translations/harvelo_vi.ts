@@ -1,0 +1,572 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="vi_VN">
+<context>
+    <name>Command</name>
+    <message>
+        <source>unknown option %1</source>
+        <translation>không có tùy chọn %1</translation>
+    </message>
+    <message>
+        <source>%1 needs a path</source>
+        <translation>%1 cần một đường dẫn</translation>
+    </message>
+    <message>
+        <source>--output is given twice (%1 and %2); name one workbook</source>
+        <translation>--output được cho hai lần (%1 và %2); hãy chỉ ghi một file Excel</translation>
+    </message>
+    <message>
+        <source>%1 needs one ASCII character other than a quote, or &apos;tab&apos;</source>
+        <translation>%1 cần một ký tự ASCII khác dấu nháy kép, hoặc &apos;tab&apos;</translation>
+    </message>
+    <message>
+        <source>%1 needs one of utf-8, utf-16, windows-1258, windows-1252</source>
+        <translation>%1 cần một trong các bảng mã utf-8, utf-16, windows-1258, windows-1252</translation>
+    </message>
+    <message>
+        <source>no input file given</source>
+        <translation>chưa có file nào để chuyển đổi</translation>
+    </message>
+    <message>
+        <source>standard input (-) has no name to derive the workbook&apos;s from; name it with -o PATH, or -o - for standard output</source>
+        <translation>đầu vào chuẩn (-) không có tên để đặt cho file Excel; hãy đặt tên bằng -o PATH, hoặc dùng -o - để ghi ra đầu ra chuẩn</translation>
+    </message>
+    <message>
+        <source>a comma</source>
+        <translation>dấu phẩy</translation>
+    </message>
+    <message>
+        <source>a semicolon</source>
+        <translation>dấu chấm phẩy</translation>
+    </message>
+    <message>
+        <source>a tab</source>
+        <translation>dấu tab</translation>
+    </message>
+    <message>
+        <source>semicolon</source>
+        <translation>dấu chấm phẩy</translation>
+    </message>
+    <message>
+        <source>semicolons</source>
+        <translation>dấu chấm phẩy</translation>
+    </message>
+    <message>
+        <source>tab</source>
+        <translation>dấu tab</translation>
+    </message>
+    <message>
+        <source>tabs</source>
+        <translation>dấu tab</translation>
+    </message>
+    <message>
+        <source>line %1: quoted field holds %2; --csv reads it as one field</source>
+        <translation>dòng %1: giá trị trong dấu nháy kép có chứa %2; với --csv nó được đọc thành một ô</translation>
+    </message>
+    <message>
+        <source>line %1: quoted field runs over a line break; --csv reads it as one cell</source>
+        <translation>dòng %1: giá trị trong dấu nháy kép kéo sang dòng sau; với --csv nó được đọc thành một ô</translation>
+    </message>
+    <message>
+        <source>no commas, but every line has %1 %2; try -d %3</source>
+        <translation>không có dấu phẩy, nhưng dòng nào cũng có %1 %2; hãy thử -d %3</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>đầu vào chuẩn</translation>
+    </message>
+    <message>
+        <source>%1 row</source>
+        <translation>%1 hàng</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 hàng</translation>
+    </message>
+    <message>
+        <source>%1 cell</source>
+        <translation>%1 ô</translation>
+    </message>
+    <message>
+        <source>%1 cells</source>
+        <translation>%1 ô</translation>
+    </message>
+    <message>
+        <source>cannot open standard input: %1</source>
+        <translation>không mở được đầu vào chuẩn: %1</translation>
+    </message>
+    <message>
+        <source>harvelo-convert: %1: detail: %2</source>
+        <translation>harvelo-convert: %1: chi tiết: %2</translation>
+    </message>
+    <message>
+        <source>harvelo-convert: %1: hint: %2</source>
+        <translation>harvelo-convert: %1: gợi ý: %2</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>đầu ra chuẩn</translation>
+    </message>
+    <message>
+        <source>harvelo-convert: stopped (SIGTERM); the workbook being written was not saved</source>
+        <translation>harvelo-convert: đã dừng (SIGTERM); file Excel đang ghi không được lưu</translation>
+    </message>
+    <message>
+        <source>standard output is a terminal, where a workbook is no use; redirect it (-o - &gt; out.xlsx) or name a file with -o</source>
+        <translation>đầu ra chuẩn là terminal, ghi file Excel ra đó không dùng được; hãy chuyển hướng nó (-o - &gt; out.xlsx) hoặc đặt tên file bằng -o</translation>
+    </message>
+    <message>
+        <source>Try &apos;harvelo-convert --help&apos;.</source>
+        <translation>Xem &apos;harvelo-convert --help&apos;.</translation>
+    </message>
+    <message>
+        <source>harvelo-convert: nothing was converted</source>
+        <translation>harvelo-convert: không file nào được chuyển đổi</translation>
+    </message>
+    <message>
+        <source>%1: not a regular file (a device, a named pipe or a socket), so it gives no name for the workbook; name it with -o PATH</source>
+        <translation>%1: không phải file thường (mà là thiết bị, named pipe hoặc socket) nên không lấy được tên cho file Excel; hãy đặt tên bằng -o PATH</translation>
+    </message>
+    <message>
+        <source>%1: the output %2 is not a regular file (a device, a named pipe or a socket), which a workbook must not replace; to write into a pipe, use -o - and redirect</source>
+        <translation>%1: đầu ra %2 không phải file thường (mà là thiết bị, named pipe hoặc socket) nên không được ghi file Excel đè lên; muốn ghi vào pipe, hãy dùng -o - và chuyển hướng</translation>
+    </message>
+    <message>
+        <source>%1: the workbook %2 would overwrite the input %3</source>
+        <translation>%1: file Excel %2 sẽ ghi đè lên file đầu vào %3</translation>
+    </message>
+    <message>
+        <source>%1: its workbook %2 is also the workbook of %3</source>
+        <translation>%1: file Excel %2 của nó trùng với file Excel của %3</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 không nhận giá trị nào</translation>
+    </message>
+    <message>
+        <source>standard input (-) is converted alone; it cannot be a sheet among other inputs</source>
+        <translation>đầu vào chuẩn (-) chỉ được chuyển đổi riêng; không thể là một trang tính cùng các file khác</translation>
+    </message>
+    <message>
+        <source>Usage: harvelo-convert [OPTIONS] INPUT...
+
+Converts comma-separated text files into Excel workbooks (.xlsx). Every
+non-empty line becomes a row, starting at row 2, and every comma-separated
+field a cell. Each INPUT is written beside itself with .xlsx in place of
+.txt (notes.txt gives notes.xlsx); with -o, all INPUTs go into one workbook,
+a sheet each. An earlier workbook there is replaced only when the new one
+has been written completely. INPUT - reads standard input; it needs -o, as
+does an INPUT that is not a regular file (a named pipe, /dev/stdin). Nothing
+is converted when an output would replace an input, another input&apos;s
+workbook, or anything but a regular file.
+
+Options:
+  -o, --output PATH     write the workbook to PATH; with several INPUTs, one
+                        workbook with a sheet for each, named after its file
+                        (every INPUT is checked first: one that cannot be
+                        converted leaves no workbook)
+                          harvelo-convert jan.txt feb.txt mar.txt -o q1.xlsx
+                        - writes it to standard output, unless that is a terminal
+                          harvelo-convert list.txt -o - &gt; list.xlsx
+  -d, --delimiter CHAR  the character between fields: , (the default) ; | or
+                        tab (also \t)
+                          harvelo-convert -d &apos;;&apos; export.txt
+      --csv             quoted fields as Excel writes them: &quot;a,b&quot; is one field,
+                        &quot;&quot; inside quotes is one quote, quotes may hold line breaks
+                          harvelo-convert --csv report.csv
+      --split           lines past a sheet&apos;s last row (1,048,575 lines from
+                        row 2) go on in row 2 of a further sheet: Sheet1,
+                        Sheet2 …, or a, a (2) … with several INPUTs; a record
+                        of --csv is never cut between two sheets
+                          harvelo-convert --split export-2025.txt
+  -e, --encoding NAME   utf-8 (the default; a byte-order mark is honoured),
+                        utf-16 (byte-order mark required), windows-1258 or
+                        windows-1252
+                          harvelo-convert -e windows-1258 danhsach.txt
+  -v, --verbose         print one line for each workbook written, with its
+                        sheets when it has several
+  -q, --quiet           no progress bar and no hints
+  -h, --help            show this help and exit
+      --version         show the version and exit
+
+A file that looks as if it needs -d or --csv is converted as it stands, with
+one hint on standard error (cat data.txt | harvelo-convert - -o data.xlsx).
+
+Exit status: 0 when every input was converted, 1 when any failed (the
+others are still converted, unless they share its workbook) or was stopped
+(SIGTERM), 2 for wrong usage.
+</source>
+        <translation>Cách dùng: harvelo-convert [OPTIONS] INPUT...
+
+Chuyển file văn bản có các giá trị cách nhau bằng dấu phẩy thành file Excel
+(.xlsx). Mỗi dòng không trống thành một hàng, bắt đầu từ hàng 2, và mỗi giá
+trị giữa hai dấu phẩy thành một ô. File Excel của mỗi INPUT được ghi ngay bên
+cạnh nó, đổi .txt thành .xlsx (notes.txt cho ra notes.xlsx); với -o, mọi INPUT
+vào chung một file Excel, mỗi file một trang tính. File Excel cũ ở đó chỉ bị
+thay khi file mới đã ghi xong trọn vẹn. INPUT - đọc từ đầu vào chuẩn; khi đó
+cần -o, cũng như với một INPUT không phải file thường (named pipe,
+/dev/stdin). Không file nào được chuyển đổi nếu một file kết quả sẽ thay thế
+một file đầu vào, file Excel của một file đầu vào khác, hay bất cứ thứ gì
+không phải file thường.
+
+Tùy chọn:
+  -o, --output PATH     ghi file Excel vào PATH; khi có nhiều INPUT, ghi chung
+                        một file Excel, mỗi file một trang tính mang tên file đó
+                        (mọi INPUT được kiểm tra trước: chỉ cần một file không
+                        chuyển được là không ghi file Excel nào)
+                          harvelo-convert jan.txt feb.txt mar.txt -o q1.xlsx
+                        - là ghi ra đầu ra chuẩn, trừ khi đó là terminal
+                          harvelo-convert list.txt -o - &gt; list.xlsx
+  -d, --delimiter CHAR  ký tự ngăn cách các giá trị: , (mặc định) ; | hoặc
+                        tab (hay \t)
+                          harvelo-convert -d &apos;;&apos; export.txt
+      --csv             giá trị trong dấu nháy kép như Excel ghi: &quot;a,b&quot; là một
+                        giá trị, &quot;&quot; trong dấu nháy là một dấu nháy, và giá trị
+                        trong dấu nháy có thể xuống dòng
+                          harvelo-convert --csv report.csv
+      --split           các dòng vượt quá hàng cuối của trang tính (1.048.575
+                        dòng tính từ hàng 2) được ghi tiếp từ hàng 2 của trang
+                        tính sau: Sheet1, Sheet2 …, hoặc a, a (2) … khi có nhiều
+                        INPUT; với --csv, một bản ghi không bao giờ bị cắt đôi
+                        giữa hai trang tính
+                          harvelo-convert --split export-2025.txt
+  -e, --encoding NAME   utf-8 (mặc định; có BOM cũng được), utf-16 (bắt buộc
+                        có BOM), windows-1258 hoặc windows-1252
+                          harvelo-convert -e windows-1258 danhsach.txt
+  -v, --verbose         in một dòng cho mỗi file Excel đã ghi, kèm tên các
+                        trang tính khi có nhiều trang
+  -q, --quiet           không hiện thanh tiến trình và không gợi ý
+  -h, --help            hiện trợ giúp này rồi thoát
+      --version         hiện phiên bản rồi thoát
+
+File nào trông như cần -d hoặc --csv vẫn được chuyển đổi như hiện có, kèm một
+gợi ý trên đầu ra lỗi chuẩn (cat data.txt | harvelo-convert - -o data.xlsx).
+
+Mã thoát: 0 khi mọi INPUT đều được chuyển đổi, 1 khi có file lỗi (các file
+khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó) hoặc bị dừng
+(SIGTERM), 2 khi dùng sai cách.
+</translation>
+    </message>
+    <message>
+        <source>; --split puts the lines past it on further sheets</source>
+        <translation>; --split sẽ ghi các dòng vượt quá sang các trang tính tiếp theo</translation>
+    </message>
+    <message>
+        <source>; sheets: %1</source>
+        <translation>; các trang tính: %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Open Text File</source>
+        <translation>Open Text File</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt)</source>
+        <translation>Text Files (*.txt)</translation>
+    </message>
+    <message>
+        <source>Harvelo 1.5</source>
+        <translation>Harvelo 1.5</translation>
+    </message>
+    <message>
+        <source>Harvelo — .txt → .xlsx</source>
+        <translation>Harvelo — .txt → .xlsx</translation>
+    </message>
+    <message>
+        <source>Chuyển đổi Text sang Excel  ---  V1.5</source>
+        <translation>Chuyển đổi Text sang Excel  ---  V1.5</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Chưa Load File</source>
+        <translation>Chưa Load File</translation>
+    </message>
+    <message>
+        <source>08:25:59</source>
+        <translation>08:25:59</translation>
+    </message>
+    <message>
+        <source>Open File text</source>
+        <translation>Open File text</translation>
+    </message>
+    <message>
+        <source>Chuyển đổi</source>
+        <translation>Chuyển đổi</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>&quot;%1&quot; cannot be in a file name on Windows; choose another name</source>
+        <translation>tên file trên Windows không được chứa &quot;%1&quot;; hãy chọn tên khác</translation>
+    </message>
+    <message>
+        <source>Windows drops a dot or space at the end of a file name; choose a name without one</source>
+        <translation>Windows bỏ dấu chấm hoặc dấu cách ở cuối tên file; hãy chọn tên không kết thúc bằng chúng</translation>
+    </message>
+    <message>
+        <source>%1 is the name of a device on Windows, not of a file; choose another name</source>
+        <translation>trên Windows, %1 là tên thiết bị, không phải tên file; hãy chọn tên khác</translation>
+    </message>
+    <message>
+        <source>byte 0x%1 at byte %2 of the line is no character in %3</source>
+        <translation>byte 0x%1 (byte thứ %2 của dòng) không phải ký tự nào trong %3</translation>
+    </message>
+    <message>
+        <source>the conversion was stopped</source>
+        <translation>việc chuyển đổi đã bị dừng</translation>
+    </message>
+    <message>
+        <source>no file was chosen</source>
+        <translation>chưa chọn file nào</translation>
+    </message>
+    <message>
+        <source>the output would overwrite the source file</source>
+        <translation>file kết quả sẽ ghi đè lên file gốc</translation>
+    </message>
+    <message>
+        <source>cannot open the file: it does not exist</source>
+        <translation>không mở được file: file không tồn tại</translation>
+    </message>
+    <message>
+        <source>text without a file needs an output path</source>
+        <translation>văn bản không đến từ file nên cần đường dẫn để ghi</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>dòng %1: %2</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>đầu ra chuẩn</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; choose a folder that exists and that you may write to</source>
+        <translation>không ghi được %1: %2; hãy chọn thư mục có thật mà bạn có quyền ghi</translation>
+    </message>
+    <message>
+        <source>cannot write %1: it is open in another program; close it there and convert again</source>
+        <translation>không ghi được %1: file đang mở trong chương trình khác; hãy đóng file ở đó rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; the disk is full or the file would pass a size limit: make room or write elsewhere</source>
+        <translation>không ghi được %1: %2; ổ đĩa đã đầy hoặc file vượt giới hạn kích thước: hãy dọn bớt chỗ hoặc ghi vào nơi khác</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; writing was cut off before the workbook was complete</source>
+        <translation>không ghi được %1: %2; việc ghi bị ngắt trước khi file Excel hoàn tất</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>không ghi được %1: %2</translation>
+    </message>
+    <message>
+        <source>an internal error stopped the conversion and nothing was written (harvelo-convert -v shows the details)</source>
+        <translation>lỗi nội bộ đã dừng việc chuyển đổi, không có gì được ghi (harvelo-convert -v cho xem chi tiết)</translation>
+    </message>
+    <message>
+        <source>the line contains a NUL character, which a worksheet cell cannot hold</source>
+        <translation>dòng có ký tự NUL, thứ mà ô bảng tính không chứa được</translation>
+    </message>
+    <message>
+        <source>the file has more than 1,048,575 non-empty lines; a worksheet has 1,048,576 rows and the first one stays empty</source>
+        <translation>file có hơn 1.048.575 dòng không trống; một trang tính có 1.048.576 hàng và hàng đầu tiên để trống</translation>
+    </message>
+    <message>
+        <source>the text is not valid UTF-8 (byte 0x%1 at byte %2 of the line)</source>
+        <translation>văn bản không phải UTF-8 hợp lệ (byte 0x%1, byte thứ %2 của dòng)</translation>
+    </message>
+    <message>
+        <source>the line has more than %1 fields; a worksheet has %1 columns (A to XFD)</source>
+        <translation>dòng có hơn %1 giá trị; một trang tính chỉ có %1 cột (A đến XFD)</translation>
+    </message>
+    <message>
+        <source>field %1 has more than %2 characters, the most a cell holds</source>
+        <translation>giá trị thứ %1 dài hơn %2 ký tự, mức tối đa một ô chứa được</translation>
+    </message>
+    <message>
+        <source>field %1: text follows its closing quote; a quote inside a quoted field is written twice (&quot;&quot;)</source>
+        <translation>giá trị thứ %1: có chữ ngay sau dấu nháy kép đóng; dấu nháy kép bên trong giá trị phải viết hai lần (&quot;&quot;)</translation>
+    </message>
+    <message>
+        <source>field %1 opens a quote that is never closed</source>
+        <translation>giá trị thứ %1 mở dấu nháy kép mà không đóng lại</translation>
+    </message>
+    <message>
+        <source>the text is not valid %1 (%2)</source>
+        <translation>văn bản không phải %1 hợp lệ (%2)</translation>
+    </message>
+    <message>
+        <source>the file does not start with a UTF-16 byte-order mark (FF FE or FE FF), which UTF-16 text needs here</source>
+        <translation>file không bắt đầu bằng BOM UTF-16 (FF FE hoặc FE FF), mà văn bản UTF-16 ở đây phải có</translation>
+    </message>
+    <message>
+        <source>the file starts with a %1 byte-order mark, so it is not %2 text</source>
+        <translation>file bắt đầu bằng BOM %1, nên không phải văn bản %2</translation>
+    </message>
+    <message>
+        <source>cannot read the file: %1</source>
+        <translation>không đọc được file: %1</translation>
+    </message>
+    <message>
+        <source>this is a folder, not a text file</source>
+        <translation>đây là thư mục, không phải file văn bản</translation>
+    </message>
+    <message>
+        <source>cannot open the file: %1</source>
+        <translation>không mở được file: %1</translation>
+    </message>
+    <message>
+        <source>cannot create a working file in &quot;%1&quot;: %2</source>
+        <translation>không tạo được file tạm trong &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>the text has %1 characters; a cell holds at most %2</source>
+        <translation>văn bản có %1 ký tự; một ô chứa tối đa %2</translation>
+    </message>
+    <message>
+        <source>the text holds an unpaired UTF-16 surrogate (U+%1) at character %2, which a workbook cannot store</source>
+        <translation>văn bản có một surrogate UTF-16 lẻ cặp (U+%1) ở ký tự thứ %2, file Excel không lưu được</translation>
+    </message>
+    <message>
+        <source>cannot write the working file in &quot;%1&quot;</source>
+        <translation>không ghi được file tạm trong &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot save &quot;%1&quot;: </source>
+        <translation>không lưu được &quot;%1&quot;: </translation>
+    </message>
+    <message>
+        <source>cannot read the working file: %1</source>
+        <translation>không đọc được file tạm: %1</translation>
+    </message>
+    <message>
+        <source>the file is open in another program (Excel?); close it there and convert again</source>
+        <translation>file đang mở trong chương trình khác (Excel?); hãy đóng file ở đó rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>cannot create a working file: the temp folder &quot;%1&quot; does not exist</source>
+        <translation>không tạo được file tạm: thư mục tạm &quot;%1&quot; không tồn tại</translation>
+    </message>
+    <message>
+        <source>the temp folder &quot;%1&quot; does not exist</source>
+        <translation>thư mục tạm &quot;%1&quot; không tồn tại</translation>
+    </message>
+    <message>
+        <source>the path of the file to write is empty</source>
+        <translation>đường dẫn của file cần ghi đang trống</translation>
+    </message>
+    <message>
+        <source>that is a folder, not a file</source>
+        <translation>đó là thư mục, không phải file</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a file, not a folder</source>
+        <translation>&quot;%1&quot; là file, không phải thư mục</translation>
+    </message>
+    <message>
+        <source>the folder &quot;%1&quot; does not exist</source>
+        <translation>thư mục &quot;%1&quot; không tồn tại</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output: </source>
+        <translation>không ghi được ra đầu ra chuẩn: </translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>không có quyền truy cập</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>đang mở quá nhiều file</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>không có file hoặc thư mục này</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>ổ đĩa đã hết chỗ trống</translation>
+    </message>
+    <message>
+        <source>the file ends in the middle of a character</source>
+        <translation>file kết thúc giữa chừng một ký tự</translation>
+    </message>
+    <message>
+        <source>a surrogate without its pair</source>
+        <translation>một surrogate bị lẻ cặp</translation>
+    </message>
+    <message>
+        <source>a character outside Unicode</source>
+        <translation>một ký tự nằm ngoài Unicode</translation>
+    </message>
+    <message>
+        <source>a sheet name cannot be empty</source>
+        <translation>tên trang tính không được để trống</translation>
+    </message>
+    <message>
+        <source>the sheet name &quot;%1&quot; has %2 characters; a sheet name has at most %3</source>
+        <translation>tên trang tính &quot;%1&quot; có %2 ký tự; tên trang tính dài tối đa %3 ký tự</translation>
+    </message>
+    <message>
+        <source>the sheet name &quot;%1&quot; holds %2; a sheet name cannot hold [ ] : * ? / \ or control characters</source>
+        <translation>tên trang tính &quot;%1&quot; chứa %2; tên trang tính không được chứa [ ] : * ? / \ hay ký tự điều khiển</translation>
+    </message>
+    <message>
+        <source>the sheet name &quot;%1&quot; starts or ends with &apos;, which a sheet name cannot</source>
+        <translation>tên trang tính &quot;%1&quot; bắt đầu hoặc kết thúc bằng dấu &apos;, điều này không được phép</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a name the spreadsheet keeps for itself</source>
+        <translation>&quot;%1&quot; là tên dành riêng cho bảng tính, không dùng được</translation>
+    </message>
+    <message>
+        <source>the workbook already has a sheet named &quot;%1&quot; (letter case aside)</source>
+        <translation>file Excel đã có trang tính tên &quot;%1&quot; (không phân biệt chữ hoa, chữ thường)</translation>
+    </message>
+    <message>
+        <source>several files in one workbook need its path</source>
+        <translation>muốn ghi nhiều file vào chung một file Excel thì cần chỉ rõ đường dẫn của file Excel đó</translation>
+    </message>
+    <message>
+        <source>the file holds more than 2 GB of text, more than one conversion can take; split it into smaller files</source>
+        <translation>file chứa hơn 2 GB văn bản, quá sức một lần chuyển đổi; hãy chia thành các file nhỏ hơn</translation>
+    </message>
+</context>
+<context>
+    <name>Window</name>
+    <message>
+        <source>%1 was not converted: %2</source>
+        <translation>Không chuyển đổi được %1: %2</translation>
+    </message>
+    <message>
+        <source>Choose a text file with &quot;%1&quot; first</source>
+        <translation>Hãy chọn file văn bản bằng nút &quot;%1&quot; trước</translation>
+    </message>
+    <message>
+        <source>%1 (%2 sheets)</source>
+        <translation>%1 (%2 trang tính)</translation>
+    </message>
+    <message>
+        <source>Written:</source>
+        <translation>Đã ghi:</translation>
+    </message>
+    <message>
+        <source>Failed:</source>
+        <translation>Không chuyển đổi được:</translation>
+    </message>
+</context>
+</TS>
