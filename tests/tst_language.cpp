@@ -168,9 +168,9 @@ void TestLanguage::helpInBothLanguages() {
              qPrintable(vietnamese.out));
     // Every option, with its short name, in the same order.
     const QStringList options = optionsIn(english.out);
-    QCOMPARE(options,
-             (QStringList{"-o", "--output", "-d", "--delimiter", "--csv", "-e", "--encoding", "-v",
-                          "--verbose", "-q", "--quiet", "-h", "--help", "--version"}));
+    QCOMPARE(options, (QStringList{"-o", "--output", "-d", "--delimiter", "--csv", "--split", "-e",
+                                   "--encoding", "-v", "--verbose", "-q", "--quiet", "-h", "--help",
+                                   "--version"}));
     QCOMPARE(optionsIn(vietnamese.out), options);
     // Its examples are run as written, whatever the language.
     const auto examples = [](const QString& help) {

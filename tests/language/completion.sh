@@ -40,7 +40,7 @@ expect "utf-8/utf-16/windows-1258/windows-1252" harvelo-convert list.txt -e ""
 expect "\\,/\\;/\\|/tab" harvelo-convert -d ""
 expect "--delimiter" harvelo-convert --del
 expect "--verbose/--version" harvelo-convert --v
-expect "-o/--output/-d/--delimiter/--csv/-e/--encoding/-v/--verbose/-q/--quiet/-h/--help/--version" \
+expect "-o/--output/-d/--delimiter/--csv/--split/-e/--encoding/-v/--verbose/-q/--quiet/-h/--help/--version" \
     harvelo-convert -
 expect "folder/book.xlsx/BOOK2.XLSX" harvelo-convert list.txt -o ""
 expect "folder/list.txt/OLD.TXT/with space.txt" harvelo-convert -q ""
