@@ -4,6 +4,8 @@
 #include "automation/automationobject.h"
 #include "automation/serverregistry.h"
 #include "automation/systemserver.h"
+#include "convertprocess.h"
+#include "testfiles.h"
 
 #include <QtTest>
 
@@ -44,6 +46,8 @@ private slots:
     void refusalsAreClearErrors();
     void unregisteredIdentifierIsNamed();
     void worksOnAWorkerThread();
+    void missingServerStopsTheCommand_data();
+    void missingServerStopsTheCommand();
 };
 
 // Every object of ours is released: the apartment our first object entered
@@ -176,6 +180,37 @@ void TestComClient::worksOnAWorkerThread() {
     QCOMPARE(count, QVariant(1));
     // Entering another kind of apartment works only on a thread that is in none.
     QCOMPARE(afterwards, S_OK);
+}
+
+void TestComClient::missingServerStopsTheCommand_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("named");
+    // No Excel is installed under Wine.
+    QTest::newRow("excel") << "excel"
+                           << "\"Excel.Application\"";
+    QTest::newRow("identifier nobody registered") << "Harvelo.NoSuchServer"
+                                                  << "\"Harvelo.NoSuchServer\"";
+}
+
+// harvelo-convert --server with a program that is not installed: an error
+// naming it, exit status 1, and no workbook, not even an earlier one touched.
+void TestComClient::missingServerStopsTheCommand() {
+    QFETCH(QString, server);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath("list.txt"), "mã,số tiền\nA01,117918.70\n"));
+    QVERIFY(writeBytes(dir.filePath("old.xlsx"), "earlier"));
+    const ConvertRun run =
+        runConvert({"--server", server, "list.txt", "-o", "old.xlsx"}, dir.path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QLatin1String("harvelo-convert: list.txt: the spreadsheet program "
+                                              "could not be started")) &&
+                 run.err.contains(named) && run.err.count(QLatin1Char('\n')) == 1,
+             qPrintable(run.output()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"list.txt", "old.xlsx"}));
+    QFile old(dir.filePath("old.xlsx"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("earlier"));
 }
 
 QTEST_GUILESS_MAIN(TestComClient)
