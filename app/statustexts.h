@@ -40,6 +40,8 @@ inline QString failed(ErrorKind kind) {
         case ErrorKind::DiskFull:
             return QStringLiteral("Lỗi: không lưu được file");
         case ErrorKind::SpreadsheetFailed:
+        case ErrorKind::SpreadsheetMissing:
+        case ErrorKind::SpreadsheetRefused:
             return QStringLiteral("Lỗi: không tạo được bảng");
         case ErrorKind::Cancelled:
         case ErrorKind::Interrupted:

@@ -3,43 +3,58 @@
 #include "membertext.h"
 #include "serverregistry.h"
 
+#include <QMutex>
+
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace automation {
 
 namespace {
 
+// Every member text ever parsed, kept for the process's life: callers write
+// them as literals, so there are a handful.
+struct ParsedText {
+    std::string text;
+    MemberText parsed;
+};
+
+const ParsedText& internedMemberText(const char* text) {
+    static QMutex mutex;
+    static std::unordered_map<std::string, std::unique_ptr<ParsedText>> table;
+    QMutexLocker lock(&mutex);
+    std::unique_ptr<ParsedText>& slot = table[text];
+    if (!slot)
+        slot.reset(new ParsedText{text, parseMemberText(text)});
+    return *slot;
+}
+
 // Callers repeat a handful of member texts millions of times, usually from
-// the same string literal; remember the last few parses. A hit on the same
-// address is still checked by content, so a reused buffer cannot fool it.
+// the same string literal; each thread remembers the last few without a lock.
+// A hit on the same address is still checked by content, so a reused buffer
+// cannot fool it. The entries are plain pointers: a thread-local that needs
+// a destructor kept MinGW programs under Wine from ending once a worker
+// thread had used it.
 const MemberText& parsedMemberText(const char* text) {
     struct Entry {
-        const char* address = nullptr;
-        std::string text;
-        MemberText parsed;
+        const char* address;
+        const ParsedText* parsed;
     };
     constexpr int kSize = 8;
-    thread_local Entry cache[kSize];
+    thread_local Entry cache[kSize] = {};
     thread_local int next = 0;
     if (!text)
         text = "";
     for (const Entry& entry : cache) {
-        if (entry.address == text && entry.text == text)
-            return entry.parsed;
+        if (entry.address == text && entry.parsed->text == text)
+            return entry.parsed->parsed;
     }
-    for (Entry& entry : cache) {
-        if (entry.address && entry.text == text) {
-            entry.address = text;
-            return entry.parsed;
-        }
-    }
-    Entry& entry = cache[next];
+    const ParsedText& parsed = internedMemberText(text);
+    cache[next] = {text, &parsed};
     next = (next + 1) % kSize;
-    entry.address = text;
-    entry.text = text;
-    entry.parsed = parseMemberText(text);
-    return entry.parsed;
+    return parsed.parsed;
 }
 
 }  // namespace
@@ -49,7 +64,7 @@ AutomationObject::AutomationObject(const QString& progId, const ServerOptions& o
     object_ = ServerRegistry::create(progId, options, &creationError_);
     lastError_ = creationError_;
     if (!object_)
-        lastFailure_ = harvelo::FailureCode::Internal;
+        lastFailure_ = harvelo::FailureCode::ServerUnavailable;
 }
 
 AutomationObject::AutomationObject(DispatchPtr object, AutomationObject* parent)
@@ -104,7 +119,8 @@ Reply AutomationObject::request(const char* member, const QVariant* const (&args
         return Reply::failure(lastError_, code, lastReason_);
     };
     if (!object_)
-        return fail(QStringLiteral("the object holds nothing: %1").arg(creationError_));
+        return fail(QStringLiteral("the object holds nothing: %1").arg(creationError_),
+                    harvelo::FailureCode::ServerUnavailable, creationError_);
     const MemberText& text = parsedMemberText(member);
     if (!text.valid)
         return fail(QStringLiteral("not a member text"));

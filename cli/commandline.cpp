@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "automation/systemserver.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QHash>
@@ -73,6 +75,28 @@ private:
     QHash<QString, int> taken_;
 };
 
+// harvelo, excel, or a programmatic identifier: "Excel.Application",
+// "Vendor.Program.1" (letters, digits, dots, hyphens and underscores).
+bool isServerName(const QString& value) {
+    if (value.isEmpty() || !value.at(0).isLetter())
+        return false;
+    for (const QChar c : value) {
+        if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == QLatin1Char('.') ||
+                                   c == QLatin1Char('-') || c == QLatin1Char('_')))
+            return false;
+    }
+    return true;
+}
+
+// The identifier --server names; empty for our own server.
+QString serverProgId(const QString& value) {
+    if (value.compare(QLatin1String("harvelo"), Qt::CaseInsensitive) == 0)
+        return QString();
+    if (value.compare(QLatin1String("excel"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Excel.Application");
+    return value;
+}
+
 }  // namespace
 
 // QCommandLineParser reads the options; the messages, the order in which they
@@ -84,13 +108,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption encoding({"e", "encoding"}, QString(), "NAME");
     const QCommandLineOption csv(QStringList{"csv"});
     const QCommandLineOption split(QStringList{"split"});
+    const QCommandLineOption server(QStringList{"server"}, QString(), "NAME");
     const QCommandLineOption verbose(QStringList{"v", "verbose"});
     const QCommandLineOption quiet(QStringList{"q", "quiet"});
     const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption version(QStringList{"version"});
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    parser.addOptions({output, delimiter, encoding, csv, split, verbose, quiet, help, version});
+    parser.addOptions(
+        {output, delimiter, encoding, csv, split, server, verbose, quiet, help, version});
     const bool parsed = parser.parse(arguments);
 
     CommandLine cmd;
@@ -106,7 +132,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     // A failure that is no unknown option and no missing value is a value
     // given to an option that takes none ("--csv=1"), which Qt words only in
     // English.
-    OptionValues values(parser, {output, delimiter, encoding});
+    OptionValues values(parser, {output, delimiter, encoding, server});
     if (!parsed && !values.anyMissing()) {
         for (const QString& argument : arguments) {
             if (argument == QLatin1String("--"))
@@ -116,7 +142,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 continue;
             const QString name = argument.mid(2, equals - 2);
             if (!output.names().contains(name) && !delimiter.names().contains(name) &&
-                !encoding.names().contains(name))
+                !encoding.names().contains(name) && !server.names().contains(name))
                 return usageError(Command::tr("%1 takes no value").arg(argument.left(equals)));
         }
         return usageError(parser.errorText());
@@ -164,6 +190,21 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                               "windows-1252")
                                       .arg(written));
             cmd.format.encoding = *e;
+        } else if (server.names().contains(name)) {
+            const QString value = values.next(server).value_or(QString());
+            if (!isServerName(value))
+                return usageError(
+                    Command::tr("--server needs harvelo, excel or the programmatic "
+                                "identifier of an automation server, such as "
+                                "Excel.Application"));
+            cmd.server = serverProgId(value);
+            // Only Windows has installed automation servers (COM).
+            if (!cmd.server.isEmpty() && !automation::SystemServers::available())
+                return usageError(
+                    Command::tr("--server %1: only on Windows can another program write the "
+                                "workbook; here harvelo-convert writes it itself (--server "
+                                "harvelo, the default)")
+                        .arg(value));
         }
     }
     cmd.inputs = parser.positionalArguments();
@@ -217,6 +258,11 @@ QString helpText() {
         "                        utf-16 (byte-order mark required), windows-1258 or\n"
         "                        windows-1252\n"
         "                          harvelo-convert -e windows-1258 danhsach.txt\n"
+        "      --server NAME     the program that writes the workbook: harvelo (the\n"
+        "                        default: harvelo-convert itself), or on Windows an\n"
+        "                        installed one: excel, or another office program's\n"
+        "                        programmatic identifier; it must be installed\n"
+        "                          harvelo-convert --server excel list.txt\n"
         "  -v, --verbose         print one line for each workbook written, with its\n"
         "                        sheets when it has several\n"
         "  -q, --quiet           no progress bar and no hints\n"

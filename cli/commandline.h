@@ -23,6 +23,9 @@ struct CommandLine {
     bool quiet = false;
     harvelo::TextFormat format;
     bool delimiterGiven = false;
+    // The programmatic identifier of the installed automation server that
+    // writes the workbook (--server); empty: our own, in-process.
+    QString server;
     QString error;  // for UsageError
 };
 

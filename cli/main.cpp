@@ -6,6 +6,7 @@
 #include "core/conversion.h"
 #include "core/processsignals.h"
 #include "harvelo/version.h"
+#include "spreadsheet/installedserver.h"
 #include "spreadsheet/spreadsheetserver.h"
 #include "translations/translator.h"
 
@@ -145,6 +146,10 @@ int main(int argc, char* argv[]) {
     if (cmd.output == standardStreamArgument())
         useBinaryMode(stdout);
     spreadsheet::registerServer();
+    // An installed server takes our own's place under the identifier the
+    // conversion asks for, so it gets the very same requests.
+    if (!cmd.server.isEmpty())
+        spreadsheet::registerInstalledServer(cmd.server);
     const bool showProgress = !cmd.quiet && isTerminal(stderr);
     int failures = 0;
     for (const Job& job : plan.jobs) {

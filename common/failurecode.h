@@ -18,6 +18,8 @@ enum class FailureCode : quint8 {
     DiskFull,              // no room left, or a file-size limit reached
     Interrupted,           // writing stopped from outside: a reader went away
     CannotWrite,           // any other failure to write the output (a folder in its place)
+    ServerUnavailable,     // the automation server could not be started (not installed)
+    ServerRefused,         // the automation server refused a request, with its own words
     Internal,              // a request the server should not get, or a fault of ours
 };
 

@@ -33,6 +33,10 @@ ErrorKind errorKindOf(FailureCode code) {
             return ErrorKind::Interrupted;
         case FailureCode::CannotWrite:
             return ErrorKind::SaveFailed;
+        case FailureCode::ServerUnavailable:
+            return ErrorKind::SpreadsheetMissing;
+        case FailureCode::ServerRefused:
+            return ErrorKind::SpreadsheetRefused;
         case FailureCode::Internal:
             break;
     }
@@ -91,6 +95,18 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
             break;
         case ErrorKind::SaveFailed:
             message = Messages::tr("cannot write %1: %2").arg(output, reason);
+            break;
+        case ErrorKind::SpreadsheetMissing:
+            message = Messages::tr(
+                          "the spreadsheet program could not be started (%1); nothing was "
+                          "written")
+                          .arg(reason);
+            break;
+        case ErrorKind::SpreadsheetRefused:
+            message = Messages::tr(
+                          "the spreadsheet program stopped the conversion: %1; nothing was "
+                          "written")
+                          .arg(reason);
             break;
         case ErrorKind::SpreadsheetFailed:
             message = Messages::tr(

@@ -17,6 +17,8 @@ enum class ErrorKind {
     TooLarge,              // more columns or characters than a worksheet holds
     TooManyLines,          // more lines than a worksheet has rows (a split over sheets takes them)
     SpreadsheetFailed,     // the spreadsheet server failed where it should not (internal)
+    SpreadsheetMissing,    // the spreadsheet program chosen cannot be started (not installed)
+    SpreadsheetRefused,    // the spreadsheet program chosen refused a request, in its own words
     SaveFailed,            // the workbook could not be written at the output path
     OutputFolderUnusable,  // the output's folder is missing, not a folder, or not writable
     OutputOpenElsewhere,   // another program holds the output open

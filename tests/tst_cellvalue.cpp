@@ -1,10 +1,14 @@
 // The pure pieces of the spreadsheet server: how a field's text is stored, how
 // a cell reference is read, and which texts a cell refuses.
+#include "automation/automationobject.h"
+#include "automation/serverregistry.h"
 #include "spreadsheet/cellreference.h"
 #include "spreadsheet/cellvalue.h"
+#include "spreadsheet/installedserver.h"
 #include "xlsx/row.h"
 
 #include "casetables.h"
+#include "recordingserver.h"
 #include "testenvironment.h"
 
 #include <QtTest>
@@ -35,6 +39,8 @@ private slots:
     void refusedTexts_data();
     void refusedTexts();
     void rowKeepsLastWritePerColumn();
+    void installedServerGetsTypedValues_data();
+    void installedServerGetsTypedValues();
 };
 
 void TestCellValue::classifies_data() {
@@ -240,6 +246,60 @@ void TestCellValue::rowKeepsLastWritePerColumn() {
 
     row.reset(5);
     QVERIFY(row.isEmpty());
+}
+
+void TestCellValue::installedServerGetsTypedValues_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("number") << "117918.70"
+                            << "Range put Value(117918.7)";
+    QTest::newRow("negative whole number") << "-42"
+                                           << "Range put Value(-42)";
+    QTest::newRow("leading zeros") << "00123"
+                                   << "Range put Value(\"'00123\")";
+    QTest::newRow("a date to Excel") << "1/2"
+                                     << "Range put Value(\"'1/2\")";
+    QTest::newRow("a formula to Excel") << "=A1"
+                                        << "Range put Value(\"'=A1\")";
+    QTest::newRow("apostrophe of its own") << "'x"
+                                           << "Range put Value(\"''x\")";
+    QTest::newRow("Vietnamese") << "Nguyễn Văn Ánh"
+                                << "Range put Value(\"'Nguyễn Văn Ánh\")";
+    QTest::newRow("empty") << ""
+                           << "Range put Value(\"\")";
+}
+
+// What an installed spreadsheet program gets for a field: the requests stay
+// the conversion's, only the value of each cell is typed.
+void TestCellValue::installedServerGetsTypedValues() {
+    QFETCH(QString, text);
+    QFETCH(QString, sent);
+    const QString recording = QStringLiteral("Test.Recording");
+    const QString installed = QStringLiteral("Test.Installed");
+    const std::shared_ptr<RecordingLog> log = registerRecordingServer(recording);
+    automation::ServerRegistry::add(
+        installed,
+        withTypedCellValues([recording](const automation::ServerOptions& options, QString* error) {
+            return automation::ServerRegistry::create(recording, options, error);
+        }));
+    {
+        automation::AutomationObject app(installed);
+        automation::AutomationObject* sheet = app.querySubObject("ActiveSheet");
+        QVERIFY(sheet);
+        automation::AutomationObject* range =
+            sheet->querySubObject("Range(QVariant,QVariant)", QStringLiteral("B2"));
+        QVERIFY(range);
+        QVERIFY(range->dynamicCall("SetValue(const QVariant&)", text).isValid());
+        QVERIFY(sheet->dynamicCall("SetName(const QString&)", text).isValid());
+    }
+    automation::ServerRegistry::remove(installed);
+    automation::ServerRegistry::remove(recording);
+    const QStringList writes = log->lines.filter(QStringLiteral(" put "));
+    QCOMPARE(writes.value(0), sent);
+    // Only a cell's value is typed: a sheet's name goes as it is.
+    QCOMPARE(writes.value(1),
+             QStringLiteral("ActiveSheet put Name(%1)").arg(describeVariant(text)));
+    QCOMPARE(log->liveObjects, 0);
 }
 
 QTEST_GUILESS_MAIN(TestCellValue)

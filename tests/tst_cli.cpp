@@ -118,6 +118,19 @@ void TestCli::usage_data() {
     QTest::newRow("value for an option that takes none")
         << QStringList{"--output=x.xlsx", "--csv=1", "good.txt"} << 2 << ""
         << "harvelo-convert: --csv takes no value\n";
+    // Only the Windows programs can have an installed program write the workbook.
+    QTest::newRow("installed server off Windows")
+        << QStringList{"--server", "excel", "good.txt"} << 2 << ""
+        << "harvelo-convert: --server excel: only on Windows";
+    QTest::newRow("server of another office program off Windows")
+        << QStringList{"--server=Calc.Application", "good.txt"} << 2 << ""
+        << "--server Calc.Application: only on Windows";
+    QTest::newRow("server name that is no identifier")
+        << QStringList{"--server", "Excel Application", "good.txt"} << 2 << ""
+        << "--server needs harvelo, excel or the programmatic identifier";
+    QTest::newRow("server without name") << QStringList{"good.txt", "--server"} << 2 << ""
+                                         << "--server";
+    QTest::newRow("help names --server") << QStringList{"--help"} << 0 << "--server NAME" << "";
     QTest::newRow("help names every option") << QStringList{"--help"} << 0 << "--delimiter CHAR"
                                              << "";
     QTest::newRow("help example for --csv")

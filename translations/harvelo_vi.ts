@@ -148,6 +148,22 @@
         <translation>đầu vào chuẩn (-) chỉ được chuyển đổi riêng; không thể là một trang tính cùng các file khác</translation>
     </message>
     <message>
+        <source>; --split puts the lines past it on further sheets</source>
+        <translation>; --split sẽ ghi các dòng vượt quá sang các trang tính tiếp theo</translation>
+    </message>
+    <message>
+        <source>; sheets: %1</source>
+        <translation>; các trang tính: %1</translation>
+    </message>
+    <message>
+        <source>--server needs harvelo, excel or the programmatic identifier of an automation server, such as Excel.Application</source>
+        <translation>--server cần harvelo, excel hoặc mã định danh (ProgID) của một chương trình tự động hóa, chẳng hạn Excel.Application</translation>
+    </message>
+    <message>
+        <source>--server %1: only on Windows can another program write the workbook; here harvelo-convert writes it itself (--server harvelo, the default)</source>
+        <translation>--server %1: chỉ trên Windows mới dùng được chương trình khác để ghi file Excel; ở đây harvelo-convert tự ghi (--server harvelo, mặc định)</translation>
+    </message>
+    <message>
         <source>Usage: harvelo-convert [OPTIONS] INPUT...
 
 Converts comma-separated text files into Excel workbooks (.xlsx). Every
@@ -183,6 +199,11 @@ Options:
                         utf-16 (byte-order mark required), windows-1258 or
                         windows-1252
                           harvelo-convert -e windows-1258 danhsach.txt
+      --server NAME     the program that writes the workbook: harvelo (the
+                        default: harvelo-convert itself), or on Windows an
+                        installed one: excel, or another office program&apos;s
+                        programmatic identifier; it must be installed
+                          harvelo-convert --server excel list.txt
   -v, --verbose         print one line for each workbook written, with its
                         sheets when it has several
   -q, --quiet           no progress bar and no hints
@@ -233,6 +254,12 @@ Tùy chọn:
   -e, --encoding NAME   utf-8 (mặc định; có BOM cũng được), utf-16 (bắt buộc
                         có BOM), windows-1258 hoặc windows-1252
                           harvelo-convert -e windows-1258 danhsach.txt
+      --server NAME     chương trình ghi file Excel: harvelo (mặc định:
+                        harvelo-convert tự ghi), hoặc trên Windows một chương
+                        trình đã cài đặt: excel, hoặc mã định danh (ProgID)
+                        của một phần mềm văn phòng khác; chương trình đó phải
+                        được cài đặt sẵn
+                          harvelo-convert --server excel list.txt
   -v, --verbose         in một dòng cho mỗi file Excel đã ghi, kèm tên các
                         trang tính khi có nhiều trang
   -q, --quiet           không hiện thanh tiến trình và không gợi ý
@@ -246,14 +273,6 @@ Mã thoát: 0 khi mọi INPUT đều được chuyển đổi, 1 khi có file l�
 khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó) hoặc bị dừng
 (SIGTERM), 2 khi dùng sai cách.
 </translation>
-    </message>
-    <message>
-        <source>; --split puts the lines past it on further sheets</source>
-        <translation>; --split sẽ ghi các dòng vượt quá sang các trang tính tiếp theo</translation>
-    </message>
-    <message>
-        <source>; sheets: %1</source>
-        <translation>; các trang tính: %1</translation>
     </message>
 </context>
 <context>
@@ -544,6 +563,14 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>the file holds more than 2 GB of text, more than one conversion can take; split it into smaller files</source>
         <translation>file chứa hơn 2 GB văn bản, quá sức một lần chuyển đổi; hãy chia thành các file nhỏ hơn</translation>
+    </message>
+    <message>
+        <source>the spreadsheet program could not be started (%1); nothing was written</source>
+        <translation>không khởi động được chương trình bảng tính (%1); không có file nào được ghi</translation>
+    </message>
+    <message>
+        <source>the spreadsheet program stopped the conversion: %1; nothing was written</source>
+        <translation>chương trình bảng tính đã dừng việc chuyển đổi: %1; không có file nào được ghi</translation>
     </message>
 </context>
 <context>

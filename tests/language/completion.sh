@@ -39,8 +39,9 @@ expect "utf-8/utf-16/windows-1258/windows-1252" harvelo-convert list.txt -e ""
 # Quoted, as ; and | would end the command.
 expect "\\,/\\;/\\|/tab" harvelo-convert -d ""
 expect "--delimiter" harvelo-convert --del
+expect "harvelo" harvelo-convert --server h
 expect "--verbose/--version" harvelo-convert --v
-expect "-o/--output/-d/--delimiter/--csv/--split/-e/--encoding/-v/--verbose/-q/--quiet/-h/--help/--version" \
+expect "-o/--output/-d/--delimiter/--csv/--split/-e/--encoding/--server/-v/--verbose/-q/--quiet/-h/--help/--version" \
     harvelo-convert -
 expect "folder/book.xlsx/BOOK2.XLSX" harvelo-convert list.txt -o ""
 expect "folder/list.txt/OLD.TXT/with space.txt" harvelo-convert -q ""

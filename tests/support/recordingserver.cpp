@@ -2,6 +2,8 @@
 
 #include <automation/serverregistry.h>
 
+#include <QLocale>
+
 using namespace automation;
 
 namespace {
@@ -50,6 +52,8 @@ QString describeVariant(const QVariant& value) {
             return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
         case QMetaType::Int:
             return QString::number(value.toInt());
+        case QMetaType::Double:
+            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
         case QMetaType::QString:
             return QLatin1Char('"') + value.toString() + QLatin1Char('"');
         default:

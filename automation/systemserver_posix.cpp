@@ -1,0 +1,16 @@
+#include "systemserver.h"
+
+namespace automation {
+
+bool SystemServers::available() {
+    return false;
+}
+
+DispatchPtr SystemServers::create(const QString& progId, QString* error) {
+    if (error)
+        *error = QStringLiteral("\"%1\" is a system automation server, and only Windows has them")
+                     .arg(progId);
+    return nullptr;
+}
+
+}  // namespace automation

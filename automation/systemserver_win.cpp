@@ -1,0 +1,369 @@
+#include "systemserver.h"
+
+#include <QHash>
+
+#include <windows.h>
+
+#include <ole2.h>
+#include <oleauto.h>
+
+#include <limits>
+
+namespace automation {
+
+namespace {
+
+QString hresultText(HRESULT hr) {
+    return QStringLiteral("HRESULT 0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
+}
+
+// What an HRESULT means: our words for the ones a late-bound call meets,
+// the system's for the others (Wine has none for several of them).
+QString hresultMeaning(HRESULT hr) {
+    switch (hr) {
+        case DISP_E_MEMBERNOTFOUND:
+            return QStringLiteral("it has no such member");
+        case DISP_E_UNKNOWNNAME:
+            return QStringLiteral("it knows no member of that name");
+        case DISP_E_TYPEMISMATCH:
+            return QStringLiteral("an argument has a type it does not take");
+        case DISP_E_BADPARAMCOUNT:
+            return QStringLiteral("it takes another number of arguments");
+        case DISP_E_PARAMNOTFOUND:
+            return QStringLiteral("a required argument is missing");
+        case DISP_E_OVERFLOW:
+            return QStringLiteral("an argument is out of range");
+        case CO_E_CLASSSTRING:
+        case REGDB_E_CLASSNOTREG:
+            return QStringLiteral("no program is registered under it");
+        default:
+            break;
+    }
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, DWORD(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    QString text = length ? QString::fromWCharArray(buffer, int(length)).trimmed() : QString();
+    LocalFree(buffer);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text.isEmpty() ? QStringLiteral("it failed") : text;
+}
+
+// "what it means (HRESULT 0x…)".
+QString hresultWords(HRESULT hr) {
+    return QStringLiteral("%1 (%2)").arg(hresultMeaning(hr), hresultText(hr));
+}
+
+const OLECHAR* wide(const QString& text) {
+    return reinterpret_cast<const OLECHAR*>(text.utf16());
+}
+
+// Takes the string and frees it.
+QString takeString(BSTR& text) {
+    QString result = text ? QString::fromWCharArray(text, int(SysStringLen(text))) : QString();
+    SysFreeString(text);
+    text = nullptr;
+    return result;
+}
+
+// COM stays initialised, as a single-threaded apartment, on a thread as long
+// as an object of a system server lives there: the first object enters it,
+// the last one released leaves it.
+class Apartment : public std::enable_shared_from_this<Apartment> {
+public:
+    static std::shared_ptr<Apartment> enter(QString* error) {
+        if (current_)
+            return current_->shared_from_this();
+        const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        // A thread already in the multithreaded apartment can still use the
+        // servers (COM marshals the calls); it is just not ours to leave.
+        if (hr < 0 && hr != RPC_E_CHANGED_MODE) {
+            *error = QStringLiteral("COM could not be initialised: %1").arg(hresultWords(hr));
+            return nullptr;
+        }
+        auto apartment = std::make_shared<Apartment>(hr >= 0);
+        current_ = apartment.get();
+        return apartment;
+    }
+
+    explicit Apartment(bool owned) : owned_(owned) {}
+    ~Apartment() {
+        current_ = nullptr;
+        if (owned_)
+            CoUninitialize();
+    }
+    Apartment(const Apartment&) = delete;
+    Apartment& operator=(const Apartment&) = delete;
+
+private:
+    // A plain pointer: a thread-local with a destructor kept MinGW programs
+    // under Wine from ending once a worker thread had used it.
+    static thread_local Apartment* current_;
+    bool owned_;
+};
+
+thread_local Apartment* Apartment::current_ = nullptr;
+
+// Fills `out` (already initialised) from `value`: texts as BSTR, numbers as
+// VT_R8 unless they are whole and fit VT_I4, booleans as VT_BOOL and an empty
+// value as the missing optional argument.
+bool toVariant(const QVariant& value, VARIANT& out, QString* why) {
+    switch (value.userType()) {
+        case QMetaType::UnknownType:
+            out.vt = VT_ERROR;
+            out.scode = DISP_E_PARAMNOTFOUND;
+            return true;
+        case QMetaType::Bool:
+            out.vt = VT_BOOL;
+            out.boolVal = value.toBool() ? VARIANT_BOOL(-1) : VARIANT_BOOL(0);
+            return true;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            out.vt = VT_I4;
+            out.lVal = LONG(value.toInt());
+            return true;
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: {
+            const double number = value.toDouble();
+            if (number >= std::numeric_limits<LONG>::min() &&
+                number <= std::numeric_limits<LONG>::max()) {
+                out.vt = VT_I4;
+                out.lVal = LONG(value.toLongLong());
+            } else {
+                out.vt = VT_R8;
+                out.dblVal = number;
+            }
+            return true;
+        }
+        case QMetaType::Float:
+        case QMetaType::Double:
+            out.vt = VT_R8;
+            out.dblVal = value.toDouble();
+            return true;
+        case QMetaType::QString: {
+            const QString text = value.toString();
+            out.bstrVal = SysAllocStringLen(wide(text), UINT(text.size()));
+            if (!out.bstrVal) {
+                *why = QStringLiteral("no memory for a text of %1 characters").arg(text.size());
+                return false;
+            }
+            out.vt = VT_BSTR;
+            return true;
+        }
+        default:
+            *why = QStringLiteral("a value of type %1 cannot be sent")
+                       .arg(QString::fromLatin1(value.typeName()));
+            return false;
+    }
+}
+
+class ComObject final : public Dispatch {
+public:
+    // Takes over the reference to `object`.
+    ComObject(std::shared_ptr<Apartment> apartment, IDispatch* object, QString typeName)
+        : apartment_(std::move(apartment)), object_(object), typeName_(std::move(typeName)) {}
+    ~ComObject() override { object_->Release(); }
+    ComObject(const ComObject&) = delete;
+    ComObject& operator=(const ComObject&) = delete;
+
+    QString typeName() const override { return typeName_; }
+    bool hasMember(const QString& name) const override { return memberId(name) != DISPID_UNKNOWN; }
+    Reply invoke(const Request& request) override;
+
+private:
+    DISPID memberId(QStringView name) const;
+    Reply answer(VARIANT& result);
+    static Reply refusal(HRESULT hr, EXCEPINFO& exception, UINT badArgument, int argumentCount);
+
+    // Declared first: the apartment is left only after the object is released.
+    std::shared_ptr<Apartment> apartment_;
+    IDispatch* object_;
+    QString typeName_;
+    // Each member's id, asked for once; DISPID_UNKNOWN for names it lacks.
+    mutable QHash<QString, DISPID> ids_;
+};
+
+DISPID ComObject::memberId(QStringView name) const {
+    const QString key = name.toString();
+    const auto known = ids_.constFind(key);
+    if (known != ids_.constEnd())
+        return *known;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(wide(key))};
+    DISPID id = DISPID_UNKNOWN;
+    if (object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) < 0)
+        id = DISPID_UNKNOWN;
+    ids_.insert(key, id);
+    return id;
+}
+
+Reply ComObject::invoke(const Request& request) {
+    const DISPID id = memberId(request.member);
+    if (id == DISPID_UNKNOWN)
+        return Reply::failure(QStringLiteral("it has no member %1").arg(request.member),
+                              harvelo::FailureCode::Internal);
+
+    // COM takes the arguments last first.
+    VARIANTARG arguments[kMaxArguments];
+    const int count = request.argumentCount;
+    for (int i = 0; i < count; ++i)
+        VariantInit(&arguments[i]);
+    const auto clearArguments = [&] {
+        for (int i = 0; i < count; ++i)
+            VariantClear(&arguments[i]);
+    };
+    for (int i = 0; i < count; ++i) {
+        QString why;
+        if (!toVariant(request.argument(i), arguments[count - 1 - i], &why)) {
+            clearArguments();
+            return Reply::failure(QStringLiteral("argument %1: %2").arg(i + 1).arg(why),
+                                  harvelo::FailureCode::Internal);
+        }
+    }
+    DISPPARAMS parameters = {arguments, nullptr, UINT(count), 0};
+    DISPID putId = DISPID_PROPERTYPUT;
+    WORD flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    const bool put = request.kind == InvokeKind::PropertyPut;
+    if (put) {
+        flags = DISPATCH_PROPERTYPUT;
+        parameters.rgdispidNamedArgs = &putId;
+        parameters.cNamedArgs = 1;
+    }
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO exception = {};
+    UINT badArgument = 0;
+    const HRESULT hr = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters,
+                                       put ? nullptr : &result, &exception, &badArgument);
+    clearArguments();
+    Reply reply = hr < 0 ? refusal(hr, exception, badArgument, count) : answer(result);
+    VariantClear(&result);
+    return reply;
+}
+
+Reply ComObject::refusal(HRESULT hr, EXCEPINFO& exception, UINT badArgument, int argumentCount) {
+    if (hr != DISP_E_EXCEPTION) {
+        QString why = hresultWords(hr);
+        // The index counts from the last argument, as COM passes them.
+        if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTFOUND) &&
+            int(badArgument) < argumentCount)
+            why = QStringLiteral("argument %1: %2").arg(argumentCount - int(badArgument)).arg(why);
+        return Reply::failure(why, harvelo::FailureCode::Internal, hresultMeaning(hr));
+    }
+    if (exception.pfnDeferredFillIn)
+        exception.pfnDeferredFillIn(&exception);
+    const QString description = takeString(exception.bstrDescription).trimmed();
+    const QString source = takeString(exception.bstrSource);
+    takeString(exception.bstrHelpFile);
+    const HRESULT code = exception.scode ? exception.scode : HRESULT(exception.wCode);
+    const QString reason =
+        description.isEmpty() ? QStringLiteral("it reported an error") : description;
+    QString where = source.isEmpty() ? QString() : source + QStringLiteral(", ");
+    where += hresultText(code ? code : hr);
+    return Reply::failure(QStringLiteral("%1 (%2)").arg(reason, where),
+                          harvelo::FailureCode::ServerRefused, reason);
+}
+
+// A name for messages: the interface's own, from its type information.
+QString interfaceName(IDispatch* object) {
+    ITypeInfo* info = nullptr;
+    if (object->GetTypeInfo(0, LOCALE_USER_DEFAULT, &info) < 0 || !info)
+        return QStringLiteral("an object");
+    BSTR name = nullptr;
+    const HRESULT hr = info->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
+    info->Release();
+    const QString text = hr >= 0 ? takeString(name) : QString();
+    return text.isEmpty() ? QStringLiteral("an object") : text;
+}
+
+Reply ComObject::answer(VARIANT& result) {
+    switch (result.vt) {
+        case VT_EMPTY:
+        case VT_NULL:
+        case VT_ERROR:
+            return Reply::success();
+        case VT_BSTR:
+            return Reply::success(
+                QString::fromWCharArray(result.bstrVal, int(SysStringLen(result.bstrVal))));
+        case VT_BOOL:
+            return Reply::success(result.boolVal != 0);
+        case VT_R8:
+            return Reply::success(result.dblVal);
+        case VT_DISPATCH:
+        case VT_UNKNOWN: {
+            IDispatch* object = nullptr;
+            if (result.vt == VT_DISPATCH && result.pdispVal) {
+                object = result.pdispVal;
+                object->AddRef();
+            } else if (result.vt == VT_UNKNOWN && result.punkVal) {
+                result.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object));
+            }
+            if (!object)
+                return Reply::success();
+            return Reply::withObject(
+                std::make_shared<ComObject>(apartment_, object, interfaceName(object)));
+        }
+        default:
+            break;
+    }
+    // Whole numbers as int where they fit; every other number (currency,
+    // decimal, a date's serial number) as double, never rounded.
+    const bool whole =
+        (result.vt >= VT_I2 && result.vt <= VT_I4) || (result.vt >= VT_I1 && result.vt <= VT_UINT);
+    VARIANT converted;
+    VariantInit(&converted);
+    Reply reply;
+    if (whole && VariantChangeType(&converted, &result, 0, VT_I4) >= 0)
+        reply = Reply::success(int(converted.lVal));
+    else if (VariantChangeType(&converted, &result, 0, VT_R8) >= 0)
+        reply = Reply::success(converted.dblVal);
+    else if (VariantChangeType(&converted, &result, 0, VT_BSTR) >= 0)
+        reply = Reply::success(takeString(converted.bstrVal));
+    else
+        reply = Reply::failure(
+            QStringLiteral("its answer has a type we cannot read (VARTYPE %1)").arg(result.vt));
+    VariantClear(&converted);
+    return reply;
+}
+
+}  // namespace
+
+bool SystemServers::available() {
+    return true;
+}
+
+DispatchPtr SystemServers::create(const QString& progId, QString* error) {
+    QString why;
+    const auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        return DispatchPtr();
+    };
+    std::shared_ptr<Apartment> apartment = Apartment::enter(&why);
+    if (!apartment)
+        return fail(why);
+    CLSID classId;
+    HRESULT hr = CLSIDFromProgID(wide(progId), &classId);
+    if (hr < 0)
+        return fail(QStringLiteral("no automation server is registered under \"%1\": %2")
+                        .arg(progId, hresultWords(hr)));
+    IDispatch* object = nullptr;
+    // In-process servers (as Wine's own) or local ones (as Excel).
+    hr = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                          IID_IDispatch, reinterpret_cast<void**>(&object));
+    if (hr < 0 || !object)
+        return fail(QStringLiteral("the automation server \"%1\" could not be started: %2")
+                        .arg(progId, hresultWords(hr)));
+    if (error)
+        error->clear();
+    return std::make_shared<ComObject>(std::move(apartment), object, progId);
+}
+
+}  // namespace automation
