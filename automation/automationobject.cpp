@@ -6,6 +6,7 @@
 #include <QMutex>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -45,8 +46,6 @@ const MemberText& parsedMemberText(const char* text) {
     constexpr int kSize = 8;
     thread_local Entry cache[kSize] = {};
     thread_local int next = 0;
-    if (!text)
-        text = "";
     for (const Entry& entry : cache) {
         if (entry.address == text && entry.parsed->text == text)
             return entry.parsed->parsed;
@@ -55,6 +54,69 @@ const MemberText& parsedMemberText(const char* text) {
     cache[next] = {text, &parsed};
     next = (next + 1) % kSize;
     return parsed.parsed;
+}
+
+// Which member of an object a member text reaches: "SetName" writes the
+// property Name when the object has no member SetName.
+struct Resolution {
+    MemberId id = kUnknownMember;
+    bool setter = false;
+    QString name;  // the member the request goes to
+};
+
+Resolution resolve(const MemberText& text, Dispatch& object) {
+    Resolution resolution;
+    resolution.name = text.name;
+    resolution.id = object.memberId(text.name);
+    if (resolution.id == kUnknownMember && !text.setterProperty.isEmpty()) {
+        resolution.setter = true;
+        resolution.name = text.setterProperty;
+        resolution.id = object.memberId(text.setterProperty);
+    }
+    return resolution;
+}
+
+// A member text resolved for one type of object, kept for the process's
+// life like the parsed texts.
+struct ResolvedText {
+    std::string text;
+    const void* typeKey;
+    const MemberText* parsed;
+    Resolution resolution;
+};
+
+const ResolvedText& internedResolution(const char* text, const void* typeKey, Dispatch& object) {
+    static QMutex mutex;
+    static std::map<std::pair<std::string, const void*>, std::unique_ptr<ResolvedText>> table;
+    const MemberText& parsed = internedMemberText(text).parsed;
+    QMutexLocker lock(&mutex);
+    std::unique_ptr<ResolvedText>& slot = table[{text, typeKey}];
+    if (!slot) {
+        slot.reset(new ResolvedText{text, typeKey, &parsed,
+                                    parsed.valid ? resolve(parsed, object) : Resolution()});
+    }
+    return *slot;
+}
+
+// The member text resolved for objects of `typeKey`, asked of the object once
+// per type and remembered per thread as parsedMemberText() does.
+const ResolvedText& resolvedMemberText(const char* text, const void* typeKey, Dispatch& object) {
+    struct Entry {
+        const char* address;
+        const ResolvedText* resolved;
+    };
+    constexpr int kSize = 8;
+    thread_local Entry cache[kSize] = {};
+    thread_local int next = 0;
+    for (const Entry& entry : cache) {
+        if (entry.address == text && entry.resolved->typeKey == typeKey &&
+            entry.resolved->text == text)
+            return *entry.resolved;
+    }
+    const ResolvedText& resolved = internedResolution(text, typeKey, object);
+    cache[next] = {text, &resolved};
+    next = (next + 1) % kSize;
+    return resolved;
 }
 
 }  // namespace
@@ -121,41 +183,55 @@ Reply AutomationObject::request(const char* member, const QVariant* const (&args
     if (!object_)
         return fail(QStringLiteral("the object holds nothing: %1").arg(creationError_),
                     harvelo::FailureCode::ServerUnavailable, creationError_);
-    const MemberText& text = parsedMemberText(member);
-    if (!text.valid)
+    if (!member)
+        member = "";
+    // Objects that share their ids are resolved once per type; the others
+    // (COM objects, which remember their ids themselves) on every request.
+    const MemberText* text;
+    Resolution ownResolution;
+    const Resolution* resolution = &ownResolution;
+    if (const void* typeKey = object_->memberTypeKey()) {
+        const ResolvedText& resolved = resolvedMemberText(member, typeKey, *object_);
+        text = resolved.parsed;
+        resolution = &resolved.resolution;
+    } else {
+        text = &parsedMemberText(member);
+        if (text->valid)
+            ownResolution = resolve(*text, *object_);
+    }
+    if (!text->valid)
         return fail(QStringLiteral("not a member text"));
+    if (resolution->id == kUnknownMember)
+        return fail(QStringLiteral("no member \"%1\"").arg(resolution->name));
 
     // Only the leading arguments that hold a value travel, and no more than
     // the member text lists.
     int count = 0;
     while (count < kMaxArguments && args[count]->isValid())
         ++count;
-    if (text.hasParentheses && count > text.listedArguments)
-        count = text.listedArguments;
+    if (text->hasParentheses && count > text->listedArguments)
+        count = text->listedArguments;
 
     Request request;
     request.arguments = args;
     request.argumentCount = count;
-    if (!text.setterProperty.isEmpty() && !object_->hasMember(text.name)) {
+    request.member = resolution->name;
+    if (resolution->setter) {
         request.kind = InvokeKind::PropertyPut;
-        request.member = text.setterProperty;
         if (count < 1)
             return fail(
                 QStringLiteral("writing the property %1 needs a value").arg(request.member));
         request.argumentCount = 1;
-    } else if (text.hasParentheses) {
+    } else if (text->hasParentheses) {
         request.kind = InvokeKind::Method;
-        request.member = text.name;
     } else if (count == 0) {
         request.kind = InvokeKind::PropertyGet;
-        request.member = text.name;
     } else {
         request.kind = InvokeKind::PropertyPut;
-        request.member = text.name;
         request.argumentCount = 1;
     }
 
-    Reply reply = object_->invoke(request);
+    Reply reply = object_->invoke(resolution->id, request);
     if (!reply.ok)
         return fail(
             reply.error.isEmpty() ? QStringLiteral("the server refused the request") : reply.error,

@@ -14,12 +14,16 @@ enum class InvokeKind { Method, PropertyGet, PropertyPut };
 
 constexpr int kMaxArguments = 8;
 
+// A member's number on the objects of one type, from Dispatch::memberId().
+using MemberId = int;
+constexpr MemberId kUnknownMember = -1;
+
 // One request as the server sees it. The arguments point into the caller's
 // storage and are valid only during the call.
 struct Request {
     InvokeKind kind = InvokeKind::Method;
-    // As the caller wrote it; servers match it ignoring letter case. A view,
-    // valid during the call: copying a shared string twice per cell showed.
+    // The member's name as the caller wrote it, for messages and for servers
+    // that pass requests on. A view, valid during the call.
     QStringView member;
     const QVariant* const* arguments = nullptr;
     int argumentCount = 0;
@@ -63,15 +67,22 @@ struct Reply {
     }
 };
 
-// An object of an automation server: it names its members and answers requests.
+// An object of an automation server. A caller asks for a member's id by
+// name once and then sends requests by id, as COM clients do: a request
+// costs no name lookup.
 class Dispatch {
 public:
     virtual ~Dispatch() = default;
     // A short name for messages, such as "Worksheet".
     virtual QString typeName() const = 0;
-    // Whether the object has a member of that name, ignoring letter case.
-    virtual bool hasMember(const QString& name) const = 0;
-    virtual Reply invoke(const Request& request) = 0;
+    // Objects that give the same key answer to the same ids, so an id asked
+    // of one holds for all; the key lives as long as the program (a type's
+    // description). Null: the ids hold for this object only.
+    virtual const void* memberTypeKey() const { return nullptr; }
+    // The id of the member `name`, ignoring letter case, or kUnknownMember.
+    virtual MemberId memberId(QStringView name) = 0;
+    // `request.member` names the member `member` is the id of.
+    virtual Reply invoke(MemberId member, const Request& request) = 0;
 };
 
 }  // namespace automation

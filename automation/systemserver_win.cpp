@@ -175,11 +175,13 @@ public:
     ComObject& operator=(const ComObject&) = delete;
 
     QString typeName() const override { return typeName_; }
-    bool hasMember(const QString& name) const override { return memberId(name) != DISPID_UNKNOWN; }
-    Reply invoke(const Request& request) override;
+    // A COM object's ids are its own: its type is known only through its
+    // type information, and asking for that costs the same call to the
+    // server as asking for an id. Each object asks once per member.
+    MemberId memberId(QStringView name) override;
+    Reply invoke(MemberId member, const Request& request) override;
 
 private:
-    DISPID memberId(QStringView name) const;
     Reply answer(VARIANT& result);
     static Reply refusal(HRESULT hr, EXCEPINFO& exception, UINT badArgument, int argumentCount);
 
@@ -188,10 +190,13 @@ private:
     IDispatch* object_;
     QString typeName_;
     // Each member's id, asked for once; DISPID_UNKNOWN for names it lacks.
-    mutable QHash<QString, DISPID> ids_;
+    QHash<QString, DISPID> ids_;
 };
 
-DISPID ComObject::memberId(QStringView name) const {
+// A member's id is its DISPID, and COM's "unknown" is ours.
+static_assert(DISPID_UNKNOWN == kUnknownMember, "DISPID_UNKNOWN and kUnknownMember differ");
+
+MemberId ComObject::memberId(QStringView name) {
     const QString key = name.toString();
     const auto known = ids_.constFind(key);
     if (known != ids_.constEnd())
@@ -204,11 +209,8 @@ DISPID ComObject::memberId(QStringView name) const {
     return id;
 }
 
-Reply ComObject::invoke(const Request& request) {
-    const DISPID id = memberId(request.member);
-    if (id == DISPID_UNKNOWN)
-        return Reply::failure(QStringLiteral("it has no member %1").arg(request.member),
-                              harvelo::FailureCode::Internal);
+Reply ComObject::invoke(MemberId member, const Request& request) {
+    const DISPID id = DISPID(member);
 
     // COM takes the arguments last first.
     VARIANTARG arguments[kMaxArguments];

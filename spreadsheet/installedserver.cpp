@@ -15,9 +15,11 @@ public:
     explicit TypedValues(automation::DispatchPtr inner) : inner_(std::move(inner)) {}
 
     QString typeName() const override { return inner_->typeName(); }
-    bool hasMember(const QString& name) const override { return inner_->hasMember(name); }
+    const void* memberTypeKey() const override { return inner_->memberTypeKey(); }
+    automation::MemberId memberId(QStringView name) override { return inner_->memberId(name); }
 
-    automation::Reply invoke(const automation::Request& request) override {
+    automation::Reply invoke(automation::MemberId member,
+                             const automation::Request& request) override {
         automation::Reply reply;
         if (request.kind == automation::InvokeKind::PropertyPut && request.argumentCount == 1 &&
             request.member.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0 &&
@@ -26,9 +28,9 @@ public:
             const QVariant* const arguments[] = {&typed};
             automation::Request retyped = request;
             retyped.arguments = arguments;
-            reply = inner_->invoke(retyped);
+            reply = inner_->invoke(member, retyped);
         } else {
-            reply = inner_->invoke(request);
+            reply = inner_->invoke(member, request);
         }
         if (reply.object)
             reply.object = std::make_shared<TypedValues>(std::move(reply.object));

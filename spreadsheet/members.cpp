@@ -21,65 +21,50 @@ int MemberTable::find(QStringView name) const {
     return -1;
 }
 
-QString unknownMember(QStringView name) {
-    return QStringLiteral("no member \"%1\"").arg(name);
-}
-
-MemberMatch MemberTable::match(const Request& request) const {
-    MemberMatch result;
-    result.index = find(request.member);
-    if (result.index < 0) {
-        result.error = unknownMember(request.member);
-        return result;
-    }
-    const MemberSpec& spec = members_[size_t(result.index)];
+QString MemberTable::misfit(int row, const Request& request) const {
+    if (row < 0 || size_t(row) >= members_.size())
+        return QStringLiteral("no member number %1").arg(row);
+    const MemberSpec& spec = members_[size_t(row)];
     const QLatin1String name = spec.name;
     const int count = request.argumentCount;
     switch (request.kind) {
         case InvokeKind::PropertyPut:
-            if (!(spec.access & Put)) {
-                result.error = (spec.access & Call)
-                                   ? QStringLiteral("\"%1\" is a method, not a property").arg(name)
-                                   : QStringLiteral("the property \"%1\" is read-only").arg(name);
-            }
-            return result;
+            if (spec.access & Put)
+                return QString();
+            return (spec.access & Call)
+                       ? QStringLiteral("\"%1\" is a method, not a property").arg(name)
+                       : QStringLiteral("the property \"%1\" is read-only").arg(name);
         case InvokeKind::PropertyGet:
             if (spec.access & Get)
-                return result;
-            if (!(spec.access & Call)) {
-                result.error = QStringLiteral("the property \"%1\" can only be written").arg(name);
-                return result;
-            }
+                return QString();
+            if (!(spec.access & Call))
+                return QStringLiteral("the property \"%1\" can only be written").arg(name);
             if (spec.minArguments > 0) {
-                result.error = QStringLiteral("the method \"%1\" needs %2 argument(s)")
-                                   .arg(name)
-                                   .arg(spec.minArguments);
-                return result;
+                return QStringLiteral("the method \"%1\" needs %2 argument(s)")
+                    .arg(name)
+                    .arg(spec.minArguments);
             }
-            return result;
+            return QString();
         case InvokeKind::Method:
             if (!(spec.access & Call)) {
                 if ((spec.access & Get) && count == 0)
-                    return result;
-                result.error =
-                    (spec.access & Get)
-                        ? QStringLiteral("the property \"%1\" takes no arguments").arg(name)
-                        : QStringLiteral("the property \"%1\" can only be written").arg(name);
-                return result;
+                    return QString();
+                return (spec.access & Get)
+                           ? QStringLiteral("the property \"%1\" takes no arguments").arg(name)
+                           : QStringLiteral("the property \"%1\" can only be written").arg(name);
             }
             if (count < spec.minArguments || count > spec.maxArguments) {
                 const QString wanted =
                     spec.minArguments == spec.maxArguments
                         ? QString::number(spec.minArguments)
                         : QStringLiteral("%1 to %2").arg(spec.minArguments).arg(spec.maxArguments);
-                result.error = QStringLiteral("\"%1\" takes %2 argument(s), not %3")
-                                   .arg(name, wanted)
-                                   .arg(count);
-                return result;
+                return QStringLiteral("\"%1\" takes %2 argument(s), not %3")
+                    .arg(name, wanted)
+                    .arg(count);
             }
-            return result;
+            return QString();
     }
-    return result;
+    return QString();
 }
 
 namespace {

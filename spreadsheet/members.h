@@ -24,32 +24,22 @@ struct MemberSpec {
     quint8 maxArguments;
 };
 
-// The member a request reaches, or why it cannot: an unknown name, a way of
-// access the member lacks, or a wrong number of arguments. As automation
-// servers do, reading a method that needs no arguments calls it, and calling a
-// property without arguments reads it.
-struct MemberMatch {
-    int index = -1;  // into the table
-    QString error;
-
-    bool ok() const { return error.isNull(); }
-};
-
+// The members of one type of object, each reached by its row number.
 class MemberTable {
 public:
     explicit MemberTable(std::vector<MemberSpec> members) : members_(std::move(members)) {}
 
-    bool contains(QStringView name) const { return find(name) >= 0; }
-    MemberMatch match(const automation::Request& request) const;
+    // The row of the member `name`, ignoring letter case, or -1.
+    int find(QStringView name) const;
+    // Why the request does not fit the member in `row` (a way of access the
+    // member lacks, a wrong number of arguments), or a null text when it
+    // fits. As automation servers do, reading a method that needs no
+    // arguments calls it, and calling a property without arguments reads it.
+    QString misfit(int row, const automation::Request& request) const;
 
 private:
-    int find(QStringView name) const;
-
     std::vector<MemberSpec> members_;
 };
-
-// Why a request names no member of the object.
-QString unknownMember(QStringView name);
 
 // Whether a value holds one of QVariant's integer types, signed or not.
 bool isInteger(const QVariant& value);

@@ -65,9 +65,9 @@ private:
     std::vector<Reply (*)(State&, const Request&)> handlers_;
 };
 
-// An object of the server: a state and the members of its type. A request is
-// matched against the table first, then refused as a whole when the state
-// refuses (its workbook closed, its application quit), and only then run.
+// An object of the server: a state and the members of its type. The ids are
+// the rows of the type's table. A request is checked against its row first, then refused as a whole
+// when the state refuses (its workbook closed, its application quit), and only then run.
 template <class State>
 class ServerObject final : public automation::Dispatch {
 public:
@@ -77,15 +77,15 @@ public:
         : type_(type), state_(std::forward<Args>(args)...) {}
 
     QString typeName() const override { return type_.name(); }
-    bool hasMember(const QString& name) const override { return type_.table().contains(name); }
-    Reply invoke(const Request& request) override {
-        const MemberMatch member = type_.table().match(request);
-        if (!member.ok())
-            return Reply::failure(member.error);
+    const void* memberTypeKey() const override { return &type_; }
+    automation::MemberId memberId(QStringView name) override { return type_.table().find(name); }
+    Reply invoke(automation::MemberId member, const Request& request) override {
+        if (const QString misfit = type_.table().misfit(member, request); !misfit.isNull())
+            return Reply::failure(misfit);
         const Status refused = state_.refusal();
         if (!refused.ok())
             return replyFrom(refused);
-        return type_.run(member.index, state_, request);
+        return type_.run(member, state_, request);
     }
 
     State& state() { return state_; }

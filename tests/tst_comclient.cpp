@@ -122,8 +122,9 @@ void TestComClient::refusalsAreClearErrors_data() {
     QTest::addColumn<QVariant>("argument");
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("words");
-    QTest::newRow("unknown member") << QByteArray("Shuffle(QVariant)") << QVariant(1)
-                                    << int(harvelo::FailureCode::Internal) << "no member Shuffle";
+    QTest::newRow("unknown member")
+        << QByteArray("Shuffle(QVariant)") << QVariant(1) << int(harvelo::FailureCode::Internal)
+        << "no member \"Shuffle\"";
     QTest::newRow("key added twice")
         << QByteArray("Add(QVariant,QVariant)") << QVariant(QStringLiteral("a"))
         << int(harvelo::FailureCode::ServerRefused) << "HRESULT 0x";

@@ -74,11 +74,13 @@ public:
         : real_(std::move(real)), requests_(std::move(requests)) {}
 
     QString typeName() const override { return real_->typeName(); }
-    bool hasMember(const QString& name) const override { return real_->hasMember(name); }
-    automation::Reply invoke(const automation::Request& request) override {
+    const void* memberTypeKey() const override { return real_->memberTypeKey(); }
+    automation::MemberId memberId(QStringView name) override { return real_->memberId(name); }
+    automation::Reply invoke(automation::MemberId member,
+                             const automation::Request& request) override {
         if (++*requests_ % 2000 == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        automation::Reply reply = real_->invoke(request);
+        automation::Reply reply = real_->invoke(member, request);
         if (reply.object)
             reply.object = std::make_shared<PacedObject>(std::move(reply.object), requests_);
         return reply;

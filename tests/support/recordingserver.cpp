@@ -17,10 +17,12 @@ public:
     ~RecordingObject() override { --log_->liveObjects; }
 
     QString typeName() const override { return name_; }
-    bool hasMember(const QString& name) const override {
-        return !name.startsWith(QLatin1String("Set"), Qt::CaseInsensitive);
+    // Every member exists, except those named "Set…", so that "SetName(…)"
+    // writes the property Name. The id is never used: the name is recorded.
+    MemberId memberId(QStringView name) override {
+        return name.startsWith(QLatin1String("Set"), Qt::CaseInsensitive) ? kUnknownMember : 0;
     }
-    Reply invoke(const Request& request) override {
+    Reply invoke(MemberId, const Request& request) override {
         static const char* const kinds[] = {"call", "get", "put"};
         QStringList args;
         for (int i = 0; i < request.argumentCount; ++i)
