@@ -103,18 +103,19 @@ const ResolvedText& internedResolution(const char* text, const void* typeKey, Di
 const ResolvedText& resolvedMemberText(const char* text, const void* typeKey, Dispatch& object) {
     struct Entry {
         const char* address;
+        const void* typeKey;
         const ResolvedText* resolved;
     };
     constexpr int kSize = 8;
     thread_local Entry cache[kSize] = {};
     thread_local int next = 0;
     for (const Entry& entry : cache) {
-        if (entry.address == text && entry.resolved->typeKey == typeKey &&
-            entry.resolved->text == text)
+        if (entry.address == text && entry.typeKey == typeKey &&
+            std::strcmp(entry.resolved->text.c_str(), text) == 0)
             return *entry.resolved;
     }
     const ResolvedText& resolved = internedResolution(text, typeKey, object);
-    cache[next] = {text, &resolved};
+    cache[next] = {text, typeKey, &resolved};
     next = (next + 1) % kSize;
     return resolved;
 }

@@ -1,5 +1,6 @@
 #include "conversion.h"
 
+#include "fieldprefetch.h"
 #include "fileidentity.h"
 #include "texttable.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -176,6 +178,17 @@ std::vector<SheetPart> sheetParts(const std::vector<LineTable>& tables, const QS
     return parts;
 }
 
+// Makes `reference`, a column's letters followed by a row number, name the
+// row `rowText`; the digits are written in place while their count stays.
+void setRowDigits(QString& reference, int letters, const QString& rowText) {
+    if (reference.size() != letters + rowText.size()) {
+        reference.truncate(letters);
+        reference += rowText;
+        return;
+    }
+    std::copy(rowText.constBegin(), rowText.constEnd(), reference.data() + letters);
+}
+
 // Everything after the sources have been read: the automation requests, sheet
 // after sheet, and the save. `names` names the sheets of several tables.
 void convertTables(const std::vector<LineTable>& tables, const QStringList& names,
@@ -201,10 +214,9 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     for (const LineTable& table : tables)
         lineCount += table.count();
     int linesWritten = 0;
-    // Both the fields and the cell references live in buffers reused from row
-    // to row: the server lets go of them after each cell, so no cell costs an
-    // allocation here.
-    std::vector<QString> fields;
+    // The cell references live in buffers reused from row to row, and the
+    // fields are split ahead on a thread of their own: the server lets go of
+    // both after each cell, so no cell costs an allocation here.
     std::vector<QString> references;  // "AB" followed by the current row
     std::vector<int> letterCounts;
     for (size_t p = 0; p < parts.size(); ++p) {
@@ -213,6 +225,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             result.error = run.finish();
             return;
         }
+        FieldPrefetch prefetch(*part.table, part.first, part.count);
         for (int k = 0; k < part.count; ++k) {
             if (report.cancelRequested()) {
                 run.finish();
@@ -221,7 +234,8 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             }
             const int i = part.first + k;
             const QString rowText = QString::number(kFirstRow + k);
-            const int fieldCount = part.table->fields(i, fields);
+            int fieldCount = 0;
+            const std::vector<QString>& fields = prefetch.next(&fieldCount);
             report.fieldCount(fieldCount);
             while (references.size() < size_t(fieldCount)) {
                 references.push_back(columnName(int(references.size())));
@@ -231,8 +245,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             for (int f = 0; f < fieldCount; ++f) {
                 cells += fields[size_t(f)].isEmpty() ? 0 : 1;
                 QString& reference = references[size_t(f)];
-                reference.truncate(letterCounts[size_t(f)]);
-                reference += rowText;
+                setRowDigits(reference, letterCounts[size_t(f)], rowText);
                 if (!run.writeCell(reference, fields[size_t(f)])) {
                     result.error = run.finish();
                     // A fault of the field itself is on this line; a failure to

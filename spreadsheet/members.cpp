@@ -21,7 +21,7 @@ int MemberTable::find(QStringView name) const {
     return -1;
 }
 
-QString MemberTable::misfit(int row, const Request& request) const {
+QString MemberTable::misfitMessage(int row, const Request& request) const {
     if (row < 0 || size_t(row) >= members_.size())
         return QStringLiteral("no member number %1").arg(row);
     const MemberSpec& spec = members_[size_t(row)];

@@ -35,9 +35,28 @@ public:
     // member lacks, a wrong number of arguments), or a null text when it
     // fits. As automation servers do, reading a method that needs no
     // arguments calls it, and calling a property without arguments reads it.
-    QString misfit(int row, const automation::Request& request) const;
+    QString misfit(int row, const automation::Request& request) const {
+        // The usual request fits at once; only a misfit needs its message built.
+        if (row >= 0 && size_t(row) < members_.size() && fits(members_[size_t(row)], request))
+            return QString();
+        return misfitMessage(row, request);
+    }
 
 private:
+    static bool fits(const MemberSpec& spec, const automation::Request& request) {
+        switch (request.kind) {
+            case automation::InvokeKind::PropertyPut:
+                return spec.access & Put;
+            case automation::InvokeKind::PropertyGet:
+                return spec.access & Get;
+            case automation::InvokeKind::Method:
+                return (spec.access & Call) && request.argumentCount >= spec.minArguments &&
+                       request.argumentCount <= spec.maxArguments;
+        }
+        return false;
+    }
+    QString misfitMessage(int row, const automation::Request& request) const;
+
     std::vector<MemberSpec> members_;
 };
 

@@ -7,6 +7,68 @@
 
 using namespace automation;
 
+namespace {
+
+// Objects of a few made-up types that count how often each is asked for a
+// member's id, and remember which id each request came with. "Item(int)"
+// hands out a new object of the type named by its argument.
+struct IdLog {
+    QMap<QString, int> asked;  // "Type.member" → times
+    QStringList invoked;       // "Type.member#id"
+};
+
+class CountingObject : public Dispatch {
+public:
+    CountingObject(QString type, QStringList members, bool sharesIds, std::shared_ptr<IdLog> log)
+        : type_(std::move(type)),
+          members_(std::move(members)),
+          sharesIds_(sharesIds),
+          log_(std::move(log)) {}
+
+    QString typeName() const override { return type_; }
+    // One key per type name, for the program's life.
+    const void* memberTypeKey() const override {
+        if (!sharesIds_)
+            return nullptr;
+        static QMap<QString, int> keys;
+        return &keys[type_];
+    }
+    MemberId memberId(QStringView name) override {
+        ++log_->asked[type_ + QLatin1Char('.') + name.toString()];
+        for (int i = 0; i < members_.size(); ++i) {
+            if (name.compare(members_[i], Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return kUnknownMember;
+    }
+    Reply invoke(MemberId member, const Request& request) override {
+        log_->invoked << QStringLiteral("%1.%2#%3").arg(type_, request.member).arg(member);
+        if (request.member == QLatin1String("Item"))
+            return Reply::withObject(make(request.argument(0).toString(), log_));
+        return Reply::success(QStringLiteral("done"));
+    }
+
+    static DispatchPtr make(const QString& type, std::shared_ptr<IdLog> log) {
+        // The same member names in a different order, so each type numbers them its own way.
+        if (type == QLatin1String("Cell"))
+            return std::make_shared<CountingObject>(type, QStringList{"Value", "Item"}, true, log);
+        if (type == QLatin1String("Shape"))
+            return std::make_shared<CountingObject>(type, QStringList{"Item", "Name", "Value"},
+                                                    true, log);
+        if (type == QLatin1String("Remote"))
+            return std::make_shared<CountingObject>(type, QStringList{"Value", "Item"}, false, log);
+        return std::make_shared<CountingObject>(type, QStringList{"Item"}, true, log);
+    }
+
+private:
+    QString type_;
+    QStringList members_;
+    bool sharesIds_;
+    std::shared_ptr<IdLog> log_;
+};
+
+}  // namespace
+
 class TestAutomation : public QObject {
     Q_OBJECT
 
@@ -22,6 +84,8 @@ private slots:
     void failedRequestIsVisible();
     void subObjectsAreOwned();
     void identifiersIgnoreLetterCase();
+    void memberIdsAreAskedOncePerType_data();
+    void memberIdsAreAskedOncePerType();
 
 private:
     std::shared_ptr<RecordingLog> log_;
@@ -169,6 +233,52 @@ void TestAutomation::subObjectsAreOwned() {
 void TestAutomation::identifiersIgnoreLetterCase() {
     AutomationObject app(QStringLiteral("TEST.server"));
     QVERIFY(!app.isNull());
+}
+
+void TestAutomation::memberIdsAreAskedOncePerType_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("valueId");
+    QTest::addColumn<bool>("sharesIds");
+    QTest::newRow("server type") << "Cell" << 0 << true;
+    QTest::newRow("another type, other ids") << "Shape" << 2 << true;
+    QTest::newRow("ids of one object only") << "Remote" << 0 << false;
+}
+
+// A conversion asks one sheet for millions of cells, each a new object: the
+// member texts are resolved once per type, not per object or request, and
+// every request still carries its own type's id.
+void TestAutomation::memberIdsAreAskedOncePerType() {
+    QFETCH(QString, type);
+    QFETCH(int, valueId);
+    QFETCH(bool, sharesIds);
+    auto log = std::make_shared<IdLog>();
+    ServerRegistry::add(QStringLiteral("Test.Counting"),
+                        [log, type](const ServerOptions&, QString*) -> DispatchPtr {
+                            // A sheet type of its own for each row, resolved afresh.
+                            return CountingObject::make(QStringLiteral("Sheet of ") + type, log);
+                        });
+    constexpr int kCells = 50;
+    {
+        AutomationObject sheet(QStringLiteral("Test.Counting"));
+        for (int i = 0; i < kCells; ++i) {
+            std::unique_ptr<AutomationObject> cell(sheet.querySubObject("Item(QVariant)", type));
+            QVERIFY2(cell, qPrintable(sheet.lastError()));
+            QVERIFY2(cell->dynamicCall("SetValue(const QVariant&)", i).isValid(),
+                     qPrintable(cell->lastError()));
+            QCOMPARE(cell->dynamicCall("Value").toString(), QStringLiteral("done"));
+        }
+    }
+    ServerRegistry::remove(QStringLiteral("Test.Counting"));
+
+    // "SetValue" is asked for once and found missing, so the text writes Value.
+    const int perType = sharesIds ? 1 : kCells;
+    QCOMPARE(log->asked.value(QStringLiteral("Sheet of %1.Item").arg(type)), 1);
+    QCOMPARE(log->asked.value(type + QStringLiteral(".SetValue")), perType);
+    // Once for "SetValue(…)" falling back to it, once for the text "Value".
+    QCOMPARE(log->asked.value(type + QStringLiteral(".Value")), 2 * perType);
+    const QString expected = QStringLiteral("%1.Value#%2").arg(type).arg(valueId);
+    QCOMPARE(log->invoked.count(expected), 2 * kCells);
+    QCOMPARE(log->invoked.count(QStringLiteral("Sheet of %1.Item#0").arg(type)), kCells);
 }
 
 QTEST_GUILESS_MAIN(TestAutomation)
