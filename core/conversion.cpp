@@ -1,6 +1,5 @@
 #include "conversion.h"
 
-#include "fieldprefetch.h"
 #include "fileidentity.h"
 #include "texttable.h"
 
@@ -81,7 +80,7 @@ public:
 
     // Writes one field into the cell named by `reference`, through a range
     // object that lives only for this write.
-    bool writeCell(const QString& reference, const QString& text) {
+    bool writeCell(const QVariant& reference, const QVariant& text) {
         std::unique_ptr<AutomationObject> range(
             worksheet_->querySubObject("Range(QVariant,QVariant)", reference));
         if (!range) {
@@ -178,15 +177,17 @@ std::vector<SheetPart> sheetParts(const std::vector<LineTable>& tables, const QS
     return parts;
 }
 
-// Makes `reference`, a column's letters followed by a row number, name the
-// row `rowText`; the digits are written in place while their count stays.
-void setRowDigits(QString& reference, int letters, const QString& rowText) {
-    if (reference.size() != letters + rowText.size()) {
-        reference.truncate(letters);
-        reference += rowText;
+// Makes `reference`, a value holding a column's letters followed by a row
+// number, name the row `rowText`; the digits are written in place while
+// their count stays.
+void setRowDigits(QVariant& reference, int letters, const QString& rowText) {
+    QString& text = *static_cast<QString*>(reference.data());
+    if (text.size() != letters + rowText.size()) {
+        text.truncate(letters);
+        text += rowText;
         return;
     }
-    std::copy(rowText.constBegin(), rowText.constEnd(), reference.data() + letters);
+    std::copy(rowText.constBegin(), rowText.constEnd(), text.data() + letters);
 }
 
 // Everything after the sources have been read: the automation requests, sheet
@@ -214,10 +215,11 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     for (const LineTable& table : tables)
         lineCount += table.count();
     int linesWritten = 0;
-    // The cell references live in buffers reused from row to row, and the
-    // fields are split ahead on a thread of their own: the server lets go of
-    // both after each cell, so no cell costs an allocation here.
-    std::vector<QString> references;  // "AB" followed by the current row
+    // Both the fields and the cell references are values reused from row to
+    // row: the server lets go of them after each cell, so no cell costs an
+    // allocation or a new value here.
+    std::vector<QVariant> fields;
+    std::vector<QVariant> references;  // "AB" followed by the current row
     std::vector<int> letterCounts;
     for (size_t p = 0; p < parts.size(); ++p) {
         const SheetPart& part = parts[p];
@@ -225,7 +227,6 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             result.error = run.finish();
             return;
         }
-        FieldPrefetch prefetch(*part.table, part.first, part.count);
         for (int k = 0; k < part.count; ++k) {
             if (report.cancelRequested()) {
                 run.finish();
@@ -234,19 +235,20 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             }
             const int i = part.first + k;
             const QString rowText = QString::number(kFirstRow + k);
-            int fieldCount = 0;
-            const std::vector<QString>& fields = prefetch.next(&fieldCount);
+            const int fieldCount = part.table->fields(i, fields);
             report.fieldCount(fieldCount);
             while (references.size() < size_t(fieldCount)) {
-                references.push_back(columnName(int(references.size())));
-                letterCounts.push_back(references.back().size());
+                const QString letters = columnName(int(references.size()));
+                references.emplace_back(letters);
+                letterCounts.push_back(letters.size());
             }
             int cells = 0;
             for (int f = 0; f < fieldCount; ++f) {
-                cells += fields[size_t(f)].isEmpty() ? 0 : 1;
-                QString& reference = references[size_t(f)];
+                const QVariant& field = fields[size_t(f)];
+                cells += static_cast<const QString*>(field.constData())->isEmpty() ? 0 : 1;
+                QVariant& reference = references[size_t(f)];
                 setRowDigits(reference, letterCounts[size_t(f)], rowText);
-                if (!run.writeCell(reference, fields[size_t(f)])) {
+                if (!run.writeCell(reference, field)) {
                     result.error = run.finish();
                     // A fault of the field itself is on this line; a failure to
                     // write is not, as rows reach the disk some rows later.

@@ -42,18 +42,46 @@ int LineTable::fields(int index, std::vector<QString>& out) const {
     return splitFieldsInto(lineData(index), lineSize(index), out, fieldSeparator_);
 }
 
-int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields, char separator) {
+int LineTable::fields(int index, std::vector<QVariant>& out) const {
+    return splitFieldsInto(lineData(index), lineSize(index), out, fieldSeparator_);
+}
+
+namespace {
+
+QString& textIn(QString& slot) {
+    return slot;
+}
+
+// The text a value holds, written in place (the value is made a text first).
+QString& textIn(QVariant& slot) {
+    if (slot.userType() != QMetaType::QString)
+        slot = QString();
+    return *static_cast<QString*>(slot.data());
+}
+
+template <class Slot>
+int splitInto(const char* utf8, int size, std::vector<Slot>& fields, char separator) {
     int count = 0;
     for (int start = 0;; ++count) {
         const void* separatorAt = std::memchr(utf8 + start, separator, size_t(size - start));
         const int end = separatorAt ? int(static_cast<const char*>(separatorAt) - utf8) : size;
         if (size_t(count) == fields.size())
             fields.emplace_back();
-        decodeUtf8Into(fields[size_t(count)], utf8 + start, end - start);
+        decodeUtf8Into(textIn(fields[size_t(count)]), utf8 + start, end - start);
         if (!separatorAt)
             return count + 1;
         start = end + 1;
     }
+}
+
+}  // namespace
+
+int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields, char separator) {
+    return splitInto(utf8, size, fields, separator);
+}
+
+int splitFieldsInto(const char* utf8, int size, std::vector<QVariant>& fields, char separator) {
+    return splitInto(utf8, size, fields, separator);
 }
 
 }  // namespace harvelo

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QVariant>
 
 #include <vector>
 
@@ -58,6 +59,7 @@ public:
     char fieldSeparator() const { return fieldSeparator_; }
     // The fields of record `index`, as splitFieldsInto() gives them.
     int fields(int index, std::vector<QString>& out) const;
+    int fields(int index, std::vector<QVariant>& out) const;
 
 private:
     friend class LineTableBuilder;
@@ -100,5 +102,9 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format = Te
 // a caller that lets go of them after each record converts millions of fields without allocating.
 // Returns the number of fields; `fields` may hold more, unused, strings.
 int splitFieldsInto(const char* utf8, int size, std::vector<QString>& fields, char separator = ',');
+// The same into values that each hold a text: a caller that hands the fields
+// on as values builds no value per field.
+int splitFieldsInto(const char* utf8, int size, std::vector<QVariant>& fields,
+                    char separator = ',');
 
 }  // namespace harvelo
