@@ -5,11 +5,13 @@
 
 #include <QMutex>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace automation {
 
@@ -108,15 +110,21 @@ const ResolvedText& resolvedMemberText(const char* text, const void* typeKey, Di
     };
     constexpr int kSize = 8;
     thread_local Entry cache[kSize] = {};
-    thread_local int next = 0;
-    for (const Entry& entry : cache) {
+    for (int i = 0; i < kSize; ++i) {
+        const Entry entry = cache[i];
         if (entry.address == text && entry.typeKey == typeKey &&
-            std::strcmp(entry.resolved->text.c_str(), text) == 0)
+            std::strcmp(entry.resolved->text.c_str(), text) == 0) {
+            // A hit moves one place forward, so the texts of a loop end up
+            // first, ahead of those that opened the workbook.
+            if (i > 0)
+                std::swap(cache[i], cache[i - 1]);
             return *entry.resolved;
+        }
     }
     const ResolvedText& resolved = internedResolution(text, typeKey, object);
-    cache[next] = {text, typeKey, &resolved};
-    next = (next + 1) % kSize;
+    // A new text goes first; the others move back and the last one leaves.
+    std::move_backward(cache, cache + kSize - 1, cache + kSize);
+    cache[0] = {text, typeKey, &resolved};
     return resolved;
 }
 
