@@ -144,8 +144,11 @@ QString serverDll() {
                                     QStringLiteral("/" HARVELO_TESTSERVER_DLL));
 }
 
+// Run in the DLL's folder, where the DLLs it loads are.
 ProcessRun regsvr32(const QStringList& arguments) {
-    return runProcess(QStringLiteral("regsvr32"), arguments);
+    return runProcess(QStringLiteral("regsvr32"), arguments,
+                      QProcessEnvironment::systemEnvironment(),
+                      QCoreApplication::applicationDirPath());
 }
 
 // Whether `progId` is registered on the system.
