@@ -1,13 +1,14 @@
 #include "systemserver.h"
 
+#include "comfailure_win.h"
+#include "variant_win.h"
+
 #include <QHash>
 
 #include <windows.h>
 
 #include <ole2.h>
 #include <oleauto.h>
-
-#include <limits>
 
 namespace automation {
 
@@ -55,18 +56,6 @@ QString hresultWords(HRESULT hr) {
     return QStringLiteral("%1 (%2)").arg(hresultMeaning(hr), hresultText(hr));
 }
 
-const OLECHAR* wide(const QString& text) {
-    return reinterpret_cast<const OLECHAR*>(text.utf16());
-}
-
-// Takes the string and frees it.
-QString takeString(BSTR& text) {
-    QString result = text ? QString::fromWCharArray(text, int(SysStringLen(text))) : QString();
-    SysFreeString(text);
-    text = nullptr;
-    return result;
-}
-
 // COM stays initialised, as a single-threaded apartment, on a thread as long
 // as an object of a system server lives there: the first object enters it,
 // the last one released leaves it.
@@ -105,66 +94,6 @@ private:
 
 thread_local Apartment* Apartment::current_ = nullptr;
 
-// Fills `out` (already initialised) from `value`: texts as BSTR, numbers as
-// VT_R8 unless they are whole and fit VT_I4, booleans as VT_BOOL and an empty
-// value as the missing optional argument.
-bool toVariant(const QVariant& value, VARIANT& out, QString* why) {
-    switch (value.userType()) {
-        case QMetaType::UnknownType:
-            out.vt = VT_ERROR;
-            out.scode = DISP_E_PARAMNOTFOUND;
-            return true;
-        case QMetaType::Bool:
-            out.vt = VT_BOOL;
-            out.boolVal = value.toBool() ? VARIANT_BOOL(-1) : VARIANT_BOOL(0);
-            return true;
-        case QMetaType::Int:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            out.vt = VT_I4;
-            out.lVal = LONG(value.toInt());
-            return true;
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: {
-            const double number = value.toDouble();
-            if (number >= std::numeric_limits<LONG>::min() &&
-                number <= std::numeric_limits<LONG>::max()) {
-                out.vt = VT_I4;
-                out.lVal = LONG(value.toLongLong());
-            } else {
-                out.vt = VT_R8;
-                out.dblVal = number;
-            }
-            return true;
-        }
-        case QMetaType::Float:
-        case QMetaType::Double:
-            out.vt = VT_R8;
-            out.dblVal = value.toDouble();
-            return true;
-        case QMetaType::QString: {
-            const QString text = value.toString();
-            out.bstrVal = SysAllocStringLen(wide(text), UINT(text.size()));
-            if (!out.bstrVal) {
-                *why = QStringLiteral("no memory for a text of %1 characters").arg(text.size());
-                return false;
-            }
-            out.vt = VT_BSTR;
-            return true;
-        }
-        default:
-            *why = QStringLiteral("a value of type %1 cannot be sent")
-                       .arg(QString::fromLatin1(value.typeName()));
-            return false;
-    }
-}
-
 class ComObject final : public Dispatch {
 public:
     // Takes over the reference to `object`.
@@ -201,7 +130,7 @@ MemberId ComObject::memberId(QStringView name) {
     const auto known = ids_.constFind(key);
     if (known != ids_.constEnd())
         return *known;
-    LPOLESTR names[] = {const_cast<LPOLESTR>(wide(key))};
+    LPOLESTR names[] = {const_cast<LPOLESTR>(oleText(key))};
     DISPID id = DISPID_UNKNOWN;
     if (object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) < 0)
         id = DISPID_UNKNOWN;
@@ -223,7 +152,8 @@ Reply ComObject::invoke(MemberId member, const Request& request) {
     };
     for (int i = 0; i < count; ++i) {
         QString why;
-        if (!toVariant(request.argument(i), arguments[count - 1 - i], &why)) {
+        if (!toVariant(request.argument(i), arguments[count - 1 - i], EmptyValue::MissingArgument,
+                       &why)) {
             clearArguments();
             return Reply::failure(QStringLiteral("argument %1: %2").arg(i + 1).arg(why),
                                   harvelo::FailureCode::Internal);
@@ -261,16 +191,19 @@ Reply ComObject::refusal(HRESULT hr, EXCEPINFO& exception, UINT badArgument, int
     }
     if (exception.pfnDeferredFillIn)
         exception.pfnDeferredFillIn(&exception);
-    const QString description = takeString(exception.bstrDescription).trimmed();
-    const QString source = takeString(exception.bstrSource);
-    takeString(exception.bstrHelpFile);
+    const QString description = takeBstr(exception.bstrDescription).trimmed();
+    const QString source = takeBstr(exception.bstrSource);
+    takeBstr(exception.bstrHelpFile);
     const HRESULT code = exception.scode ? exception.scode : HRESULT(exception.wCode);
     const QString reason =
         description.isEmpty() ? QStringLiteral("it reported an error") : description;
     QString where = source.isEmpty() ? QString() : source + QStringLiteral(", ");
     where += hresultText(code ? code : hr);
-    return Reply::failure(QStringLiteral("%1 (%2)").arg(reason, where),
-                          harvelo::FailureCode::ServerRefused, reason);
+    // A server of ours names its kind of failure; another's is its refusal.
+    const harvelo::FailureCode kind = failureOfHresult(code);
+    return Reply::failure(
+        QStringLiteral("%1 (%2)").arg(reason, where),
+        kind == harvelo::FailureCode::None ? harvelo::FailureCode::ServerRefused : kind, reason);
 }
 
 // A name for messages: the interface's own, from its type information.
@@ -281,58 +214,29 @@ QString interfaceName(IDispatch* object) {
     BSTR name = nullptr;
     const HRESULT hr = info->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
     info->Release();
-    const QString text = hr >= 0 ? takeString(name) : QString();
+    const QString text = hr >= 0 ? takeBstr(name) : QString();
     return text.isEmpty() ? QStringLiteral("an object") : text;
 }
 
 Reply ComObject::answer(VARIANT& result) {
-    switch (result.vt) {
-        case VT_EMPTY:
-        case VT_NULL:
-        case VT_ERROR:
-            return Reply::success();
-        case VT_BSTR:
-            return Reply::success(
-                QString::fromWCharArray(result.bstrVal, int(SysStringLen(result.bstrVal))));
-        case VT_BOOL:
-            return Reply::success(result.boolVal != 0);
-        case VT_R8:
-            return Reply::success(result.dblVal);
-        case VT_DISPATCH:
-        case VT_UNKNOWN: {
-            IDispatch* object = nullptr;
-            if (result.vt == VT_DISPATCH && result.pdispVal) {
-                object = result.pdispVal;
-                object->AddRef();
-            } else if (result.vt == VT_UNKNOWN && result.punkVal) {
-                result.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object));
-            }
-            if (!object)
-                return Reply::success();
-            return Reply::withObject(
-                std::make_shared<ComObject>(apartment_, object, interfaceName(object)));
+    if (result.vt == VT_DISPATCH || result.vt == VT_UNKNOWN) {
+        IDispatch* object = nullptr;
+        if (result.vt == VT_DISPATCH && result.pdispVal) {
+            object = result.pdispVal;
+            object->AddRef();
+        } else if (result.vt == VT_UNKNOWN && result.punkVal) {
+            result.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object));
         }
-        default:
-            break;
+        if (!object)
+            return Reply::success();
+        return Reply::withObject(
+            std::make_shared<ComObject>(apartment_, object, interfaceName(object)));
     }
-    // Whole numbers as int where they fit; every other number (currency,
-    // decimal, a date's serial number) as double, never rounded.
-    const bool whole =
-        (result.vt >= VT_I2 && result.vt <= VT_I4) || (result.vt >= VT_I1 && result.vt <= VT_UINT);
-    VARIANT converted;
-    VariantInit(&converted);
-    Reply reply;
-    if (whole && VariantChangeType(&converted, &result, 0, VT_I4) >= 0)
-        reply = Reply::success(int(converted.lVal));
-    else if (VariantChangeType(&converted, &result, 0, VT_R8) >= 0)
-        reply = Reply::success(converted.dblVal);
-    else if (VariantChangeType(&converted, &result, 0, VT_BSTR) >= 0)
-        reply = Reply::success(takeString(converted.bstrVal));
-    else
-        reply = Reply::failure(
-            QStringLiteral("its answer has a type we cannot read (VARTYPE %1)").arg(result.vt));
-    VariantClear(&converted);
-    return reply;
+    QVariant value;
+    QString why;
+    if (!fromVariant(result, &value, &why))
+        return Reply::failure(QStringLiteral("its answer cannot be read: %1").arg(why));
+    return Reply::success(std::move(value));
 }
 
 }  // namespace
@@ -352,7 +256,7 @@ DispatchPtr SystemServers::create(const QString& progId, QString* error) {
     if (!apartment)
         return fail(why);
     CLSID classId;
-    HRESULT hr = CLSIDFromProgID(wide(progId), &classId);
+    HRESULT hr = CLSIDFromProgID(oleText(progId), &classId);
     if (hr < 0)
         return fail(QStringLiteral("no automation server is registered under \"%1\": %2")
                         .arg(progId, hresultWords(hr)));

@@ -1,0 +1,36 @@
+#pragma once
+
+// A refusal's kind of failure across COM. Our face puts it into the
+// EXCEPINFO of a refused call as an HRESULT of FACILITY_ITF (the codes an
+// interface defines for itself), from a range of ours well above the 0x0200
+// where such codes start, and our client takes it back from there; another
+// server's HRESULT falls outside and stays a refusal of its own. Windows only.
+
+#include "common/failurecode.h"
+
+#include <windows.h>
+
+namespace automation {
+
+constexpr unsigned kFailureCodeBase = 0x4800;
+
+inline HRESULT hresultOfFailure(harvelo::FailureCode code) {
+    if (code == harvelo::FailureCode::None)
+        code = harvelo::FailureCode::Internal;
+    return HRESULT(0x80000000u | (unsigned(FACILITY_ITF) << 16) |
+                   (kFailureCodeBase + unsigned(code)));
+}
+
+// The kind `hr` carries, or FailureCode::None when it is not one of ours.
+inline harvelo::FailureCode failureOfHresult(HRESULT hr) {
+    const unsigned bits = unsigned(hr);
+    if (!(bits & 0x80000000u) || ((bits >> 16) & 0x1fff) != unsigned(FACILITY_ITF))
+        return harvelo::FailureCode::None;
+    const unsigned code = bits & 0xffff;
+    if (code <= kFailureCodeBase ||
+        code > kFailureCodeBase + unsigned(harvelo::FailureCode::Internal))
+        return harvelo::FailureCode::None;
+    return harvelo::FailureCode(code - kFailureCodeBase);
+}
+
+}  // namespace automation

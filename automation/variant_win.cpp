@@ -1,0 +1,202 @@
+#include "variant_win.h"
+
+#include <limits>
+
+namespace automation {
+
+BSTR newBstr(const QString& text) {
+    return SysAllocStringLen(oleText(text), UINT(text.size()));
+}
+
+QString fromBstr(BSTR text) {
+    return text ? QString::fromWCharArray(text, int(SysStringLen(text))) : QString();
+}
+
+QString takeBstr(BSTR& text) {
+    QString result = fromBstr(text);
+    SysFreeString(text);
+    text = nullptr;
+    return result;
+}
+
+bool toVariant(const QVariant& value, VARIANT& out, EmptyValue empty, QString* why) {
+    switch (value.userType()) {
+        case QMetaType::UnknownType:
+            if (empty == EmptyValue::MissingArgument) {
+                out.vt = VT_ERROR;
+                out.scode = DISP_E_PARAMNOTFOUND;
+            } else {
+                out.vt = VT_EMPTY;
+            }
+            return true;
+        case QMetaType::Bool:
+            out.vt = VT_BOOL;
+            out.boolVal = value.toBool() ? VARIANT_BOOL(-1) : VARIANT_BOOL(0);
+            return true;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            out.vt = VT_I4;
+            out.lVal = LONG(value.toInt());
+            return true;
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: {
+            const double number = value.toDouble();
+            if (number >= std::numeric_limits<LONG>::min() &&
+                number <= std::numeric_limits<LONG>::max()) {
+                out.vt = VT_I4;
+                out.lVal = LONG(value.toLongLong());
+            } else {
+                out.vt = VT_R8;
+                out.dblVal = number;
+            }
+            return true;
+        }
+        case QMetaType::Float:
+        case QMetaType::Double:
+            out.vt = VT_R8;
+            out.dblVal = value.toDouble();
+            return true;
+        case QMetaType::QString: {
+            const QString text = value.toString();
+            out.bstrVal = newBstr(text);
+            if (!out.bstrVal) {
+                *why = QStringLiteral("no memory for a text of %1 characters").arg(text.size());
+                return false;
+            }
+            out.vt = VT_BSTR;
+            return true;
+        }
+        default:
+            *why = QStringLiteral("a value of type %1 cannot be sent")
+                       .arg(QString::fromLatin1(value.typeName()));
+            return false;
+    }
+}
+
+bool isMissingArgument(const VARIANT& argument) {
+    if (argument.vt == VT_ERROR)
+        return argument.scode == DISP_E_PARAMNOTFOUND;
+    if (argument.vt == (VT_ERROR | VT_BYREF))
+        return argument.pscode && *argument.pscode == DISP_E_PARAMNOTFOUND;
+    return false;
+}
+
+namespace {
+
+// A whole number as the smallest of int, qlonglong and qulonglong it fits.
+QVariant wholeNumber(qlonglong number) {
+    if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+        return int(number);
+    return number;
+}
+
+// The value of a VARIANT that holds no reference.
+bool directValue(const VARIANT& variant, QVariant* value, QString* why) {
+    switch (variant.vt) {
+        case VT_EMPTY:
+        case VT_NULL:
+        case VT_ERROR:
+            *value = QVariant();
+            return true;
+        case VT_BSTR:
+            *value = fromBstr(variant.bstrVal);
+            return true;
+        case VT_BOOL:
+            *value = variant.boolVal != 0;
+            return true;
+        case VT_R8:
+            *value = variant.dblVal;
+            return true;
+        case VT_R4:
+            *value = double(variant.fltVal);
+            return true;
+        case VT_I1:
+            *value = int(variant.cVal);
+            return true;
+        case VT_UI1:
+            *value = int(variant.bVal);
+            return true;
+        case VT_I2:
+            *value = int(variant.iVal);
+            return true;
+        case VT_UI2:
+            *value = int(variant.uiVal);
+            return true;
+        case VT_I4:
+            *value = int(variant.lVal);
+            return true;
+        case VT_INT:
+            *value = int(variant.intVal);
+            return true;
+        case VT_UI4:
+            *value = wholeNumber(qlonglong(variant.ulVal));
+            return true;
+        case VT_UINT:
+            *value = wholeNumber(qlonglong(variant.uintVal));
+            return true;
+        case VT_I8:
+            *value = wholeNumber(variant.llVal);
+            return true;
+        case VT_UI8:
+            if (variant.ullVal > quint64(std::numeric_limits<qlonglong>::max()))
+                *value = qulonglong(variant.ullVal);
+            else
+                *value = wholeNumber(qlonglong(variant.ullVal));
+            return true;
+        case VT_DISPATCH:
+        case VT_UNKNOWN:
+            *why = QStringLiteral("an object is not a value");
+            return false;
+        default:
+            break;
+    }
+    if (variant.vt & (VT_ARRAY | VT_VECTOR)) {
+        *why = QStringLiteral("an array (VARTYPE 0x%1) is not a single value")
+                   .arg(variant.vt, 4, 16, QLatin1Char('0'));
+        return false;
+    }
+    // Currency, dates and decimals as the number they are; anything else the
+    // system can word, as its text.
+    VARIANT converted;
+    VariantInit(&converted);
+    VARIANT source = variant;
+    bool ok = true;
+    if (VariantChangeType(&converted, &source, 0, VT_R8) >= 0) {
+        *value = converted.dblVal;
+    } else if (VariantChangeType(&converted, &source, 0, VT_BSTR) >= 0) {
+        *value = takeBstr(converted.bstrVal);
+    } else {
+        *why = QStringLiteral("a value of VARTYPE %1 cannot be read").arg(variant.vt);
+        ok = false;
+    }
+    VariantClear(&converted);
+    return ok;
+}
+
+}  // namespace
+
+bool fromVariant(const VARIANT& variant, QVariant* value, QString* why) {
+    if (!(variant.vt & VT_BYREF))
+        return directValue(variant, value, why);
+    VARIANT direct;
+    VariantInit(&direct);
+    VARIANT source = variant;
+    const HRESULT hr = VariantCopyInd(&direct, &source);
+    if (hr < 0) {
+        *why = QStringLiteral("a value by reference (VARTYPE 0x%1) cannot be read")
+                   .arg(variant.vt, 4, 16, QLatin1Char('0'));
+        return false;
+    }
+    const bool ok = directValue(direct, value, why);
+    VariantClear(&direct);
+    return ok;
+}
+
+}  // namespace automation

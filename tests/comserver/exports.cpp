@@ -1,0 +1,50 @@
+// The entry points of an in-process COM server, as COM and regsvr32 call
+// them; testserver.def exports them under these names.
+
+#include "classfactory.h"
+#include "registration.h"
+#include "testserverid.h"
+
+#include <automation/comface_win.h>
+
+#include <objbase.h>
+#include <olectl.h>
+
+namespace {
+
+// This DLL, found through the address of something in it.
+HMODULE thisModule() {
+    static const char anchor = 0;
+    HMODULE module = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&anchor), &module);
+    return module;
+}
+
+}  // namespace
+
+STDAPI DllGetClassObject(REFCLSID classId, REFIID iid, LPVOID* object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (classId != testserver::kClassId)
+        return CLASS_E_CLASSNOTAVAILABLE;
+    IClassFactory* factory = testserver::newClassFactory();
+    const HRESULT hr = factory->QueryInterface(iid, object);
+    factory->Release();
+    return hr;
+}
+
+// The DLL may go once no factory, lock or object of its own is left.
+STDAPI DllCanUnloadNow() {
+    return testserver::factoriesInUse() || automation::comFacesAlive() > 0 ? S_FALSE : S_OK;
+}
+
+STDAPI DllRegisterServer() {
+    return testserver::registerServer(thisModule());
+}
+
+STDAPI DllUnregisterServer() {
+    return testserver::unregisterServer();
+}

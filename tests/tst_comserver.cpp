@@ -1,0 +1,653 @@
+// Our spreadsheet server as a COM server: the COM face over automation
+// objects, and the test server DLL (tests/comserver) registered with Wine's
+// regsvr32, through which conversions must write the very workbooks the
+// in-process server writes.
+
+#include "automation/comface_win.h"
+#include "automation/comfailure_win.h"
+#include "automation/serverregistry.h"
+#include "automation/systemserver.h"
+#include "automation/variant_win.h"
+#include "convertprocess.h"
+#include "core/conversion.h"
+#include "recordingserver.h"
+#include "spreadsheet/spreadsheetserver.h"
+#include "testfiles.h"
+#include "testserverid.h"
+
+#include <QtTest>
+
+#include <minizip/unzip.h>
+#include <objbase.h>
+
+#include <deque>
+#include <vector>
+
+using harvelo::ConversionResult;
+
+namespace {
+
+const QString kProgId = QString::fromWCharArray(testserver::kProgId);
+
+// One argument of a raw Invoke: a value of ours, sent as the VARTYPE given
+// (VT_BYREF: by reference; VT_ERROR: left out; VT_DISPATCH: an object).
+struct TestArgument {
+    VARTYPE vt = VT_EMPTY;
+    QVariant value;
+};
+using TestArguments = QVector<TestArgument>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TestArgument)
+
+namespace {
+
+TestArgument argument(VARTYPE vt, const QVariant& value = QVariant()) {
+    return {vt, value};
+}
+
+// The arguments of one Invoke as COM lays them out: last first, so that a
+// property's new value, the last of them, comes first as the named
+// argument DISPID_PROPERTYPUT.
+class InvokeArguments {
+public:
+    InvokeArguments(const TestArguments& arguments, bool put) {
+        for (int i = arguments.size() - 1; i >= 0; --i)
+            variants_.push_back(variantOf(arguments[i]));
+        parameters_.rgvarg = variants_.data();
+        parameters_.cArgs = UINT(variants_.size());
+        if (put) {
+            parameters_.rgdispidNamedArgs = &putId_;
+            parameters_.cNamedArgs = 1;
+        }
+    }
+    ~InvokeArguments() {
+        for (VARIANT& variant : variants_)
+            VariantClear(&variant);
+        for (VARIANT& variant : referenced_)
+            VariantClear(&variant);
+    }
+    InvokeArguments(const InvokeArguments&) = delete;
+    InvokeArguments& operator=(const InvokeArguments&) = delete;
+
+    DISPPARAMS* parameters() { return &parameters_; }
+
+private:
+    VARIANT variantOf(const TestArgument& argument) {
+        const VARTYPE type = argument.vt & ~VT_BYREF;
+        VARIANT direct;
+        VariantInit(&direct);
+        if (type == VT_ERROR) {
+            direct.vt = VT_ERROR;
+            direct.scode = DISP_E_PARAMNOTFOUND;
+        } else if (type == VT_DISPATCH) {
+            direct.vt = VT_DISPATCH;
+            direct.pdispVal = automation::newComFace(spreadsheet::newApplication());
+        } else if (type != VT_EMPTY) {
+            QString why;
+            automation::toVariant(argument.value, direct, automation::EmptyValue::NoValue, &why);
+            if (type != VT_VARIANT)
+                VariantChangeType(&direct, &direct, 0, type);
+        }
+        if (!(argument.vt & VT_BYREF))
+            return direct;
+        referenced_.push_back(direct);
+        VARIANT& target = referenced_.back();
+        VARIANT reference;
+        VariantInit(&reference);
+        reference.vt = argument.vt;
+        switch (type) {
+            case VT_BSTR:
+                reference.pbstrVal = &target.bstrVal;
+                break;
+            case VT_I4:
+                reference.plVal = &target.lVal;
+                break;
+            default:
+                reference.pvarVal = &target;
+                break;
+        }
+        return reference;
+    }
+
+    std::vector<VARIANT> variants_;
+    std::deque<VARIANT> referenced_;  // what references point to; a deque does not move it
+    DISPID putId_ = DISPID_PROPERTYPUT;
+    DISPPARAMS parameters_ = {nullptr, nullptr, 0, 0};
+};
+
+// A COM face over a new object of the recording server.
+IDispatch* recordingFace(std::shared_ptr<RecordingLog>* log) {
+    const QString progId = QStringLiteral("Test.Recording");
+    *log = registerRecordingServer(progId);
+    QString error;
+    automation::DispatchPtr application =
+        automation::ServerRegistry::create(progId, automation::ServerOptions(), &error);
+    automation::ServerRegistry::remove(progId);
+    (*log)->lines.clear();
+    return application ? automation::newComFace(std::move(application)) : nullptr;
+}
+
+DISPID dispidOf(IDispatch* object, const QString& name, HRESULT* hr = nullptr) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(automation::oleText(name))};
+    DISPID id = 0;
+    const HRESULT result = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    if (hr)
+        *hr = result;
+    return id;
+}
+
+// The test server's DLL, beside the test programs.
+QString serverDll() {
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                    QStringLiteral("/" HARVELO_TESTSERVER_DLL));
+}
+
+// Run in the DLL's folder, where the DLLs it loads are.
+ProcessRun regsvr32(const QStringList& arguments) {
+    return runProcess(QStringLiteral("regsvr32"), arguments,
+                      QProcessEnvironment::systemEnvironment(),
+                      QCoreApplication::applicationDirPath());
+}
+
+// Whether `progId` is registered on the system.
+bool progIdKnown(const QString& progId) {
+    CLSID classId;
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const HRESULT hr = CLSIDFromProgID(automation::oleText(progId), &classId);
+    CoUninitialize();
+    return hr == S_OK;
+}
+
+// The parts of a workbook in the order of its zip, unpacked by minizip.
+struct WorkbookParts {
+    QString error;
+    QStringList names;
+    QList<QByteArray> contents;
+};
+
+WorkbookParts readParts(const QString& path) {
+    WorkbookParts parts;
+    unzFile zip = unzOpen64(QFile::encodeName(QDir::toNativeSeparators(path)).constData());
+    if (!zip) {
+        parts.error = QStringLiteral("%1 is no zip").arg(path);
+        return parts;
+    }
+    int status = unzGoToFirstFile(zip);
+    for (; status == UNZ_OK; status = unzGoToNextFile(zip)) {
+        char name[512];
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK)
+            break;
+        QByteArray content;
+        char buffer[65536];
+        int read;
+        while ((read = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+            content.append(buffer, read);
+        // Closing checks the part's CRC.
+        if (unzCloseCurrentFile(zip) != UNZ_OK || read < 0) {
+            status = UNZ_CRCERROR;
+            break;
+        }
+        parts.names << QString::fromUtf8(name);
+        parts.contents << content;
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE)
+        parts.error = QStringLiteral("%1: reading part %2 failed (minizip %3)")
+                          .arg(path)
+                          .arg(parts.names.size() + 1)
+                          .arg(status);
+    unzClose(zip);
+    return parts;
+}
+
+// Empty when the two workbooks hold the same parts in the same order, byte
+// for byte; otherwise the first difference.
+QString partsDiffer(const QString& expectedPath, const QString& actualPath) {
+    const WorkbookParts expected = readParts(expectedPath);
+    const WorkbookParts actual = readParts(actualPath);
+    if (!expected.error.isEmpty() || !actual.error.isEmpty())
+        return expected.error + actual.error;
+    if (expected.names != actual.names) {
+        return QStringLiteral("parts %1 instead of %2")
+            .arg(actual.names.join(QLatin1Char(' ')), expected.names.join(QLatin1Char(' ')));
+    }
+    for (int i = 0; i < expected.names.size(); ++i) {
+        const QByteArray& want = expected.contents[i];
+        const QByteArray& got = actual.contents[i];
+        if (want == got)
+            continue;
+        int at = 0;
+        while (at < want.size() && at < got.size() && want[at] == got[at])
+            ++at;
+        return QStringLiteral("%1 differs at byte %2: \"%3\" instead of \"%4\"")
+            .arg(expected.names[i])
+            .arg(at)
+            .arg(QString::fromUtf8(got.mid(qMax(0, at - 20), 60)),
+                 QString::fromUtf8(want.mid(qMax(0, at - 20), 60)));
+    }
+    return QString();
+}
+
+using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
+
+// What the loaded server answers to DllCanUnloadNow after each row written.
+class UnloadProbe : public harvelo::ConversionObserver {
+public:
+    explicit UnloadProbe(CanUnloadNow canUnloadNow) : canUnloadNow_(canUnloadNow) {}
+    void progress(int, int) override { answers << canUnloadNow_(); }
+    QVector<HRESULT> answers;
+
+private:
+    CanUnloadNow canUnloadNow_;
+};
+
+// Where a conversion runs: our own server in this process, or the test
+// server through COM, without the typing an installed Excel gets, so that it
+// receives exactly the requests our own server gets.
+enum class Server { InProcess, ThroughCom };
+
+ConversionResult convert(Server server, const QStringList& sources, const QString& output,
+                         const harvelo::TextFormat& format, harvelo::ConversionObserver* observer) {
+    if (server == Server::ThroughCom) {
+        automation::ServerRegistry::add(harvelo::spreadsheetProgId(),
+                                        automation::SystemServers::factory(kProgId));
+    }
+    ConversionResult result = sources.size() == 1
+                                  ? harvelo::convertFile(sources[0], output, observer, format)
+                                  : harvelo::convertFiles(sources, output, observer, format);
+    // Our own server again, as the programs register it.
+    spreadsheet::registerServer();
+    return result;
+}
+
+}  // namespace
+
+class TestComServer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void requestsReachTheObject_data();
+    void requestsReachTheObject();
+    void badRequestsAreRefused_data();
+    void badRequestsAreRefused();
+    void refusalIsAnException();
+    void answersAreValuesAndFaces();
+
+    void sameWorkbookThroughCom_data();
+    void sameWorkbookThroughCom();
+    void sameFailureThroughCom_data();
+    void sameFailureThroughCom();
+    // Last: the server is unknown from then on.
+    void unregisteredServerIsUnknown();
+
+private:
+    HMODULE server_ = nullptr;
+    CanUnloadNow canUnloadNow_ = nullptr;
+    bool registered_ = false;
+};
+
+void TestComServer::initTestCase() {
+    // The workbooks' times, so that two conversions give the same bytes.
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    spreadsheet::registerServer();
+    QVERIFY2(QFileInfo::exists(serverDll()), qPrintable(serverDll()));
+    const ProcessRun run = regsvr32({QStringLiteral("/s"), serverDll()});
+    QVERIFY2(run.ok(), qPrintable(QStringLiteral("regsvr32 %1: exit %2 %3")
+                                      .arg(serverDll())
+                                      .arg(run.exitCode)
+                                      .arg(run.output())));
+    registered_ = true;
+    QVERIFY(progIdKnown(kProgId));
+    // Held by the test too, so that COM freeing it once unused does not
+    // take DllCanUnloadNow away.
+    server_ = LoadLibraryW(reinterpret_cast<LPCWSTR>(serverDll().utf16()));
+    QVERIFY(server_);
+    canUnloadNow_ = reinterpret_cast<CanUnloadNow>(
+        reinterpret_cast<void*>(GetProcAddress(server_, "DllCanUnloadNow")));
+    QVERIFY(canUnloadNow_);
+    QCOMPARE(canUnloadNow_(), S_OK);
+}
+
+void TestComServer::cleanupTestCase() {
+    if (registered_)
+        regsvr32({QStringLiteral("/s"), QStringLiteral("/u"), serverDll()});
+    spreadsheet::registerServer();
+    if (server_)
+        FreeLibrary(server_);
+    qunsetenv("SOURCE_DATE_EPOCH");
+}
+
+void TestComServer::requestsReachTheObject_data() {
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<TestArguments>("arguments");
+    QTest::addColumn<QString>("request");
+    const int method = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    QTest::newRow("method, arguments in order")
+        << "Range" << method << TestArguments{argument(VT_BSTR, "A1"), argument(VT_I4, 2)}
+        << "Application call Range(\"A1\",2)";
+    QTest::newRow("method alone") << "Quit" << int(DISPATCH_METHOD) << TestArguments()
+                                  << "Application call Quit()";
+    QTest::newRow("property read")
+        << "Visible" << int(DISPATCH_PROPERTYGET) << TestArguments() << "Application get Visible";
+    QTest::newRow("property write")
+        << "Visible" << int(DISPATCH_PROPERTYPUT) << TestArguments{argument(VT_BOOL, false)}
+        << "Application put Visible(false)";
+    QTest::newRow("indexed write: the value last")
+        << "Item" << int(DISPATCH_PROPERTYPUT)
+        << TestArguments{argument(VT_I4, 3), argument(VT_BSTR, "x")}
+        << "Application put Item(3,\"x\")";
+    QTest::newRow("an argument left out ends the list")
+        << "Item" << method
+        << TestArguments{argument(VT_I4, 1), argument(VT_ERROR), argument(VT_I4, 3)}
+        << "Application call Item(1)";
+    QTest::newRow("Vietnamese and empty texts")
+        << "Add" << method
+        << TestArguments{argument(VT_BSTR, QStringLiteral("Nguyễn Văn Ánh, Hà Nội")),
+                         argument(VT_BSTR, QString())}
+        << "Application call Add(\"Nguyễn Văn Ánh, Hà Nội\",\"\")";
+    QTest::newRow("numbers") << "Add" << method << TestArguments{argument(VT_R8, 117918.70),
+                                                                 argument(VT_R4, 0.5),
+                                                                 argument(VT_I2, -7),
+                                                                 argument(VT_UI1, 200),
+                                                                 argument(VT_UI4, 4000000000.0),
+                                                                 argument(VT_I8, -5000000000.0),
+                                                                 argument(VT_BOOL, true)}
+                             << "Application call Add(117918.7,0.5,-7,200,<qlonglong>,"
+                                "<qlonglong>,true)";
+    QTest::newRow("by reference") << "Add" << method
+                                  << TestArguments{argument(VT_BYREF | VT_BSTR,
+                                                            QStringLiteral("Hà Nội")),
+                                                   argument(VT_BYREF | VT_I4, 5),
+                                                   argument(VT_BYREF | VT_VARIANT, 1.5)}
+                                  << "Application call Add(\"Hà Nội\",5,1.5)";
+}
+
+// A raw Invoke on a face reaches the object as the same request our
+// automation objects would send.
+void TestComServer::requestsReachTheObject() {
+    QFETCH(QString, member);
+    QFETCH(int, flags);
+    QFETCH(TestArguments, arguments);
+    QFETCH(QString, request);
+    std::shared_ptr<RecordingLog> log;
+    const long before = automation::comFacesAlive();
+    IDispatch* face = recordingFace(&log);
+    QVERIFY(face);
+    HRESULT hr = E_FAIL;
+    const DISPID id = dispidOf(face, member, &hr);
+    QCOMPARE(hr, S_OK);
+    {
+        InvokeArguments invoke(arguments, flags == DISPATCH_PROPERTYPUT);
+        VARIANT result;
+        VariantInit(&result);
+        EXCEPINFO exception = {};
+        UINT badArgument = 0;
+        hr = face->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, WORD(flags), invoke.parameters(),
+                          &result, &exception, &badArgument);
+        QCOMPARE(hr, S_OK);
+        // The recording server answers every request with an object.
+        QCOMPARE(result.vt, VARTYPE(VT_DISPATCH));
+        VariantClear(&result);
+    }
+    QCOMPARE(log->lines, QStringList{request});
+    face->Release();
+    QCOMPARE(automation::comFacesAlive(), before);
+    QCOMPARE(log->liveObjects, 0);
+}
+
+void TestComServer::badRequestsAreRefused_data() {
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<TestArguments>("arguments");
+    QTest::addColumn<HRESULT>("refusal");
+    QTest::addColumn<int>("badArgument");
+    const int method = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    QTest::newRow("an object as an argument")
+        << "Add" << method << false
+        << TestArguments{argument(VT_I4, 1), argument(VT_DISPATCH), argument(VT_I4, 3)}
+        << HRESULT(DISP_E_TYPEMISMATCH) << 1;
+    QTest::newRow("a property write without its value")
+        << "Visible" << int(DISPATCH_PROPERTYPUT) << false << TestArguments{argument(VT_BOOL, true)}
+        << HRESULT(DISP_E_PARAMNOTFOUND) << -1;
+    QTest::newRow("a named argument to a method")
+        << "Add" << method << true << TestArguments{argument(VT_I4, 1)}
+        << HRESULT(DISP_E_NONAMEDARGS) << -1;
+    TestArguments nine;
+    for (int i = 0; i < 9; ++i)
+        nine << argument(VT_I4, i);
+    QTest::newRow("more arguments than a request holds")
+        << "Add" << method << false << nine << HRESULT(DISP_E_BADPARAMCOUNT) << -1;
+}
+
+// Refused before they reach the object, with COM's own codes.
+void TestComServer::badRequestsAreRefused() {
+    QFETCH(QString, member);
+    QFETCH(int, flags);
+    QFETCH(bool, named);
+    QFETCH(TestArguments, arguments);
+    QFETCH(HRESULT, refusal);
+    QFETCH(int, badArgument);
+    std::shared_ptr<RecordingLog> log;
+    IDispatch* face = recordingFace(&log);
+    QVERIFY(face);
+    const DISPID id = dispidOf(face, member);
+    InvokeArguments invoke(arguments, named);
+    VARIANT result;
+    VariantInit(&result);
+    UINT argumentError = UINT(-1);
+    const HRESULT hr = face->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, WORD(flags),
+                                    invoke.parameters(), &result, nullptr, &argumentError);
+    QCOMPARE(hr, refusal);
+    QCOMPARE(int(argumentError), badArgument);
+    QCOMPARE(result.vt, VARTYPE(VT_EMPTY));
+    QVERIFY(log->lines.isEmpty());
+    face->Release();
+}
+
+// A refused request: DISP_E_EXCEPTION, the object's type name as the source,
+// its reason as the description and its kind in the code. Unknown names and
+// ids are COM's own refusals.
+void TestComServer::refusalIsAnException() {
+    std::shared_ptr<RecordingLog> log;
+    IDispatch* face = recordingFace(&log);
+    QVERIFY(face);
+    log->failingMembers.insert(QStringLiteral("quit"));
+    const DISPID quit = dispidOf(face, QStringLiteral("Quit"));
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    EXCEPINFO exception = {};
+    HRESULT hr = face->Invoke(quit, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, nullptr,
+                              &exception, nullptr);
+    QCOMPARE(hr, DISP_E_EXCEPTION);
+    QCOMPARE(automation::takeBstr(exception.bstrSource), QStringLiteral("Application"));
+    QCOMPARE(automation::takeBstr(exception.bstrDescription),
+             QStringLiteral("refused by the recording server"));
+    QCOMPARE(exception.scode, automation::hresultOfFailure(harvelo::FailureCode::Internal));
+    QCOMPARE(automation::failureOfHresult(exception.scode), harvelo::FailureCode::Internal);
+    // Another server's codes are no kind of ours.
+    QCOMPARE(automation::failureOfHresult(HRESULT(0x800A03EC)), harvelo::FailureCode::None);
+    QCOMPARE(automation::failureOfHresult(HRESULT(0x80040201)), harvelo::FailureCode::None);
+
+    // "SetVisible" is no member of the recording server's.
+    QCOMPARE(dispidOf(face, QStringLiteral("SetVisible"), &hr), DISPID(DISPID_UNKNOWN));
+    QCOMPARE(hr, DISP_E_UNKNOWNNAME);
+    // Nor are named parameters.
+    const QString visible = QStringLiteral("Visible");
+    const QString parameter = QStringLiteral("Index");
+    LPOLESTR names[] = {const_cast<LPOLESTR>(automation::oleText(visible)),
+                        const_cast<LPOLESTR>(automation::oleText(parameter))};
+    DISPID ids[2] = {0, 0};
+    QCOMPARE(face->GetIDsOfNames(IID_NULL, names, 2, LOCALE_USER_DEFAULT, ids), DISP_E_UNKNOWNNAME);
+    QCOMPARE(ids[1], DISPID(DISPID_UNKNOWN));
+    // DISPID_VALUE: our objects have no default member.
+    QCOMPARE(face->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                          nullptr, nullptr, nullptr),
+             DISP_E_MEMBERNOTFOUND);
+    UINT count = 1;
+    QCOMPARE(face->GetTypeInfoCount(&count), S_OK);
+    QCOMPARE(count, 0u);
+    QVERIFY(log->lines.size() == 1);
+    face->Release();
+}
+
+// Our own server's answers through its face: a value, nothing, an object.
+void TestComServer::answersAreValuesAndFaces() {
+    const long before = automation::comFacesAlive();
+    IDispatch* application = automation::newComFace(spreadsheet::newApplication());
+    const DISPID visible = dispidOf(application, QStringLiteral("visible"));
+    const DISPID workbooks = dispidOf(application, QStringLiteral("Workbooks"));
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    QCOMPARE(application->Invoke(visible, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
+                                 &none, &result, nullptr, nullptr),
+             S_OK);
+    QCOMPARE(result.vt, VARTYPE(VT_BOOL));
+    QCOMPARE(result.boolVal, VARIANT_BOOL(0));
+
+    InvokeArguments on({argument(VT_BOOL, true)}, true);
+    QCOMPARE(application->Invoke(visible, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT,
+                                 on.parameters(), &result, nullptr, nullptr),
+             S_OK);
+    QCOMPARE(result.vt, VARTYPE(VT_EMPTY));
+    QCOMPARE(application->Invoke(visible, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET,
+                                 &none, &result, nullptr, nullptr),
+             S_OK);
+    QCOMPARE(result.boolVal, VARIANT_BOOL(-1));
+
+    QCOMPARE(application->Invoke(workbooks, IID_NULL, LOCALE_USER_DEFAULT,
+                                 DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, &result, nullptr,
+                                 nullptr),
+             S_OK);
+    QCOMPARE(result.vt, VARTYPE(VT_DISPATCH));
+    QVERIFY(result.pdispVal);
+    QCOMPARE(automation::comFacesAlive(), before + 2);
+    HRESULT hr = E_FAIL;
+    dispidOf(result.pdispVal, QStringLiteral("Add"), &hr);
+    QCOMPARE(hr, S_OK);
+    VariantClear(&result);
+    application->Release();
+    QCOMPARE(automation::comFacesAlive(), before);
+}
+
+void TestComServer::sameWorkbookThroughCom_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArrayList>("texts");
+    QTest::addColumn<bool>("quoted");
+    const auto one = [](const char* tag, const QByteArray& text, bool quoted = false) {
+        QTest::newRow(tag) << QStringList{"list.txt"} << QByteArrayList{text} << quoted;
+    };
+    one("numbers with decimals", "mã,số tiền\nA01,117918.70\nA02,-538.07\nA03,0.5,1e5\n");
+    one("texts that look like something else", "00123,1/2,=A1,+84 913 008 892,TRUE,12:30\n");
+    one("Vietnamese", "Nguyễn Văn Ánh,Hà Nội,ĐƯỜNG NGUYỄN HỮU CẢNH,Giao hàng buổi sáng\n");
+    one("empty fields", ",a,,b,\n,,\nc\n\n \n");
+    one("quoted fields", "\"p,q\",x\n\"say \"\"hi\"\"\",\"two\nlines\"\n\"\",\"00123\"\n", true);
+    one("mixed fixture", readBytes(fixturePath("workbook/mixed.txt")));
+    one("CRLF fixture", readBytes(fixturePath("texttable/crlf.txt")));
+    one("empty file", QByteArray());
+    QByteArray rows;
+    for (int i = 1; i <= 600; ++i)
+        rows += QStringLiteral("%1,Khách %1,%2,0%3,=B%1\n").arg(i).arg(i * 1.25).arg(i).toUtf8();
+    one("several hundred rows", rows);
+    QTest::newRow("three files, three sheets")
+        << QStringList{"Hà Nội.txt", "b.txt", "c.txt"}
+        << QByteArrayList{"mã,tên\n1,Ánh\n", "00123\n", "1/2,=A1\n"} << false;
+}
+
+// The same workbook, part for part, whether our server runs in this process
+// or is reached through COM; afterwards the server holds no object.
+void TestComServer::sameWorkbookThroughCom() {
+    QFETCH(QStringList, names);
+    QFETCH(QByteArrayList, texts);
+    QFETCH(bool, quoted);
+    QTemporaryDir dir;
+    QStringList sources;
+    for (int i = 0; i < names.size(); ++i)
+        sources << writeFixture(dir.filePath(names[i]), texts[i]);
+    harvelo::TextFormat format;
+    format.quoted = quoted;
+
+    UnloadProbe inProcessProbe(canUnloadNow_);
+    const QString inProcessPath = dir.filePath("in-process.xlsx");
+    const ConversionResult inProcess =
+        convert(Server::InProcess, sources, inProcessPath, format, &inProcessProbe);
+    QVERIFY2(inProcess.ok(), qPrintable(inProcess.error.message));
+
+    UnloadProbe comProbe(canUnloadNow_);
+    const QString comPath = dir.filePath("com.xlsx");
+    const ConversionResult com = convert(Server::ThroughCom, sources, comPath, format, &comProbe);
+    QVERIFY2(com.ok(), qPrintable(com.error.message + QLatin1Char('\n') + com.error.detail));
+    QCOMPARE(canUnloadNow_(), S_OK);
+    // While it wrote, the objects were the test server's, and only then.
+    QVERIFY(!inProcessProbe.answers.contains(S_FALSE));
+    QCOMPARE(comProbe.answers.size(), inProcessProbe.answers.size());
+    QVERIFY(!comProbe.answers.contains(S_OK));
+
+    const QString differs = partsDiffer(inProcessPath, comPath);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QCOMPARE(com.rowsWritten, inProcess.rowsWritten);
+    QCOMPARE(com.cellsWritten, inProcess.cellsWritten);
+    QCOMPARE(com.sheetNames, inProcess.sheetNames);
+}
+
+void TestComServer::sameFailureThroughCom_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("output folder missing")
+        << "no such folder/list.xlsx" << int(harvelo::ErrorKind::OutputFolderUnusable)
+        << "does not exist";
+    QTest::newRow("output is a folder")
+        << "taken.xlsx" << int(harvelo::ErrorKind::SaveFailed) << "is a folder";
+}
+
+// A workbook that cannot be saved: the same kind of error and the same
+// message naming the cause through COM as in this process, nothing written,
+// and no object left in the server.
+void TestComServer::sameFailureThroughCom() {
+    QFETCH(QString, output);
+    QFETCH(int, kind);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    const QStringList sources{writeFixture(dir.filePath("list.txt"), "mã,số tiền\nA01,1\n")};
+    QVERIFY(QDir(dir.path()).mkdir("taken.xlsx"));
+    const QString path = dir.filePath(output);
+    const ConversionResult inProcess =
+        convert(Server::InProcess, sources, path, harvelo::TextFormat(), nullptr);
+    const ConversionResult com =
+        convert(Server::ThroughCom, sources, path, harvelo::TextFormat(), nullptr);
+    QCOMPARE(canUnloadNow_(), S_OK);
+    qInfo("%s\n%s", qPrintable(com.error.message), qPrintable(com.error.detail));
+    QCOMPARE(int(inProcess.error.kind), kind);
+    QCOMPARE(int(com.error.kind), kind);
+    QVERIFY2(inProcess.error.message.contains(cause), qPrintable(inProcess.error.message));
+    QCOMPARE(com.error.message, inProcess.error.message);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.txt"});
+}
+
+// regsvr32 /u takes the server's identifier away: creating it fails, naming it.
+void TestComServer::unregisteredServerIsUnknown() {
+    const ProcessRun run = regsvr32({QStringLiteral("/s"), QStringLiteral("/u"), serverDll()});
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    registered_ = false;
+    QVERIFY(!progIdKnown(kProgId));
+    QTemporaryDir dir;
+    const QStringList sources{writeFixture(dir.filePath("list.txt"), "a,b\n")};
+    const ConversionResult com = convert(Server::ThroughCom, sources, dir.filePath("list.xlsx"),
+                                         harvelo::TextFormat(), nullptr);
+    QCOMPARE(com.error.kind, harvelo::ErrorKind::SpreadsheetMissing);
+    QVERIFY2(com.error.message.contains(QLatin1Char('"') + kProgId + QLatin1Char('"')),
+             qPrintable(com.error.message));
+    QVERIFY(!QFileInfo::exists(dir.filePath("list.xlsx")));
+}
+
+QTEST_GUILESS_MAIN(TestComServer)
+#include "tst_comserver.moc"
