@@ -1,10 +1,10 @@
 // parseTextLines() on arbitrary bytes never crashes, and what it accepts holds
 // together: every line is non-empty text without a line feed or NUL, source
 // line numbers go up, and a line's text encodes back to exactly its bytes.
-// Its fields, from splitFieldsInto() (which the conversion uses, reusing its
-// strings from line to line), are exactly the
-// pieces between its commas; strings handed out for an earlier line keep
-// their text. A refusal names a line.
+// Its fields, from splitFieldsInto() into values (which the conversion uses,
+// reusing its values from line to line), are exactly the pieces between its
+// commas; texts handed out for an earlier line keep their text. A refusal
+// names a line.
 #include "core/texttable.h"
 #include "fuzzcheck.h"
 #include "tablerecords.h"
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LineTable& table = result.value();
     FUZZ_CHECK(table.count() <= kMaxLines);
     qint64 previous = 0;
-    std::vector<QString> reused;
+    std::vector<QVariant> reused;
     QStringList earlier;  // copies of the last line's fields, sharing their data
     QList<QByteArray> earlierPieces;
     for (int i = 0; i < table.count(); ++i) {
@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int count = splitFieldsInto(table.lineData(i), table.lineSize(i), reused);
         FUZZ_CHECK(count == pieces.size() && reused.size() >= size_t(count));
         for (int f = 0; f < count; ++f)
-            FUZZ_CHECK(reused[size_t(f)].toUtf8() == pieces[f]);
+            FUZZ_CHECK(reused[size_t(f)].toString().toUtf8() == pieces[f]);
         for (int f = 0; f < earlier.size(); ++f)
             FUZZ_CHECK(earlier[f].toUtf8() == earlierPieces[f]);
         earlier.clear();
         for (int f = 0; f < count; ++f)
-            earlier << reused[size_t(f)];
+            earlier << reused[size_t(f)].toString();
         earlierPieces = pieces;
     }
     return 0;
