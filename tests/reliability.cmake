@@ -18,3 +18,8 @@ set_tests_properties(tst_reliability_input tst_reliability_faults tst_reliabilit
 # The workbook as a person sees it, printed by LibreOffice (pdftotext reads it).
 harvelo_test(tst_shownworkbook tst_shownworkbook.cpp LABELS slow)
 set_tests_properties(tst_shownworkbook PROPERTIES TIMEOUT 600)
+
+# A save under a file-size limit at every KiB of a workbook's last 48 KiB,
+# and on a nearly full tmpfs (as root), through both front doors.
+harvelo_test(tst_savelimits tst_savelimits.cpp LABELS quick
+    LIBS harvelo_core harvelo_spreadsheet)

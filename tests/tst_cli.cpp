@@ -130,7 +130,8 @@ void TestCli::usage_data() {
         << "--server needs harvelo, excel or the programmatic identifier";
     QTest::newRow("server without name") << QStringList{"good.txt", "--server"} << 2 << ""
                                          << "--server";
-    QTest::newRow("help names --server") << QStringList{"--help"} << 0 << "--server NAME" << "";
+    QTest::newRow("help names --server") << QStringList{"--help"} << 0 << "--server NAME"
+                                         << "";
     QTest::newRow("help names every option") << QStringList{"--help"} << 0 << "--delimiter CHAR"
                                              << "";
     QTest::newRow("help example for --csv")
@@ -203,28 +204,31 @@ void TestCli::namedOutput() {
 }
 
 // A sheet for each input, in the order given, named after the file: made a
-// valid sheet name, repeats told apart without regard to letter case.
+// valid sheet name, repeats told apart without regard to letter case; only
+// the last extension goes ("report.2025.txt" gives "report.2025").
 void TestCli::severalInputsIntoOneWorkbook() {
     QVERIFY(writeBytes(dir_->filePath("Đà Nẵng.txt"), "1,2\n"));
     QVERIFY(writeBytes(dir_->filePath("đà nẵng.csv"), "x\n\ny,z\n"));
     QVERIFY(writeBytes(dir_->filePath("q[1]: total.txt"), "\"a,b\"\n"));
+    QVERIFY(writeBytes(dir_->filePath("report.2025.txt"), "5\n"));
     const ProcessRun run = runConvert({"-v", "--csv", "good.txt", "Đà Nẵng.txt", "đà nẵng.csv",
-                                       "q[1]: total.txt", "-o", "book.xlsx"},
+                                       "q[1]: total.txt", "report.2025.txt", "-o", "book.xlsx"},
                                       dir_->path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(run.err, QString());
-    QCOMPARE(run.out, QStringLiteral("good.txt Đà Nẵng.txt đà nẵng.csv q[1]: total.txt -> "
-                                     "book.xlsx (6 rows, 10 cells; sheets: good, Đà Nẵng, "
-                                     "đà nẵng (2), q_1__ total)\n"));
+    QCOMPARE(run.out, QStringLiteral("good.txt Đà Nẵng.txt đà nẵng.csv q[1]: total.txt "
+                                     "report.2025.txt -> book.xlsx (7 rows, 11 cells; sheets: "
+                                     "good, Đà Nẵng, đà nẵng (2), q_1__ total, report.2025)\n"));
     const WorkbookContents book = readWorkbook(dir_->filePath("book.xlsx"));
     QVERIFY2(book.ok, qPrintable(book.error));
-    QCOMPARE(book.sheetTitles, QStringList({"good", "Đà Nẵng", "đà nẵng (2)", "q_1__ total"}));
+    QCOMPARE(book.sheetTitles,
+             QStringList({"good", "Đà Nẵng", "đà nẵng (2)", "q_1__ total", "report.2025"}));
     QCOMPARE(book.sheets[0]["B3"].value.toDouble(), 117918.7);
     QCOMPARE(book.sheets[1]["B2"].value.toDouble(), 2.0);
     // Each sheet starts in row 2, and an empty line uses no row.
     QCOMPARE(QStringList(book.sheets[2].keys()), QStringList({"A2", "A3", "B3"}));
     QCOMPARE(book.sheets[3]["A2"].value.toString(), QStringLiteral("a,b"));
-    QCOMPARE(entries(dir_->path()).size(), 6);  // the inputs and one workbook
+    QCOMPARE(entries(dir_->path()).size(), 7);  // the inputs and one workbook
 }
 
 void TestCli::oneBadInputLeavesNoWorkbook_data() {

@@ -80,49 +80,58 @@ void TestLanguage::initTestCase() {
 
 void TestLanguage::sameFailureInBothLanguages_data() {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<QString>("limits");  // "": none; "user": user 65534; "size": 1,000 bytes
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("vietnamese");
-    QTest::newRow("missing file") << QStringList{"missing.txt"} << false << 1 << kMissingEnglish
+    QTest::newRow("missing file") << QStringList{"missing.txt"} << "" << 1 << kMissingEnglish
                                   << kMissingVietnamese;
     QTest::newRow("bad byte on line 2")
-        << QStringList{"bad.txt"} << false << 1
+        << QStringList{"bad.txt"} << "" << 1
         << "harvelo-convert: bad.txt: line 2: the text is not valid UTF-8 (byte 0xff at byte 3 "
            "of the line)\n"
         << "harvelo-convert: bad.txt: dòng 2: văn bản không phải UTF-8 hợp lệ (byte 0xff, byte "
            "thứ 3 của dòng)\n";
     QTest::newRow("read-only folder")
-        << QStringList{"ro/in.txt"} << true << 1
+        << QStringList{"ro/in.txt"} << "user" << 1
         << "harvelo-convert: ro/in.txt: cannot write \"ro/in.xlsx\": Permission denied; choose a "
            "folder that exists and that you may write to\n"
         << "harvelo-convert: ro/in.txt: không ghi được \"ro/in.xlsx\": không có quyền truy cập; "
            "hãy chọn thư mục có thật mà bạn có quyền ghi\n";
-    QTest::newRow("unknown option") << QStringList{"-x", "list.txt"} << false << 2
+    // The system's reason in the user's words, never "Unknown error".
+    QTest::newRow("file-size limit")
+        << QStringList{"-o", "big.xlsx", "list.txt"} << "size" << 1
+        << "harvelo-convert: list.txt: cannot write \"big.xlsx\": File too large; the disk is "
+           "full or the file would pass a size limit: make room or write elsewhere\n"
+        << "harvelo-convert: list.txt: không ghi được \"big.xlsx\": file quá lớn; ổ đĩa đã đầy "
+           "hoặc file vượt giới hạn kích thước: hãy dọn bớt chỗ hoặc ghi vào nơi khác\n";
+    QTest::newRow("unknown option") << QStringList{"-x", "list.txt"} << "" << 2
                                     << "harvelo-convert: unknown option -x\nTry "
                                        "'harvelo-convert --help'.\n"
                                     << "harvelo-convert: không có tùy chọn -x\nXem "
                                        "'harvelo-convert --help'.\n";
-    QTest::newRow("hint") << QStringList{"-o", "-", "hint.txt"} << false << 0
+    QTest::newRow("hint") << QStringList{"-o", "-", "hint.txt"} << "" << 0
                           << "harvelo-convert: hint.txt: hint: no commas, but every line has 1 "
                              "semicolon; try -d ';'\n"
                           << "harvelo-convert: hint.txt: gợi ý: không có dấu phẩy, nhưng dòng nào "
                              "cũng có 1 dấu chấm phẩy; hãy thử -d ';'\n";
-    QTest::newRow("-v line") << QStringList{"-v", "-o", "-", "list.txt"} << false << 0
+    QTest::newRow("-v line") << QStringList{"-v", "-o", "-", "list.txt"} << "" << 0
                              << "list.txt -> standard output (1 row, 2 cells)\n"
                              << "list.txt -> đầu ra chuẩn (1 hàng, 2 ô)\n";
 }
 
 void TestLanguage::sameFailureInBothLanguages() {
     QFETCH(QStringList, args);
-    QFETCH(bool, readOnlyFolder);
+    QFETCH(QString, limits);
     QFETCH(int, exitCode);
     QFETCH(QString, english);
     QFETCH(QString, vietnamese);
     // As root, permission bits stop nothing.
     QStringList wrapper;
-    if (readOnlyFolder && geteuid() == 0)
+    if (limits == "user" && geteuid() == 0)
         wrapper = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    else if (limits == "size")
+        wrapper = QStringList{"prlimit", "--fsize=1000"};
     for (const auto& [lang, expected] :
          {qMakePair(QStringLiteral("LANG=C"), english),
           qMakePair(QStringLiteral("LANG=vi_VN.UTF-8"), vietnamese)}) {

@@ -95,6 +95,7 @@ private slots:
     void streamsReadAsWholeText_data();
     void streamsReadAsWholeText();
     void keepsEveryLineUpToTheRowLimit();
+    void refusesMoreLinesThanRows_data();
     void refusesMoreLinesThanRows();
 
     void splitFields_data();
@@ -247,17 +248,27 @@ void TestTextTable::keepsEveryLineUpToTheRowLimit() {
     QCOMPARE(tableLine(table.value(), kMaxLines - 1), QString::number(kMaxLines));
 }
 
+void TestTextTable::refusesMoreLinesThanRows_data() {
+    QTest::addColumn<TextFormat>("format");
+    QTest::newRow("plain text") << TextFormat();
+    QTest::newRow("quoted fields (--csv)") << csv();
+    QTest::newRow("semicolons") << textFormat(';', false);
+}
+
+// One record more than a sheet holds is refused whatever the format; --split
+// keeps it.
 void TestTextTable::refusesMoreLinesThanRows() {
+    QFETCH(TextFormat, format);
     QByteArray bytes = "\n";  // an empty first line uses no row but counts for the line number
     for (int i = 0; i <= kMaxLines; ++i)
         bytes += "x\n";
-    Result<LineTable> table = parseTextLines(bytes);
+    Result<LineTable> table = parseTextLines(bytes, format);
     QVERIFY(!table.ok());
     QCOMPARE(table.error().kind, ErrorKind::TooManyLines);
     QCOMPARE(table.error().line, qint64(kMaxLines) + 2);
     QVERIFY(table.error().message.contains("1,048,575"));
     // Split over sheets, the lines past the first sheet are kept.
-    TextFormat split;
+    TextFormat split = format;
     split.split = true;
     table = parseTextLines(bytes, split);
     QVERIFY2(table.ok(), qPrintable(table.error().withLine()));
@@ -323,6 +334,13 @@ void TestTextTable::readsRecords_data() {
         << QByteArray(" \"a,b\"\n") << csv() << Records{{" \"a", "b\""}} << Lines{1};
     QTest::newRow("bare CR inside quotes")
         << QByteArray("\"a\rb\"") << csv() << Records{{"a\rb"}} << Lines{1};
+    // Only CR LF is a line end: a CR last in a file without a line feed is
+    // the last field's character.
+    QTest::newRow("CR at the very end, no line feed")
+        << QByteArray("a,b\r\nc,d\r") << textFormat(',', false) << Records{{"a", "b"}, {"c", "d\r"}}
+        << Lines{1, 2};
+    QTest::newRow("CR at the very end, no line feed, --csv")
+        << QByteArray("a,b\r\nc,d\r") << csv() << Records{{"a", "b"}, {"c", "d\r"}} << Lines{1, 2};
     QTest::newRow("quoted semicolon")
         << QByteArray("\"a;b\";\"c,d\"\n") << csv(';') << Records{{"a;b", "c,d"}} << Lines{1};
     QTest::newRow("vietnamese in quotes") << QByteArray("\"Hà Nội, Việt Nam\",1\n") << csv()

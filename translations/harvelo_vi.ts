@@ -572,6 +572,54 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>the spreadsheet program stopped the conversion: %1; nothing was written</source>
         <translation>chương trình bảng tính đã dừng việc chuyển đổi: %1; không có file nào được ghi</translation>
     </message>
+    <message>
+        <source>the write failed without a reason from the system</source>
+        <translation>việc ghi thất bại mà hệ thống không cho biết lý do</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>file quá lớn</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>đã vượt hạn mức dung lượng đĩa</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>thao tác không được phép</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>hệ thống file chỉ cho phép đọc</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>lỗi vào/ra</translation>
+    </message>
+    <message>
+        <source>Broken pipe</source>
+        <translation>đường ống đã bị đóng</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>không phải là thư mục</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>là một thư mục</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>tên file quá dài</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>quá nhiều cấp liên kết tượng trưng</translation>
+    </message>
+    <message>
+        <source>system error %1</source>
+        <translation>lỗi hệ thống %1</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>

@@ -2,6 +2,8 @@
 
 #include "xlsx/status.h"
 
+#include "common/systemerror.h"
+
 #include <QIODevice>
 
 #include <cerrno>
@@ -9,15 +11,19 @@
 namespace xlsx {
 
 // Writes all of `data`, going on after a short write, so that a write that
-// cannot finish fails with its own reason ("File too large", "Broken pipe",
-// "No space left on device") in the device's errorString(): a device reports
-// an error only for a write that wrote nothing. On failure errno still holds
-// the system's error number of that write.
-inline bool writeAll(QIODevice& device, const char* data, qint64 size) {
+// cannot finish fails with its own cause: a device reports an error only for
+// a write that wrote nothing. On failure `error`, when given, gets the
+// system's error number of that write (errno right after it; 0 when the
+// device gave none).
+inline bool writeAll(QIODevice& device, const char* data, qint64 size, int* error = nullptr) {
     while (size > 0) {
+        errno = 0;
         const qint64 written = device.write(data, size);
-        if (written <= 0)
+        if (written <= 0) {
+            if (error)
+                *error = errno;
             return false;
+        }
         data += written;
         size -= written;
     }
@@ -47,11 +53,10 @@ inline FailureCode failureFromSystemError(int error) {
     }
 }
 
-// The failure of a write to `device` that writeAll() just reported, with the
-// device's reason; `message` says what was being written.
-inline Status writeFailure(const QIODevice& device, const QString& message) {
-    const int error = errno;
-    const QString reason = device.errorString();
+// A failure the system gave as `error` (errno), with its reason in words;
+// `message` says what was being done ("cannot write the working file in …").
+inline Status systemFailure(int error, const QString& message = QString()) {
+    const QString reason = harvelo::systemErrorText(error);
     return Status::failure(failureFromSystemError(error),
                            message.isEmpty() ? reason : message + QStringLiteral(": ") + reason,
                            reason);

@@ -1,14 +1,18 @@
 #include "xlsx/filesystem.h"
 
+#include "xlsx/devicewrite.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <vector>
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 
 namespace xlsx {
 
@@ -27,26 +31,54 @@ std::wstring longPath(const QString& path) {
     return native.toStdWString();
 }
 
+// A failure Windows gave as `error` (GetLastError()), with its kind and, for
+// the errors a save meets, the same words as on other systems; Windows' own
+// words otherwise.
+Status windowsFailure(DWORD error) {
+    switch (error) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return systemFailure(ENOSPC);
+        case ERROR_FILE_TOO_LARGE:
+            return systemFailure(EFBIG);
+        case ERROR_ACCESS_DENIED:
+            return systemFailure(EACCES);
+        case ERROR_WRITE_PROTECT:
+            return systemFailure(EROFS);
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND:
+            return systemFailure(ENOENT);
+        case ERROR_NO_DATA:
+        case ERROR_BROKEN_PIPE:
+            return systemFailure(EPIPE);
+        default:
+            break;
+    }
+    const QString reason = qt_error_string(int(error));
+    return Status::failure(FailureCode::CannotWrite, reason, reason);
+}
+
 // A file opened by CreateFileW as a QFile, which then owns the handle.
-std::unique_ptr<QFile> fileOf(HANDLE handle, QString* why) {
+// Unbuffered: pieces are large, and a failed write reports its cause at once
+// instead of in a flush that nobody checks.
+std::unique_ptr<QFile> fileOf(HANDLE handle, Status* failure) {
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
     if (fd < 0) {
         CloseHandle(handle);
-        *why = QStringLiteral("the system has no file descriptor left");
+        *failure = systemFailure(EMFILE);
         return nullptr;
     }
     auto file = std::make_unique<QFile>();
-    // Unbuffered: pieces are large, and a failed write reports its cause at once.
     if (file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         return file;
-    *why = file->errorString();
+    *failure = Status::failure(FailureCode::CannotWrite, file->errorString());
     _close(fd);
     return nullptr;
 }
 
 // Creates a new file named `prefix` + a random part + ".tmp", for `access`,
 // shared with nobody.
-HANDLE createUniqueFile(const std::wstring& prefix, DWORD access, DWORD flags, QString* why) {
+HANDLE createUniqueFile(const std::wstring& prefix, DWORD access, DWORD flags, Status* failure) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::wstring name =
             prefix + QStringLiteral("%1.tmp")
@@ -58,8 +90,7 @@ HANDLE createUniqueFile(const std::wstring& prefix, DWORD access, DWORD flags, Q
         if (GetLastError() != ERROR_FILE_EXISTS)
             break;
     }
-    *why = GetLastError() == ERROR_FILE_EXISTS ? QStringLiteral("every file name tried is taken")
-                                               : qt_error_string(int(GetLastError()));
+    *failure = windowsFailure(GetLastError());
     return INVALID_HANDLE_VALUE;
 }
 
@@ -83,15 +114,27 @@ bool markForDeletion(HANDLE handle, bool deleteOnClose) {
 // program can slip in between.
 class WindowsPendingFile : public PendingFile {
 public:
-    WindowsPendingFile(HANDLE handle, std::unique_ptr<QFile> file, std::wstring target)
-        : handle_(handle), file_(std::move(file)), target_(std::move(target)) {}
+    WindowsPendingFile(HANDLE handle, std::unique_ptr<QFile> file, QString path,
+                       std::wstring target)
+        : handle_(handle),
+          file_(std::move(file)),
+          path_(std::move(path)),
+          target_(std::move(target)) {}
     QFileDevice& device() override { return *file_; }
 
-    bool commit(QString* why) override {
+    Status commit() override {
+        // A replaced workbook keeps its mode, a read-only one included. The
+        // "User" flags say what this process may do, not the mode.
+        const auto modeOf = [](const QString& file) {
+            return QFile::permissions(file) &
+                   ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        };
+        const QFileDevice::Permissions earlierMode =
+            QFileInfo::exists(path_) ? modeOf(path_) : QFileDevice::Permissions();
         if (!FlushFileBuffers(handle_) || !markForDeletion(handle_, false)) {
-            *why = qt_error_string(int(GetLastError()));
+            const DWORD error = GetLastError();
             markForDeletion(handle_, true);
-            return false;
+            return windowsFailure(error);
         }
         const DWORD nameBytes = DWORD(target_.size() * sizeof(wchar_t));
         std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
@@ -101,51 +144,55 @@ public:
         rename->FileNameLength = nameBytes;
         std::copy(target_.begin(), target_.end(), rename->FileName);
         if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename, DWORD(buffer.size()))) {
-            *why = qt_error_string(int(GetLastError()));
+            const DWORD error = GetLastError();
             markForDeletion(handle_, true);
-            return false;
+            return windowsFailure(error);
         }
         file_->close();
-        return true;
+        if (earlierMode && modeOf(path_) != earlierMode)
+            QFile::setPermissions(path_, earlierMode);
+        return Status();
     }
 
 private:
     HANDLE handle_;
     std::unique_ptr<QFile> file_;
+    QString path_;
     std::wstring target_;
 };
 
 }  // namespace
 
-std::unique_ptr<PendingFile> openPendingFile(const QString& path, QString* why) {
+std::unique_ptr<PendingFile> openPendingFile(const QString& path, Status* failure) {
     const QFileInfo info(path);
     const std::wstring target = longPath(info.absoluteFilePath());
     HANDLE handle =
         createUniqueFile(longPath(info.absolutePath()) + L"\\.harvelo-save-",
-                         GENERIC_READ | GENERIC_WRITE | DELETE, FILE_ATTRIBUTE_NORMAL, why);
+                         GENERIC_READ | GENERIC_WRITE | DELETE, FILE_ATTRIBUTE_NORMAL, failure);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
     if (!markForDeletion(handle, true)) {
-        *why = qt_error_string(int(GetLastError()));
+        *failure = windowsFailure(GetLastError());
         CloseHandle(handle);
         return nullptr;
     }
-    std::unique_ptr<QFile> file = fileOf(handle, why);
+    std::unique_ptr<QFile> file = fileOf(handle, failure);
     if (!file)
         return nullptr;
-    return std::make_unique<WindowsPendingFile>(handle, std::move(file), target);
+    return std::make_unique<WindowsPendingFile>(handle, std::move(file), info.absoluteFilePath(),
+                                                target);
 }
 
-std::unique_ptr<QFileDevice> openNamelessFile(const QString& folder, QString* why) {
+std::unique_ptr<QFileDevice> openNamelessFile(const QString& folder, Status* failure) {
     // Windows has no file without a name; the nearest is one the system
     // deletes when its last handle closes, which a killed process's handles
     // do too. Nobody else may open it meanwhile.
     HANDLE handle = createUniqueFile(
         longPath(folder) + L"\\.harvelo-", GENERIC_READ | GENERIC_WRITE,
-        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, why);
+        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, failure);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
-    return fileOf(handle, why);
+    return fileOf(handle, failure);
 }
 
 bool isOpenElsewhere(const QString& path) {
@@ -160,6 +207,46 @@ bool isOpenElsewhere(const QString& path) {
     }
     CloseHandle(handle);
     return false;
+}
+
+namespace {
+
+// What NtQueryInformationFile gives for FileAccessInformation (8): the
+// access the handle was opened with.
+struct AccessInformation {
+    ACCESS_MASK accessFlags;
+};
+constexpr int kFileAccessInformation = 8;
+
+using QueryInformationFile = NTSTATUS(WINAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                               FILE_INFORMATION_CLASS);
+
+}  // namespace
+
+bool isAppending(const QFileDevice& file) {
+    // A handle that may append but not write anywhere else.
+    const auto query = reinterpret_cast<QueryInformationFile>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (!query || handle == INVALID_HANDLE_VALUE)
+        return false;
+    IO_STATUS_BLOCK io = {};
+    AccessInformation access = {};
+    if (query(handle, &io, &access, sizeof access,
+              static_cast<FILE_INFORMATION_CLASS>(kFileAccessInformation)) != 0)
+        return false;
+    return (access.accessFlags & FILE_APPEND_DATA) && !(access.accessFlags & FILE_WRITE_DATA);
+}
+
+Status syncToDisk(QFileDevice& file) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    if (handle == INVALID_HANDLE_VALUE || FlushFileBuffers(handle))
+        return Status();
+    const DWORD error = GetLastError();
+    // A console or a pipe has nothing to sync.
+    if (error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_FUNCTION)
+        return Status();
+    return windowsFailure(error);
 }
 
 }  // namespace xlsx

@@ -1,28 +1,23 @@
 #include "xlsx/scratchfile.h"
 
-#include "xlsx/devicewrite.h"
 #include "xlsx/filesystem.h"
 
 #include "common/messages.h"
 
 #include <QDir>
 
-#include <cerrno>
-
 using harvelo::Messages;
 
 namespace xlsx {
 
 ScratchFile::ScratchFile(const QString& folder) : folder_(folder) {
-    QString why;
-    file_ = openNamelessFile(folder, &why);
+    Status failure;
+    file_ = openNamelessFile(folder, &failure);
     if (!file_) {
-        // The system's own reason, where it gives a number for it.
-        const FailureCode code = failureFromSystemError(errno);
-        status_ = Status::failure(code,
+        status_ = Status::failure(failure.code(),
                                   Messages::tr("cannot create a working file in \"%1\": %2")
-                                      .arg(QDir::toNativeSeparators(folder), why),
-                                  why);
+                                      .arg(QDir::toNativeSeparators(folder), failure.reason()),
+                                  failure.reason());
     }
 }
 

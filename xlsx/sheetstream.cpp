@@ -66,7 +66,7 @@ Status SheetStream::finish(PackedSheet& packed) {
     if (!status.ok())
         return status;
     if (!scratch_->device().flush())
-        return workingFileError();
+        return workingFileError(errno);
     packed.extent = extent_;
     packed.widths = std::move(widths_);
     packed.crc = deflater_.crc();
@@ -77,13 +77,14 @@ Status SheetStream::finish(PackedSheet& packed) {
 }
 
 Status SheetStream::writePacked(const char* data, size_t size) {
-    QFileDevice& file = scratch_->device();
-    return writeAll(file, data, qint64(size)) ? Status() : workingFileError();
+    int error = 0;
+    return writeAll(scratch_->device(), data, qint64(size), &error) ? Status()
+                                                                    : workingFileError(error);
 }
 
-Status SheetStream::workingFileError() {
-    return writeFailure(scratch_->device(), Messages::tr("cannot write the working file in \"%1\"")
-                                                .arg(QDir::toNativeSeparators(scratch_->folder())));
+Status SheetStream::workingFileError(int error) {
+    return systemFailure(error, Messages::tr("cannot write the working file in \"%1\"")
+                                    .arg(QDir::toNativeSeparators(scratch_->folder())));
 }
 
 }  // namespace xlsx

@@ -58,7 +58,7 @@ public:
 
 private:
     Status writePacked(const char* data, size_t size);
-    Status workingFileError();
+    Status workingFileError(int error);
 
     NumberStyles& styles_;
     std::unique_ptr<ScratchFile> scratch_;

@@ -180,10 +180,9 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     // rather than after it.
     if (isOpenElsewhere(path))
         return cannotSave(path, FailureCode::OutputOpenElsewhere, openElsewhereMessage());
-    QString why;
-    std::unique_ptr<PendingFile> target = openPendingFile(info.filePath(), &why);
+    Status failure;
+    std::unique_ptr<PendingFile> target = openPendingFile(info.filePath(), &failure);
     if (!target) {
-        const int error = errno;
         const QString folder = QDir::toNativeSeparators(info.absolutePath());
         if (QFileInfo(info.absolutePath()).isFile()) {
             return cannotSave(path, FailureCode::OutputFolderUnusable,
@@ -193,33 +192,29 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
             return cannotSave(path, FailureCode::OutputFolderUnusable,
                               Messages::tr("the folder \"%1\" does not exist").arg(folder));
         }
-        return cannotSave(path, failureFromSystemError(error), why);
+        return cannotSave(path, failure);
     }
-    Status status = finishSheet();
-    if (!status.ok())
-        return cannotSave(path, status);
-    status = writePackage(target->device(), created);
-    if (!status.ok())
-        return cannotSave(path, status);
-    // A replaced workbook keeps its mode, a read-only one included (the new
-    // file would otherwise be made writable). The "User" flags say what this
-    // process may do, not the mode, so they are left out.
-    const auto modeOf = [](const QString& file) {
-        return QFile::permissions(file) &
-               ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-    };
-    const QFileDevice::Permissions earlierMode =
-        info.exists() ? modeOf(info.filePath()) : QFileDevice::Permissions();
-    if (!target->commit(&why)) {
-        const int error = errno;
+    if (const Status status = saveTo(*target, created); !status.ok()) {
         // It may have been opened while the rows were written.
         if (isOpenElsewhere(path))
             return cannotSave(path, FailureCode::OutputOpenElsewhere, openElsewhereMessage());
-        return cannotSave(path, failureFromSystemError(error), why);
+        return cannotSave(path, status);
     }
-    if (earlierMode && modeOf(info.filePath()) != earlierMode)
-        QFile::setPermissions(info.filePath(), earlierMode);
     return Status();
+}
+
+Status WorkbookWriter::saveTo(PendingFile& target, const QDateTime& created) {
+    if (const Status status = saveTo(target.device(), created); !status.ok())
+        return status;
+    // The commit syncs and renames: only its success puts the workbook there.
+    return target.commit();
+}
+
+Status WorkbookWriter::saveTo(QIODevice& device, const QDateTime& created) {
+    // A sheet whose rows did not all reach its working file is never packed.
+    if (const Status status = finishSheet(); !status.ok())
+        return status;
+    return writePackage(device, created);
 }
 
 Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
@@ -229,20 +224,19 @@ Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
     QFile out;
     if (!out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return failed(Status::failure(FailureCode::CannotWrite, out.errorString()));
-    Status status = finishSheet();
-    if (!status.ok())
-        return failed(status);
     // The zip container is written with seeks back to each entry's head:
-    // only an empty file can take it in place.
-    if (!out.isSequential() && out.size() == 0) {
-        status = writePackage(out, created);
+    // only an empty file can take it in place, and not one opened for
+    // appending (">>"), where every write goes to the end whatever the seek.
+    if (!out.isSequential() && out.size() == 0 && !isAppending(out)) {
+        Status status = saveTo(out, created);
+        if (status.ok())
+            status = syncToDisk(out);
         return status.ok() ? Status() : failed(status);
     }
     ScratchFile package(scratchFolder_);
     if (!package.status().ok())
         return failed(package.status());
-    status = writePackage(package.device(), created);
-    if (!status.ok())
+    if (const Status status = saveTo(package.device(), created); !status.ok())
         return failed(status);
     QFileDevice& packed = package.device();
     if (!packed.seek(0))
@@ -254,8 +248,9 @@ Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
             return failed(cannotRead(packed));
         if (count == 0)
             return Status();
-        if (!writeAll(out, buffer.data(), count))
-            return failed(writeFailure(out, QString()));
+        int error = 0;
+        if (!writeAll(out, buffer.data(), count, &error))
+            return failed(systemFailure(error));
     }
 }
 
@@ -307,7 +302,7 @@ Status WorkbookWriter::writeSheet(ZipWriter& zip, int index) {
     return status;
 }
 
-Status WorkbookWriter::writePackage(QFileDevice& target, const QDateTime& created) {
+Status WorkbookWriter::writePackage(QIODevice& target, const QDateTime& created) {
     const int sheets = int(finished_.size());
     ZipWriter zip(&target);
     Status status = zip.addFile("[Content_Types].xml", contentTypesXml(sheets));

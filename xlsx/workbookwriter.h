@@ -17,6 +17,7 @@ namespace xlsx {
 
 class BackgroundRowSink;
 class NumberStyles;
+class PendingFile;
 class ZipWriter;
 class SheetStream;
 struct PackedSheet;
@@ -80,6 +81,14 @@ public:
     // (a folder at `path`, another system error) or whatever the rows met.
     Status save(const QString& path, const QDateTime& created);
 
+    // Writes the workbook to `device`, which must be seekable (a zip's
+    // entries are finished with seeks back to their heads). The device is
+    // neither synced nor closed: save() does that for files. For tests, and
+    // for save().
+    Status saveTo(QIODevice& device, const QDateTime& created);
+    // Writes the workbook into `target` and commits it (see openPendingFile).
+    Status saveTo(PendingFile& target, const QDateTime& created);
+
     // Whether the rows were lost to a failure (a save can then never succeed).
     bool isBroken() const { return !status_.ok(); }
 
@@ -92,7 +101,7 @@ private:
     Status startSheet();
     Status finishSheet();
     Status checkName(const QString& name, int index) const;
-    Status writePackage(QFileDevice& target, const QDateTime& created);
+    Status writePackage(QIODevice& target, const QDateTime& created);
     Status writeSheet(ZipWriter& zip, int index);
     Status saveToStandardOutput(const QDateTime& created);
 

@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <cerrno>
+
 #include <minizip/zip.h>
 
 namespace xlsx {
@@ -23,9 +25,9 @@ uLong readDevice(voidpf, voidpf stream, void* buffer, uLong size) {
 }
 
 uLong writeDevice(voidpf opaque, voidpf stream, const void* buffer, uLong size) {
-    if (writeAll(*static_cast<QIODevice*>(stream), static_cast<const char*>(buffer), qint64(size)))
+    if (writeAll(*static_cast<QIODevice*>(stream), static_cast<const char*>(buffer), qint64(size),
+                 static_cast<int*>(opaque)))
         return size;
-    *static_cast<int*>(opaque) = errno;
     return 0;
 }
 
@@ -33,14 +35,18 @@ ZPOS64_T tellDevice(voidpf, voidpf stream) {
     return ZPOS64_T(static_cast<QIODevice*>(stream)->pos());
 }
 
-long seekDevice(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+long seekDevice(voidpf opaque, voidpf stream, ZPOS64_T offset, int origin) {
     auto* device = static_cast<QIODevice*>(stream);
     qint64 position = qint64(offset);
     if (origin == ZLIB_FILEFUNC_SEEK_CUR)
         position += device->pos();
     else if (origin == ZLIB_FILEFUNC_SEEK_END)
         position += device->size();
-    return device->seek(position) ? 0 : -1;
+    errno = 0;
+    if (device->seek(position))
+        return 0;
+    *static_cast<int*>(opaque) = errno;
+    return -1;
 }
 
 int closeDevice(voidpf, voidpf) {
@@ -82,10 +88,15 @@ ZipWriter::~ZipWriter() {
 
 Status ZipWriter::check(int result, const char* what) {
     if (status_.ok() && result != ZIP_OK) {
-        const QString reason = device_->errorString();
-        status_ = Status::failure(
-            writeError_ != 0 ? failureFromSystemError(writeError_) : FailureCode::CannotWrite,
-            QStringLiteral("cannot write %1: %2").arg(QString::fromLatin1(what), reason), reason);
+        const QString part = QString::fromLatin1(what);
+        // A write or seek that failed gives the system's reason; otherwise
+        // minizip refused (ZIP_PARAMERROR, ZIP_INTERNALERROR: a fault of ours).
+        status_ = writeError_ >= 0
+                      ? systemFailure(writeError_, QStringLiteral("cannot write %1").arg(part))
+                      : Status::failure(QStringLiteral("cannot write %1: the zip library failed "
+                                                       "(%2)")
+                                            .arg(part)
+                                            .arg(result));
     }
     return status_;
 }

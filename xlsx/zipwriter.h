@@ -38,7 +38,7 @@ private:
 
     QIODevice* device_;
     void* zip_ = nullptr;
-    int writeError_ = 0;  // errno of the write that failed, 0 before
+    int writeError_ = -1;  // errno of the write or seek that failed, -1 before
     Status status_;
 };
 
