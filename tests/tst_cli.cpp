@@ -438,6 +438,16 @@ void TestCli::standardStreams_data() {
     QTest::newRow("standard output into a pipe") << "\"$CONVERT\" in.txt -o - | cat > piped.xlsx"
                                                  << "piped.xlsx"
                                                  << "";
+    // Appending ignores seeks: the workbook goes through a copy, even into
+    // an empty or a new file.
+    QTest::newRow("standard output appended to an empty file")
+        << ": > out.xlsx; \"$CONVERT\" in.txt -o - >> out.xlsx"
+        << "out.xlsx"
+        << "";
+    QTest::newRow("standard output appended to a new file")
+        << "\"$CONVERT\" in.txt -o - >> new.xlsx"
+        << "new.xlsx"
+        << "";
     // The verbose line goes to standard error: standard output holds the workbook.
     QTest::newRow("both, verbose") << "\"$CONVERT\" -v --csv - -o - < in.txt > out.xlsx"
                                    << "out.xlsx"

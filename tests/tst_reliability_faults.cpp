@@ -12,6 +12,7 @@
 #include "core/processsignals.h"
 #include "reliability.h"
 #include "spreadsheet/spreadsheetserver.h"
+#include "windowlikechild.h"
 
 #include <QDirIterator>
 #include <QStandardPaths>
@@ -112,40 +113,6 @@ public:
 private:
     rlimit saved_{};
 };
-
-// Runs `procedure` in a child process that handles signals as the window
-// does (it calls what the window's main() calls, the rest left at their
-// defaults), so that a file-size limit meets the real disposition of
-// SIGXFSZ. Returns what `procedure` returned, or why the child did not
-// finish: killed by a signal, it could not report.
-QString inWindowLikeChild(const std::function<QString()>& procedure) {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return QStringLiteral("cannot make a pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        signal(SIGXFSZ, SIG_DFL);
-        harvelo::turnWriteSignalsIntoErrors();
-        const QByteArray said = procedure().toUtf8();
-        const bool written =
-            ::write(channel[1], said.constData(), size_t(said.size())) == ssize_t(said.size());
-        _exit(written ? 0 : 3);
-    }
-    ::close(channel[1]);
-    QByteArray said;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, int(got));
-    ::close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFSIGNALED(status))
-        return QStringLiteral("the procedure was killed by signal %1").arg(WTERMSIG(status));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("the procedure could not report");
-    return QString::fromUtf8(said);
-}
 
 // Each test runs through both front doors: harvelo-convert, and the procedure
 // the window runs.

@@ -1,11 +1,9 @@
 // What harvelo-convert must never destroy or leave behind, run as people run
-// it (a shell, pipes, signals, limits, without traps): a file nobody named as
-// output (a device, a named pipe, an input of the same run, the workbook of
-// another input), memory on an endless stream, the temp folder on "-o -", a
-// terminal that is sent a file name.
+// it (a shell, pipes, signals, limits, without traps): streams as input, the
+// temp folder on "-o -", a terminal that is sent a file name, a replaced
+// workbook's mode. The refusals that need no large file are in tst_refusals.
 #include "reliability.h"
 
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -25,35 +23,6 @@ QByteArray numberedRows(int count) {
     return text;
 }
 
-// What a folder holds, as "name kind content" lines: named pipes stay named
-// pipes, links stay links and files keep their bytes.
-QStringList snapshot(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString name = QDir(folder).relativeFilePath(it.filePath());
-        if (info.isSymLink())
-            found << name + " link " + info.symLinkTarget();
-        else if (info.isDir())
-            found << name + " folder";
-        else if (!info.isFile())
-            found << name + " special";
-        else
-            found << name + " file " + QString::fromLatin1(readBytes(it.filePath()).toHex());
-    }
-    found.sort();
-    return found;
-}
-
-// Peak memory of a command run by /usr/bin/time, in KiB, from its output file.
-qint64 peakKiB(const QString& timeOutput) {
-    const QList<QByteArray> lines = readBytes(timeOutput).trimmed().split('\n');
-    return lines.isEmpty() ? -1 : lines.last().trimmed().toLongLong();
-}
-
 }  // namespace
 
 class TestReliabilitySafety : public QObject {
@@ -64,12 +33,8 @@ private slots:
     void init();
     void cleanup();
 
-    void refusedBeforeAnything_data();
-    void refusedBeforeAnything();
     void streamInputs_data();
     void streamInputs();
-    void endlessInputIsRefusedEarly_data();
-    void endlessInputIsRefusedEarly();
     void standardOutput_data();
     void standardOutput();
     void stoppedWhileCopyingToAPipe();
@@ -121,82 +86,6 @@ ProcessRun TestReliabilitySafety::shell(const QString& script) const {
     return runProcess("/bin/bash", {"-c", "set -o pipefail; " + script}, environment, work_);
 }
 
-void TestReliabilitySafety::refusedBeforeAnything_data() {
-    QTest::addColumn<QString>("setup");  // shell commands that lay out the folder
-    QTest::addColumn<QString>("args");
-    QTest::addColumn<QString>("refusal");  // the whole of standard error but its last line
-    const QString input = "printf 'a,1\\n' > in.txt; ";
-    const QString notRegular =
-        "the output \"%1\" is not a regular file (a device, a named pipe or a socket), which a "
-        "workbook must not replace; to write into a pipe, use -o - and redirect";
-    QTest::newRow("output is a named pipe") << input + "mkfifo out.xlsx"
-                                            << "-o out.xlsx in.txt"
-                                            << "in.txt: " + notRegular.arg("out.xlsx");
-    QTest::newRow("output is a device") << input << "-o /dev/null in.txt"
-                                        << "in.txt: " + notRegular.arg("/dev/null");
-    QTest::newRow("output is standard output by its device name")
-        << input << "in.txt -o /dev/stdout > /dev/null"
-        << "in.txt: " + notRegular.arg("/dev/stdout");
-    QTest::newRow("the workbook is a later input")
-        << "printf 'a,1\\n' > a.txt; printf 'text,2\\n' > a.xlsx"
-        << "a.txt a.xlsx"
-        << "a.txt: the workbook \"a.xlsx\" would overwrite the input \"a.xlsx\"";
-    QTest::newRow("the workbook is an earlier input")
-        << "printf 'a,1\\n' > a.txt; printf 'text,2\\n' > a.xlsx"
-        << "a.xlsx a.txt"
-        << "a.txt: the workbook \"a.xlsx\" would overwrite the input \"a.xlsx\"";
-    QTest::newRow("-o names the input through a link")
-        << input + "ln -s in.txt link.xlsx"
-        << "-o link.xlsx in.txt"
-        << "in.txt: the workbook \"link.xlsx\" would overwrite the input \"in.txt\"";
-    QTest::newRow("-o names the input through a hard link")
-        << input + "ln in.txt hard.xlsx"
-        << "-o hard.xlsx in.txt"
-        << "in.txt: the workbook \"hard.xlsx\" would overwrite the input \"in.txt\"";
-    QTest::newRow("-o names the input by another path")
-        << input + "mkdir sub"
-        << "-o sub/../in.txt in.txt"
-        << "in.txt: the workbook \"sub/../in.txt\" would overwrite the input \"in.txt\"";
-    QTest::newRow("two inputs differ in letter case")
-        << "printf 'a,1\\n' > r.txt; printf 'b,2\\n' > r.TXT"
-        << "r.txt r.TXT"
-        << "r.TXT: its workbook \"r.xlsx\" is also the workbook of r.txt";
-    QTest::newRow("a name with and without .txt")
-        << "printf 'a,1\\n' > g; printf 'b,2\\n' > g.txt"
-        << "g g.txt"
-        << "g.txt: its workbook \"g.xlsx\" is also the workbook of g";
-    QTest::newRow("the same input twice")
-        << input << "in.txt ./in.txt"
-        << "./in.txt: its workbook \"./in.xlsx\" is also the workbook of in.txt";
-    QTest::newRow("a device as input without -o")
-        << input << "/dev/stdin < in.txt"
-        << "/dev/stdin: not a regular file (a device, a named pipe or a socket), so it gives no "
-           "name for the workbook; name it with -o PATH";
-    QTest::newRow("a named pipe as input without -o")
-        << "mkfifo p.txt"
-        << "p.txt"
-        << "p.txt: not a regular file (a device, a named pipe or a socket), so it gives no name "
-           "for the workbook; name it with -o PATH";
-}
-
-// Refused before any input is read: every file stays as it was (a named pipe
-// still a named pipe), nothing new appears, exit status 1.
-void TestReliabilitySafety::refusedBeforeAnything() {
-    QFETCH(QString, setup);
-    QFETCH(QString, args);
-    QFETCH(QString, refusal);
-    QVERIFY(shell(setup).ok());
-    const QStringList before = snapshot(work_);
-    const QFileInfo besideStandardInput("/dev/stdin.xlsx");
-    const QDateTime changedBefore = besideStandardInput.lastModified();
-    const ProcessRun run = shell("\"$CONVERT\" " + args);
-    QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, "harvelo-convert: " + refusal + "\nharvelo-convert: nothing was converted\n");
-    QCOMPARE(run.out, QString());
-    QCOMPARE(snapshot(work_), before);
-    QCOMPARE(QFileInfo("/dev/stdin.xlsx").lastModified(), changedBefore);
-}
-
 void TestReliabilitySafety::streamInputs_data() {
     QTest::addColumn<QString>("script");
     QTest::newRow("a named pipe with -o")
@@ -215,55 +104,6 @@ void TestReliabilitySafety::streamInputs() {
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
-void TestReliabilitySafety::endlessInputIsRefusedEarly_data() {
-    QTest::addColumn<QString>("source");  // a command that writes without end
-    QTest::addColumn<QString>("options");
-    QTest::addColumn<QString>("refusal");
-    const QString tooLong = "line 1: field 1 has more than 32767 characters, the most a cell holds";
-    QTest::newRow("endless short lines")
-        << "yes aaaa"
-        << ""
-        << "line 1048576: the file has more than 1,048,575 non-empty lines; a worksheet has "
-           "1,048,576 rows and the first one stays empty; --split puts the lines past it on "
-           "further sheets";
-    QTest::newRow("one endless line") << "yes | tr -d '\\n'"
-                                      << "" << tooLong;
-    QTest::newRow("one endless line of fields")
-        << "yes a, | tr -d '\\n'"
-        << ""
-        << "line 1: the line has more than 16384 fields; a worksheet has 16384 columns (A to XFD)";
-    QTest::newRow("one endless line, --csv") << "yes | tr -d '\\n'"
-                                             << "--csv" << tooLong;
-    QTest::newRow("an endless quoted field over lines, --csv") << "{ printf '\"'; yes a; }"
-                                                               << "--csv" << tooLong;
-    QTest::newRow("one endless line, windows-1258") << "yes | tr -d '\\n'"
-                                                    << "-e windows-1258" << tooLong;
-    QTest::newRow("one endless line, UTF-16")
-        << "/usr/bin/python3 -c 'import sys\n"
-           "sys.stdout.buffer.write(b\"\\xff\\xfe\")\n"
-           "while True: sys.stdout.buffer.write(b\"y\\0\" * 4096)' 2> /dev/null"
-        << "" << tooLong;
-}
-
-// A stream that never ends is refused at its first line that no sheet can
-// hold, in seconds and in little memory, not after reading all it can.
-void TestReliabilitySafety::endlessInputIsRefusedEarly() {
-    QFETCH(QString, source);
-    QFETCH(QString, options);
-    QFETCH(QString, refusal);
-    const ProcessRun run = shell(source + " | /usr/bin/time -f %M -o peak.txt \"$CONVERT\" " +
-                                 options + " - -o out.xlsx; echo \"status ${PIPESTATUS[-1]}\"");
-    QVERIFY2(run.finished, qPrintable(run.output()));
-    QCOMPARE(run.out, QStringLiteral("status 1\n"));
-    QCOMPARE(run.err, "harvelo-convert: standard input: " + refusal + "\n");
-    // Well below the gigabytes an unbounded reader takes before it refuses.
-    const qint64 peak = peakKiB(work_ + "/peak.txt");
-    qInfo("peak memory: %lld KiB", peak);
-    QVERIFY(peak > 0);
-    QVERIFY2(peak < 512 * 1024, qPrintable(QString::number(peak)));
-    QVERIFY(!QFileInfo::exists(work_ + "/out.xlsx"));
-}
-
 void TestReliabilitySafety::standardOutput_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("status");     // of harvelo-convert
@@ -273,6 +113,10 @@ void TestReliabilitySafety::standardOutput_data() {
     QTest::newRow("into a pipe read to its end") << big + "| cat > out.xlsx" << 0 << "";
     QTest::newRow("appended to a file")
         << "printf 'x' > out.xlsx; " + big + ">> out.xlsx" << 0 << "";
+    // Appending ignores every seek: an empty file opened so is no place to
+    // write the zip in place.
+    QTest::newRow("appended to an empty file") << ": > out.xlsx; " + big + ">> out.xlsx" << 0 << "";
+    QTest::newRow("appended to a new file") << "rm -f out.xlsx; " + big + ">> out.xlsx" << 0 << "";
     // The reader takes one byte and goes: no signal kills the command, it
     // says what happened, and nothing stays in the temp folder.
     QTest::newRow("into a pipe closed early")
@@ -302,7 +146,7 @@ void TestReliabilitySafety::standardOutput() {
     QVERIFY2(expected.match(run.err).hasMatch(), qPrintable(run.err));
     if (status == 0) {
         QByteArray workbook = readBytes(work_ + "/out.xlsx");
-        if (script.contains(">>")) {
+        if (script.contains("printf 'x'")) {
             QVERIFY(workbook.startsWith("xPK"));
             QVERIFY(writeBytes(work_ + "/out.xlsx", workbook.mid(1)));
         }
@@ -339,9 +183,10 @@ void TestReliabilitySafety::fileSizeLimitWithoutATrap() {
     const ProcessRun run = shell("ulimit -f 128; \"$CONVERT\" big.txt -o out.xlsx");
     QVERIFY2(run.finished, "killed by SIGXFSZ");
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringLiteral("harvelo-convert: big.txt: cannot write \"out.xlsx\": File too "
-                                     "large; the disk is full or the file would pass a size "
-                                     "limit: make room or write elsewhere\n"));
+    QCOMPARE(run.err,
+             QStringLiteral("harvelo-convert: big.txt: cannot write \"out.xlsx\": File too "
+                            "large; the disk is full or the file would pass a size "
+                            "limit: make room or write elsewhere\n"));
     QCOMPARE(readBytes(work_ + "/out.xlsx"), earlier);
     QCOMPARE(entries(work_), (QStringList{"big.txt", "old.txt", "out.xlsx"}));
 }

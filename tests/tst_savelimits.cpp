@@ -7,20 +7,15 @@
 // nothing beside it. Whatever the program does, every wait here is bounded.
 #include "convertprocess.h"
 #include "core/conversion.h"
-#include "core/processsignals.h"
 #include "spreadsheet/spreadsheetserver.h"
 #include "testfiles.h"
+#include "windowlikechild.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
-
-#include <poll.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -34,61 +29,6 @@ QByteArray numberedRows(int count) {
                 QByteArray::number(i) + ".25," + QByteArray::number(i * 104729, 36) + '\n';
     }
     return text;
-}
-
-// Runs `procedure` in a child process that handles signals as the window
-// does, with the file-size limit `limit` (0: none). Returns what it returned,
-// or why it did not report: killed by a signal, or still running after a
-// minute (then killed: a test never hangs on its child).
-QString inWindowLikeChild(rlim_t limit, const std::function<QString()>& procedure) {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return QStringLiteral("cannot make a pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        // The signals as the window meets them, not as QtTest catches them.
-        for (const int caught : {SIGXFSZ, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-            signal(caught, SIG_DFL);
-        harvelo::turnWriteSignalsIntoErrors();
-        rlimit fileSize{limit, limit};
-        if (limit > 0 && setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
-            _exit(4);
-        const QByteArray said = procedure().toUtf8();
-        const bool written =
-            ::write(channel[1], said.constData(), size_t(said.size())) == ssize_t(said.size());
-        _exit(written ? 0 : 3);
-    }
-    ::close(channel[1]);
-    QByteArray said;
-    QElapsedTimer clock;
-    clock.start();
-    bool hung = false;
-    for (;;) {
-        pollfd readable{channel[0], POLLIN, 0};
-        const int left = kChildTimeoutMs - int(clock.elapsed());
-        if (left <= 0 || ::poll(&readable, 1, left) <= 0) {
-            hung = true;
-            break;
-        }
-        char buffer[4096];
-        const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        said.append(buffer, int(got));
-    }
-    ::close(channel[0]);
-    if (hung)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (hung)
-        return QStringLiteral("the procedure did not end within a minute");
-    if (WIFSIGNALED(status))
-        return QStringLiteral("the procedure was killed by signal %1").arg(WTERMSIG(status));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("the procedure could not report");
-    return QString::fromUtf8(said);
 }
 
 // A tmpfs of `bytes`, unmounted when it goes.
@@ -178,10 +118,15 @@ QString TestSaveLimits::convert(bool command, qint64 limit, bool* finished) {
         }
         return run.err;
     }
-    const QString said = inWindowLikeChild(rlim_t(limit), [this] {
-        const harvelo::ConversionResult result = harvelo::convertFile(source_, output_);
-        return result.ok() ? QString() : "error: " + result.error.withLine();
-    });
+    const QString said = inWindowLikeChild(
+        [this, limit] {
+            const rlimit fileSize{rlim_t(limit), rlim_t(limit)};
+            if (limit > 0 && setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+                return QStringLiteral("cannot set the file-size limit");
+            const harvelo::ConversionResult result = harvelo::convertFile(source_, output_);
+            return result.ok() ? QString() : "error: " + result.error.withLine();
+        },
+        kChildTimeoutMs);
     *finished = said.isEmpty() || said.startsWith("error: ");
     return said;
 }

@@ -1,0 +1,231 @@
+// What harvelo-convert refuses before it destroys anything, run as people run
+// it (a shell, pipes, links): a file nobody named as output (a device, a named
+// pipe, an input of the same run through a link or another path, the workbook
+// of another input), and a stream that never ends, refused in little memory.
+// Each case takes a fraction of a second.
+#include "convertprocess.h"
+#include "testfiles.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// What a folder holds, as "name kind content" lines: named pipes stay named
+// pipes, links stay links and files keep their bytes.
+QStringList snapshot(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = QDir(folder).relativeFilePath(it.filePath());
+        if (info.isSymLink())
+            found << name + " link " + info.symLinkTarget();
+        else if (info.isDir())
+            found << name + " folder";
+        else if (!info.isFile())
+            found << name + " special";
+        else
+            found << name + " file " + QString::fromLatin1(readBytes(it.filePath()).toHex());
+    }
+    found.sort();
+    return found;
+}
+
+// Peak memory of a command run by /usr/bin/time, in KiB, from its output file.
+qint64 peakKiB(const QString& timeOutput) {
+    const QList<QByteArray> lines = readBytes(timeOutput).trimmed().split('\n');
+    return lines.isEmpty() ? -1 : lines.last().trimmed().toLongLong();
+}
+
+}  // namespace
+
+class TestRefusals : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void refusedBeforeAnything_data();
+    void refusedBeforeAnything();
+    void endlessInputIsRefusedEarly_data();
+    void endlessInputIsRefusedEarly();
+
+private:
+    // Runs a bash script in the work folder with pipefail, $CONVERT naming
+    // harvelo-convert and TMPDIR the test's own temp folder.
+    ProcessRun shell(const QString& script) const;
+
+    std::unique_ptr<QTemporaryDir> root_;
+    QString work_, temp_;
+};
+
+void TestRefusals::initTestCase() {
+    QVERIFY2(QFileInfo(QStringLiteral("/usr/bin/time")).isExecutable(),
+             "GNU time measures the command's peak memory (apt-get install time)");
+}
+
+void TestRefusals::init() {
+    root_ = std::make_unique<QTemporaryDir>();
+    work_ = root_->filePath("work");
+    temp_ = root_->filePath("tmp");
+    QVERIFY(QDir().mkpath(work_));
+    QVERIFY(QDir().mkpath(temp_));
+}
+
+void TestRefusals::cleanup() {
+    if (root_) {
+        // Whatever a test did, nothing may be left in the temp folder.
+        const QStringList left = entries(temp_);
+        QVERIFY2(left.isEmpty(), qPrintable("left in TMPDIR: " + left.join(", ")));
+        root_.reset();
+    }
+}
+
+ProcessRun TestRefusals::shell(const QString& script) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CONVERT", QStringLiteral(HARVELO_CONVERT_EXE));
+    environment.insert("TMPDIR", temp_);
+    // A refusal whose guard is broken may wait on a pipe: a minute, not for good.
+    QProcess process;
+    process.setWorkingDirectory(work_);
+    process.setProcessEnvironment(environment);
+    process.start("/bin/bash", {"-c", "set -o pipefail; " + script});
+    return finishProcess(process, 60000);
+}
+
+void TestRefusals::refusedBeforeAnything_data() {
+    QTest::addColumn<QString>("setup");  // shell commands that lay out the folder
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<QString>("refusal");  // the whole of standard error but its last line
+    const QString input = "printf 'a,1\\n' > in.txt; ";
+    const QString notRegular =
+        "the output \"%1\" is not a regular file (a device, a named pipe or a socket), which a "
+        "workbook must not replace; to write into a pipe, use -o - and redirect";
+    QTest::newRow("output is a named pipe") << input + "mkfifo out.xlsx"
+                                            << "-o out.xlsx in.txt"
+                                            << "in.txt: " + notRegular.arg("out.xlsx");
+    QTest::newRow("output is a device") << input << "-o /dev/null in.txt"
+                                        << "in.txt: " + notRegular.arg("/dev/null");
+    QTest::newRow("output is standard output by its device name")
+        << input << "in.txt -o /dev/stdout > /dev/null"
+        << "in.txt: " + notRegular.arg("/dev/stdout");
+    QTest::newRow("the workbook is a later input")
+        << "printf 'a,1\\n' > a.txt; printf 'text,2\\n' > a.xlsx"
+        << "a.txt a.xlsx"
+        << "a.txt: the workbook \"a.xlsx\" would overwrite the input \"a.xlsx\"";
+    QTest::newRow("the workbook is an earlier input")
+        << "printf 'a,1\\n' > a.txt; printf 'text,2\\n' > a.xlsx"
+        << "a.xlsx a.txt"
+        << "a.txt: the workbook \"a.xlsx\" would overwrite the input \"a.xlsx\"";
+    QTest::newRow("-o names the input through a link")
+        << input + "ln -s in.txt link.xlsx"
+        << "-o link.xlsx in.txt"
+        << "in.txt: the workbook \"link.xlsx\" would overwrite the input \"in.txt\"";
+    QTest::newRow("-o names the input through a hard link")
+        << input + "ln in.txt hard.xlsx"
+        << "-o hard.xlsx in.txt"
+        << "in.txt: the workbook \"hard.xlsx\" would overwrite the input \"in.txt\"";
+    QTest::newRow("-o names the input by another path")
+        << input + "mkdir sub"
+        << "-o sub/../in.txt in.txt"
+        << "in.txt: the workbook \"sub/../in.txt\" would overwrite the input \"in.txt\"";
+    QTest::newRow("two inputs differ in letter case")
+        << "printf 'a,1\\n' > r.txt; printf 'b,2\\n' > r.TXT"
+        << "r.txt r.TXT"
+        << "r.TXT: its workbook \"r.xlsx\" is also the workbook of r.txt";
+    QTest::newRow("a name with and without .txt")
+        << "printf 'a,1\\n' > g; printf 'b,2\\n' > g.txt"
+        << "g g.txt"
+        << "g.txt: its workbook \"g.xlsx\" is also the workbook of g";
+    QTest::newRow("the same input twice")
+        << input << "in.txt ./in.txt"
+        << "./in.txt: its workbook \"./in.xlsx\" is also the workbook of in.txt";
+    QTest::newRow("a device as input without -o")
+        << input << "/dev/stdin < in.txt"
+        << "/dev/stdin: not a regular file (a device, a named pipe or a socket), so it gives no "
+           "name for the workbook; name it with -o PATH";
+    QTest::newRow("a named pipe as input without -o")
+        << "mkfifo p.txt"
+        << "p.txt"
+        << "p.txt: not a regular file (a device, a named pipe or a socket), so it gives no name "
+           "for the workbook; name it with -o PATH";
+}
+
+// Refused before any input is read: every file stays as it was (a named pipe
+// still a named pipe), nothing new appears, exit status 1.
+void TestRefusals::refusedBeforeAnything() {
+    QFETCH(QString, setup);
+    QFETCH(QString, args);
+    QFETCH(QString, refusal);
+    QVERIFY(shell(setup).ok());
+    const QStringList before = snapshot(work_);
+    const QFileInfo besideStandardInput("/dev/stdin.xlsx");
+    const QDateTime changedBefore = besideStandardInput.lastModified();
+    const ProcessRun run = shell("\"$CONVERT\" " + args);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "harvelo-convert: " + refusal + "\nharvelo-convert: nothing was converted\n");
+    QCOMPARE(run.out, QString());
+    QCOMPARE(snapshot(work_), before);
+    QCOMPARE(QFileInfo("/dev/stdin.xlsx").lastModified(), changedBefore);
+}
+
+void TestRefusals::endlessInputIsRefusedEarly_data() {
+    QTest::addColumn<QString>("source");  // a command that writes without end
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("refusal");
+    const QString tooLong = "line 1: field 1 has more than 32767 characters, the most a cell holds";
+    QTest::newRow("endless short lines")
+        << "yes aaaa"
+        << ""
+        << "line 1048576: the file has more than 1,048,575 non-empty lines; a worksheet has "
+           "1,048,576 rows and the first one stays empty; --split puts the lines past it on "
+           "further sheets";
+    QTest::newRow("one endless line") << "yes | tr -d '\\n'"
+                                      << "" << tooLong;
+    QTest::newRow("one endless line of fields")
+        << "yes a, | tr -d '\\n'"
+        << ""
+        << "line 1: the line has more than 16384 fields; a worksheet has 16384 columns (A to XFD)";
+    QTest::newRow("one endless line, --csv") << "yes | tr -d '\\n'"
+                                             << "--csv" << tooLong;
+    QTest::newRow("an endless quoted field over lines, --csv") << "{ printf '\"'; yes a; }"
+                                                               << "--csv" << tooLong;
+    QTest::newRow("one endless line, windows-1258") << "yes | tr -d '\\n'"
+                                                    << "-e windows-1258" << tooLong;
+    QTest::newRow("one endless line, UTF-16")
+        << "/usr/bin/python3 -c 'import sys\n"
+           "sys.stdout.buffer.write(b\"\\xff\\xfe\")\n"
+           "while True: sys.stdout.buffer.write(b\"y\\0\" * 4096)' 2> /dev/null"
+        << "" << tooLong;
+}
+
+// A stream that never ends is refused at its first line that no sheet can
+// hold, in seconds and in little memory, not after reading all it can.
+void TestRefusals::endlessInputIsRefusedEarly() {
+    QFETCH(QString, source);
+    QFETCH(QString, options);
+    QFETCH(QString, refusal);
+    const ProcessRun run = shell(source + " | /usr/bin/time -f %M -o peak.txt \"$CONVERT\" " +
+                                 options + " - -o out.xlsx; echo \"status ${PIPESTATUS[-1]}\"");
+    QVERIFY2(run.finished, qPrintable(run.output()));
+    QCOMPARE(run.out, QStringLiteral("status 1\n"));
+    QCOMPARE(run.err, "harvelo-convert: standard input: " + refusal + "\n");
+    // Well below the gigabytes an unbounded reader takes before it refuses.
+    const qint64 peak = peakKiB(work_ + "/peak.txt");
+    qInfo("peak memory: %lld KiB", peak);
+    QVERIFY(peak > 0);
+    // It needs 11 to 23 MiB here: a reading bound loosened by tens of MiB fails.
+    QVERIFY2(peak < 40 * 1024, qPrintable(QString::number(peak)));
+    QVERIFY(!QFileInfo::exists(work_ + "/out.xlsx"));
+}
+
+QTEST_GUILESS_MAIN(TestRefusals)
+#include "tst_refusals.moc"
