@@ -47,6 +47,8 @@ private slots:
     void convertingTwiceReplacesTheWorkbook();
     void failuresLeaveTheEarlierOutput_data();
     void failuresLeaveTheEarlierOutput();
+    void splitsAtTheSheetsEdge_data();
+    void splitsAtTheSheetsEdge();
 
 private:
     QTemporaryDir dir_;
@@ -303,6 +305,43 @@ void TestConversion::failuresLeaveTheEarlierOutput() {
     else
         QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+void TestConversion::splitsAtTheSheetsEdge_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<QStringList>("sheets");  // none: refused
+    QTest::newRow("a full sheet, --split") << kMaxLines << true << QStringList{"Sheet1"};
+    QTest::newRow("one line more") << kMaxLines + 1 << false << QStringList();
+    QTest::newRow("one line more, --split")
+        << kMaxLines + 1 << true << QStringList{"Sheet1", "Sheet2"};
+}
+
+// The sheet's last row is the edge: one line past it is refused, or with
+// --split starts a second sheet.
+void TestConversion::splitsAtTheSheetsEdge() {
+    QFETCH(int, lines);
+    QFETCH(bool, split);
+    QFETCH(QStringList, sheets);
+    QByteArray text;
+    text.reserve(2 * lines);
+    for (int i = 0; i < lines; ++i)
+        text += "x\n";
+    TextFormat format;
+    format.split = split;
+    const QString output = dir_.filePath("edge.xlsx");
+    QFile::remove(output);
+    const ConversionResult result = convertText(text, output, nullptr, format);
+    if (sheets.isEmpty()) {
+        QCOMPARE(result.error.kind, ErrorKind::TooManyLines);
+        QCOMPARE(result.error.line, qint64(kMaxLines) + 1);
+        QVERIFY(!QFileInfo::exists(output));
+        return;
+    }
+    QVERIFY2(result.ok(), qPrintable(result.error.withLine()));
+    QCOMPARE(result.rowsWritten, lines);
+    QCOMPARE(result.sheetNames, sheets);
+    QCOMPARE(readSheetTitles(output), sheets);
 }
 
 QTEST_GUILESS_MAIN(TestConversion)
