@@ -463,7 +463,7 @@ void TestReliabilityFaults::killed() {
     QString seen;
     for (int slice = 3000; seen != moment;) {
         QVERIFY2(held.step(slice), qPrintable("ended before " + moment));
-        // Both the working file and the workbook being saved (QSaveFile's) are
+        // Both the working file and the workbook being saved (the pending file) are
         // nameless files beside the output; the working file comes first.
         QList<qint64> nameless;
         for (const OpenFile& file : openFiles(held.pid())) {

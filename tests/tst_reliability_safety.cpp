@@ -41,6 +41,7 @@ private slots:
     void fileSizeLimitWithoutATrap();
     void namesAreShownEscaped();
     void outputFolderIsAFile();
+    void replacedWorkbookKeepsItsMode_data();
     void replacedWorkbookKeepsItsMode();
     void everyWorkbookOpensInLibreOffice();
 
@@ -215,16 +216,56 @@ void TestReliabilitySafety::outputFolderIsAFile() {
     QCOMPARE(readBytes(work_ + "/s.txt"), QByteArray("text\n"));
 }
 
+void TestReliabilitySafety::replacedWorkbookKeepsItsMode_data() {
+    QTest::addColumn<QString>("before");  // owner:group mode of the earlier workbook
+    QTest::addColumn<QString>("as");      // setpriv options of the user who converts; "": root
+    QTest::addColumn<QString>("after");
+    const QString user = "--reuid=65534 --regid=65534 --clear-groups";
+    QTest::newRow("640, root") << "0:0 640"
+                               << ""
+                               << "0:0 640";
+    QTest::newRow("read-only, root") << "0:0 444"
+                                     << ""
+                                     << "0:0 444";
+    // The folder's permission is what the system checks for a replacement.
+    QTest::newRow("read-only, its owner") << "65534:65534 444" << user << "65534:65534 444";
+    // A shared folder: root keeps owner and group, a member of the group the
+    // group; the user who replaces another's file becomes its owner.
+    QTest::newRow("another's, root") << "65534:100 660"
+                                     << ""
+                                     << "65534:100 660";
+    QTest::newRow("another's, a member of its group") << "65534:100 660"
+                                                      << "--reuid=1000 --regid=1000 --groups=100"
+                                                      << "1000:100 660";
+}
+
 void TestReliabilitySafety::replacedWorkbookKeepsItsMode() {
-    QVERIFY(writeBytes(work_ + "/in.txt", "a,1\n"));
-    for (const char* mode : {"444", "640"}) {
-        const ProcessRun run = shell(QStringLiteral("\"$CONVERT\" in.txt && chmod %1 in.xlsx && "
-                                                    "\"$CONVERT\" in.txt && stat -c %a in.xlsx")
-                                         .arg(QLatin1String(mode)));
-        QVERIFY2(run.ok(), qPrintable(run.output()));
-        QCOMPARE(run.out.trimmed(), QLatin1String(mode));
-        QVERIFY(QFile::remove(work_ + "/in.xlsx"));
+    QFETCH(QString, before);
+    QFETCH(QString, as);
+    QFETCH(QString, after);
+    if (geteuid() != 0) {
+        if (!as.isEmpty() || !before.startsWith("0:0 "))
+            QSKIP("giving files to other users needs root (CI runs as root)");
+        // As anyone else, the same rows with one's own files.
+        const QString self = QStringLiteral("%1:%2").arg(geteuid()).arg(getegid());
+        before.replace("0:0", self);
+        after.replace("0:0", self);
     }
+    // Every user may reach the folder and write into it.
+    QVERIFY(QFile::setPermissions(root_->path(), QFileDevice::Permissions(0x7755)));
+    QVERIFY(QFile::setPermissions(work_, QFileDevice::Permissions(0x7777)));
+    QVERIFY(writeBytes(work_ + "/in.txt", "a,1\n"));
+    const QString owner = before.section(' ', 0, 0);
+    const QString mode = before.section(' ', 1, 1);
+    QVERIFY(
+        shell("\"$CONVERT\" in.txt && chown " + owner + " in.xlsx && chmod " + mode + " in.xlsx")
+            .ok());
+    const QString convert =
+        as.isEmpty() ? QStringLiteral("\"$CONVERT\"") : "setpriv " + as + " \"$CONVERT\"";
+    const ProcessRun run = shell(convert + " in.txt && stat -c '%u:%g %a' in.xlsx");
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    QCOMPARE(run.out.trimmed(), after);
+    QCOMPARE(run.err, QString());
 }
 
 void TestReliabilitySafety::everyWorkbookOpensInLibreOffice() {

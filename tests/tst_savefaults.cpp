@@ -213,6 +213,7 @@ void TestSaveFaults::failingDevice() {
     QVERIFY(whole.startsWith("PK"));
     const std::vector<qint64> points = faultPoints(whole);
     QVERIFY(points.size() > 100);
+    qInfo("%zu places to fail in a workbook of %d bytes", points.size(), int(whole.size()));
 
     for (const qint64 limit : points) {
         FailingDevice device(mode, limit);
