@@ -1,6 +1,8 @@
 #include "commandline.h"
 
 #include "automation/systemserver.h"
+#include "common/filenames.h"
+#include "wildcards.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -10,10 +12,14 @@
 
 namespace {
 
-// "tab" and "\t" name a tab; otherwise the delimiter is the one character.
-std::optional<char> delimiterFromName(const QString& name) {
+// "tab" and "\t" name a tab; otherwise the delimiter is the one character,
+// also in single quotes: cmd.exe passes -d ';' on with its quotes, where a
+// POSIX shell or PowerShell takes them away.
+std::optional<char> delimiterFromName(QString name) {
     if (name == QLatin1String("tab") || name == QLatin1String("\\t"))
         return '\t';
+    if (name.size() == 3 && name.startsWith(QLatin1Char('\'')) && name.endsWith(QLatin1Char('\'')))
+        name = name.mid(1, 1);
     if (name.size() != 1 || name[0].unicode() >= 0x80)
         return std::nullopt;
     const char c = char(name[0].unicode());
@@ -171,7 +177,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 return usageError(Command::tr("--output is given twice (%1 and %2); name "
                                               "one workbook")
                                       .arg(cmd.output, *path));
-            cmd.output = *path;
+            cmd.output = harvelo::pathFromArgument(*path);
         } else if (delimiter.names().contains(name)) {
             const std::optional<QString> value = values.next(delimiter);
             const std::optional<char> c = value ? delimiterFromName(*value) : std::nullopt;
@@ -207,9 +213,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                         .arg(value));
         }
     }
-    cmd.inputs = parser.positionalArguments();
-    if (cmd.inputs.isEmpty())
+    if (parser.positionalArguments().isEmpty())
         return usageError(Command::tr("no input file given"));
+    QString unmatched;
+    cmd.inputs = expandWildcards(parser.positionalArguments(), &unmatched);
+    if (cmd.inputs.isEmpty())
+        return usageError(unmatched);
+    for (QString& input : cmd.inputs)
+        input = harvelo::pathFromArgument(input);
     if (!cmd.output.isEmpty() && cmd.inputs.size() > 1 &&
         cmd.inputs.contains(standardStreamArgument()))
         return usageError(Command::tr(

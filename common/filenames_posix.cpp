@@ -7,4 +7,8 @@ QString fileNameProblem(const QString&) {
     return QString();
 }
 
+QString pathFromArgument(const QString& argument) {
+    return argument;
+}
+
 }  // namespace harvelo

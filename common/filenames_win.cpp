@@ -1,10 +1,15 @@
 #include "common/filenames.h"
 
 #include "common/messages.h"
+#include "common/windowspath.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <vector>
+
+#include <windows.h>
 
 namespace harvelo {
 
@@ -49,6 +54,35 @@ QString fileNameProblem(const QString& path) {
                    "another name")
             .arg(stem);
     return QString();
+}
+
+QString pathFromArgument(const QString& argument) {
+    const QString native = QDir::toNativeSeparators(argument);
+    if (native.startsWith(QLatin1String("\\\\?\\UNC\\"), Qt::CaseInsensitive))
+        return QLatin1String("\\\\") + native.mid(8);
+    if (native.startsWith(QLatin1String("\\\\?\\")) || native.startsWith(QLatin1String("\\\\.\\")))
+        return native.size() > 5 && native.at(5) == QLatin1Char(':') ? native.mid(4) : argument;
+    return argument;
+}
+
+std::wstring windowsLongPath(const QString& path) {
+    const std::wstring native = QDir::toNativeSeparators(pathFromArgument(path)).toStdWString();
+    // Asked twice: the first call says how long the answer is.
+    std::vector<wchar_t> full(MAX_PATH);
+    DWORD length = GetFullPathNameW(native.c_str(), DWORD(full.size()), full.data(), nullptr);
+    if (length >= full.size()) {
+        full.resize(length + 1);
+        length = GetFullPathNameW(native.c_str(), DWORD(full.size()), full.data(), nullptr);
+    }
+    std::wstring absolute = length > 0 && length < full.size()
+                                ? std::wstring(full.data(), length)
+                                : QDir::toNativeSeparators(QDir::cleanPath(
+                                      QFileInfo(path).absoluteFilePath())).toStdWString();
+    if (absolute.rfind(L"\\\\?\\", 0) == 0)
+        return absolute;
+    if (absolute.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + absolute.substr(2);
+    return L"\\\\?\\" + absolute;
 }
 
 }  // namespace harvelo

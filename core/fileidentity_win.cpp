@@ -1,27 +1,70 @@
 #include "fileidentity.h"
 
+#include "common/filenames.h"
+#include "common/windowspath.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+#include <windows.h>
 
 namespace harvelo {
 
 namespace {
 
-// The path with its folder resolved, for a file that may not exist yet.
-QString placeOf(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists())
-        return info.canonicalFilePath();
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') +
-                           info.fileName());
+// What Windows says a file is: its volume's serial number and its index on
+// that volume, the same whatever the spelling (a short 8.3 name, another
+// drive letter or a share leading to the same folder, another letter case).
+struct Identity {
+    bool known = false;
+    DWORD volume = 0;
+    quint64 index = 0;
+    bool operator==(const Identity& other) const {
+        return known && other.known && volume == other.volume && index == other.index;
+    }
+};
+
+Identity identityOf(const QString& path) {
+    // No access asked, only what describes it; a folder needs backup semantics.
+    HANDLE handle = CreateFileW(windowsLongPath(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    BY_HANDLE_FILE_INFORMATION information = {};
+    const bool found = GetFileInformationByHandle(handle, &information);
+    CloseHandle(handle);
+    if (!found)
+        return {};
+    return {true, information.dwVolumeSerialNumber,
+            quint64(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+}
+
+// Names as Windows' file systems compare them: without regard to case.
+bool sameName(const QString& a, const QString& b) {
+    return CompareStringOrdinal(reinterpret_cast<LPCWCH>(a.utf16()), a.size(),
+                                reinterpret_cast<LPCWCH>(b.utf16()), b.size(),
+                                TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
 
-// Windows' file systems ignore letter case.
 bool sameFile(const QString& a, const QString& b) {
-    return placeOf(a).compare(placeOf(b), Qt::CaseInsensitive) == 0;
+    const Identity first = identityOf(a);
+    const Identity second = identityOf(b);
+    if (first.known || second.known)
+        return first == second;
+    // Neither exists yet: the same name in the same folder. A folder that
+    // does not exist either is compared by its spelling.
+    const QFileInfo infoA(pathFromArgument(a));
+    const QFileInfo infoB(pathFromArgument(b));
+    const Identity folderA = identityOf(infoA.absolutePath());
+    const Identity folderB = identityOf(infoB.absolutePath());
+    const bool sameFolder = folderA.known || folderB.known
+                                ? folderA == folderB
+                                : sameName(QDir::cleanPath(infoA.absolutePath()),
+                                           QDir::cleanPath(infoB.absolutePath()));
+    return sameFolder && sameName(infoA.fileName(), infoB.fileName());
 }
 
 }  // namespace harvelo

@@ -310,6 +310,10 @@ void TestCli::readsOtherFormats_data() {
                {"A2", "two\nlines"}, {"B2", "x"}, {"A3", "next"}, {"B3", 12.0}, {"C3", "0123"}};
     QTest::newRow("-d ;") << QByteArray("a;b,c;1.5\n") << "" << QStringList{"-d", ";"}
                           << QVariantMap{{"A2", "a"}, {"B2", "b,c"}, {"C2", 1.5}};
+    // As cmd.exe passes the hint's own advice on: with its quotes.
+    QTest::newRow("-d ';' with its quotes")
+        << QByteArray("a;b,c;1.5\n") << "" << QStringList{"-d", "';'"}
+        << QVariantMap{{"A2", "a"}, {"B2", "b,c"}, {"C2", 1.5}};
     QTest::newRow("--delimiter=tab")
         << QByteArray("a\t\"b\"\n") << "" << QStringList{"--delimiter=tab"}
         << QVariantMap{{"A2", "a"}, {"B2", "\"b\""}};

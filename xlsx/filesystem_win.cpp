@@ -2,6 +2,8 @@
 
 #include "xlsx/devicewrite.h"
 
+#include "common/windowspath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -18,17 +20,9 @@ namespace xlsx {
 
 namespace {
 
-// The path as CreateFileW takes it past MAX_PATH characters: absolute, with
-// backslashes and the \\?\ prefix (\\?\UNC\ for a share).
+// The path as CreateFileW takes it, by the rule Qt's own opening follows.
 std::wstring longPath(const QString& path) {
-    QString native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    if (native.startsWith(QLatin1String("\\\\?\\")))
-        ;
-    else if (native.startsWith(QLatin1String("\\\\")))
-        native = QLatin1String("\\\\?\\UNC\\") + native.mid(2);
-    else
-        native = QLatin1String("\\\\?\\") + native;
-    return native.toStdWString();
+    return harvelo::windowsLongPath(path);
 }
 
 // A failure Windows gave as `error` (GetLastError()), with its kind and, for

@@ -1,0 +1,5 @@
+#include "wildcards.h"
+
+QStringList expandWildcards(const QStringList& arguments, QString*) {
+    return arguments;
+}
