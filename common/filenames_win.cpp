@@ -74,10 +74,11 @@ std::wstring windowsLongPath(const QString& path) {
         full.resize(length + 1);
         length = GetFullPathNameW(native.c_str(), DWORD(full.size()), full.data(), nullptr);
     }
-    std::wstring absolute = length > 0 && length < full.size()
-                                ? std::wstring(full.data(), length)
-                                : QDir::toNativeSeparators(QDir::cleanPath(
-                                      QFileInfo(path).absoluteFilePath())).toStdWString();
+    std::wstring absolute =
+        length > 0 && length < full.size()
+            ? std::wstring(full.data(), length)
+            : QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))
+                  .toStdWString();
     if (absolute.rfind(L"\\\\?\\", 0) == 0)
         return absolute;
     if (absolute.rfind(L"\\\\", 0) == 0)

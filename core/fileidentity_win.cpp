@@ -43,8 +43,7 @@ Identity identityOf(const QString& path) {
 // Names as Windows' file systems compare them: without regard to case.
 bool sameName(const QString& a, const QString& b) {
     return CompareStringOrdinal(reinterpret_cast<LPCWCH>(a.utf16()), a.size(),
-                                reinterpret_cast<LPCWCH>(b.utf16()), b.size(),
-                                TRUE) == CSTR_EQUAL;
+                                reinterpret_cast<LPCWCH>(b.utf16()), b.size(), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ field a cell. Each INPUT is written beside itself with .xlsx in place of
 .txt (notes.txt gives notes.xlsx); with -o, all INPUTs go into one workbook,
 a sheet each. An earlier workbook there is replaced only when the new one
 has been written completely. INPUT - reads standard input; it needs -o, as
-does an INPUT that is not a regular file (a named pipe, /dev/stdin). Nothing
+does an INPUT that is not a regular file (%1). Nothing
 is converted when an output would replace an input, another input&apos;s
 workbook, or anything but a regular file.
 
@@ -211,11 +211,11 @@ Options:
       --version         show the version and exit
 
 A file that looks as if it needs -d or --csv is converted as it stands, with
-one hint on standard error (cat data.txt | harvelo-convert - -o data.xlsx).
+one hint on standard error (%2).
 
 Exit status: 0 when every input was converted, 1 when any failed (the
-others are still converted, unless they share its workbook) or was stopped
-(SIGTERM), 2 for wrong usage.
+others are still converted, unless they share its workbook)%3,
+2 for wrong usage.
 </source>
         <translation>Cách dùng: harvelo-convert [OPTIONS] INPUT...
 
@@ -225,8 +225,7 @@ trị giữa hai dấu phẩy thành một ô. File Excel của mỗi INPUT đư
 cạnh nó, đổi .txt thành .xlsx (notes.txt cho ra notes.xlsx); với -o, mọi INPUT
 vào chung một file Excel, mỗi file một trang tính. File Excel cũ ở đó chỉ bị
 thay khi file mới đã ghi xong trọn vẹn. INPUT - đọc từ đầu vào chuẩn; khi đó
-cần -o, cũng như với một INPUT không phải file thường (named pipe,
-/dev/stdin). Không file nào được chuyển đổi nếu một file kết quả sẽ thay thế
+cần -o, cũng như với một INPUT không phải file thường (%1). Không file nào được chuyển đổi nếu một file kết quả sẽ thay thế
 một file đầu vào, file Excel của một file đầu vào khác, hay bất cứ thứ gì
 không phải file thường.
 
@@ -267,12 +266,31 @@ Tùy chọn:
       --version         hiện phiên bản rồi thoát
 
 File nào trông như cần -d hoặc --csv vẫn được chuyển đổi như hiện có, kèm một
-gợi ý trên đầu ra lỗi chuẩn (cat data.txt | harvelo-convert - -o data.xlsx).
+gợi ý trên đầu ra lỗi chuẩn (%2).
 
 Mã thoát: 0 khi mọi INPUT đều được chuyển đổi, 1 khi có file lỗi (các file
-khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó) hoặc bị dừng
-(SIGTERM), 2 khi dùng sai cách.
+khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó)%3,
+2 khi dùng sai cách.
 </translation>
+    </message>
+    <message>
+        <source>a named pipe, /dev/stdin</source>
+        <translation>named pipe,
+/dev/stdin</translation>
+    </message>
+    <message>
+        <source> or was stopped
+(SIGTERM)</source>
+        <translation> hoặc bị dừng
+(SIGTERM)</translation>
+    </message>
+    <message>
+        <source>a named pipe</source>
+        <translation>named pipe</translation>
+    </message>
+    <message>
+        <source>no file matches %1</source>
+        <translation>không có file nào khớp với %1</translation>
     </message>
 </context>
 <context>

@@ -45,6 +45,9 @@ Status windowsFailure(DWORD error) {
         case ERROR_NO_DATA:
         case ERROR_BROKEN_PIPE:
             return systemFailure(EPIPE);
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return Status::failure(FailureCode::OutputOpenElsewhere, qt_error_string(int(error)));
         default:
             break;
     }
@@ -137,9 +140,26 @@ public:
         rename->RootDirectory = nullptr;
         rename->FileNameLength = nameBytes;
         std::copy(target_.begin(), target_.end(), rename->FileName);
+        // Windows refuses to rename over a read-only file, which on other
+        // systems is up to the folder: the flag goes for the rename and comes
+        // back on the new file (below), or on the old one if the rename fails.
+        const DWORD attributes = GetFileAttributesW(target_.c_str());
+        const bool readOnly =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+        if (readOnly)
+            SetFileAttributesW(target_.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
         if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename, DWORD(buffer.size()))) {
             const DWORD error = GetLastError();
             markForDeletion(handle_, true);
+            if (readOnly)
+                SetFileAttributesW(target_.c_str(), attributes);
+            // The pending file was made in that folder, so a refusal is the
+            // target's: another program holds it open, even one that shares
+            // its deletion.
+            if ((error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
+                attributes != INVALID_FILE_ATTRIBUTES)
+                return Status::failure(FailureCode::OutputOpenElsewhere,
+                                       qt_error_string(int(error)));
             return windowsFailure(error);
         }
         file_->close();
