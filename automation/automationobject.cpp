@@ -3,7 +3,11 @@
 #include "membertext.h"
 #include "serverregistry.h"
 
+#include "common/messages.h"
+
 #include <QMutex>
+
+using harvelo::Messages;
 
 #include <algorithm>
 #include <cstring>
@@ -132,8 +136,13 @@ const ResolvedText& resolvedMemberText(const char* text, const void* typeKey, Di
 
 AutomationObject::AutomationObject(const QString& progId, const ServerOptions& options)
     : origin_(progId) {
-    object_ = ServerRegistry::create(progId, options, &creationError_);
-    lastError_ = creationError_;
+    QString why;
+    object_ = ServerRegistry::create(progId, options, &why);
+    // The first line is the person's; the rest (a code) only for those who debug.
+    creationError_ = why.section(QLatin1Char('\n'), 0, 0);
+    creationDetail_ = why.replace(QLatin1Char('\n'), QLatin1String("; "));
+    lastError_ = creationDetail_;
+    lastReason_ = creationError_;
     if (!object_)
         lastFailure_ = harvelo::FailureCode::ServerUnavailable;
 }
@@ -189,9 +198,14 @@ Reply AutomationObject::request(const char* member, const QVariant* const (&args
         lastReason_ = reason.isEmpty() ? why : reason;
         return Reply::failure(lastError_, code, lastReason_);
     };
-    if (!object_)
-        return fail(QStringLiteral("the object holds nothing: %1").arg(creationError_),
-                    harvelo::FailureCode::ServerUnavailable, creationError_);
+    if (!object_) {
+        // Nothing was started: why is all a person needs.
+        lastFailure_ = harvelo::FailureCode::ServerUnavailable;
+        lastReason_ = creationError_;
+        lastError_ = QStringLiteral("\"%1\": %2")
+                         .arg(QString::fromLatin1(member ? member : ""), creationDetail_);
+        return Reply::failure(lastError_, lastFailure_, lastReason_);
+    }
     if (!member)
         member = "";
     // Objects that share their ids are resolved once per type; the others
@@ -211,7 +225,9 @@ Reply AutomationObject::request(const char* member, const QVariant* const (&args
     if (!text->valid)
         return fail(QStringLiteral("not a member text"));
     if (resolution->id == kUnknownMember)
-        return fail(QStringLiteral("no member \"%1\"").arg(resolution->name));
+        return fail(QStringLiteral("no member \"%1\"").arg(resolution->name),
+                    harvelo::FailureCode::NoSuchMember,
+                    Messages::tr("it has no member \"%1\"").arg(resolution->name));
 
     // Only the leading arguments that hold a value travel, and no more than
     // the member text lists.

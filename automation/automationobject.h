@@ -69,7 +69,8 @@ private:
     // The identifier a top-level handle was created from, for messages; a
     // sub-object always holds an object and never needs it.
     QString origin_;
-    QString creationError_;
+    QString creationError_;   // why nothing was started, for a person
+    QString creationDetail_;  // the same with what only those who debug need
     QString lastError_;
     harvelo::FailureCode lastFailure_ = harvelo::FailureCode::None;
     QString lastReason_;

@@ -28,7 +28,7 @@ inline harvelo::FailureCode failureOfHresult(HRESULT hr) {
         return harvelo::FailureCode::None;
     const unsigned code = bits & 0xffff;
     if (code <= kFailureCodeBase ||
-        code > kFailureCodeBase + unsigned(harvelo::FailureCode::Internal))
+        code > kFailureCodeBase + unsigned(harvelo::FailureCode::NoSuchMember))
         return harvelo::FailureCode::None;
     return harvelo::FailureCode(code - kFailureCodeBase);
 }

@@ -15,7 +15,9 @@ struct ServerOptions {
     QString workingFolder;
 };
 
-// Creates a server's top-level object, or returns null and says why.
+// Creates a server's top-level object, or returns null and says why: a
+// sentence for a person, in their language, and after a line break, where
+// there is one, what only those who debug need (an HRESULT).
 using ServerFactory = std::function<DispatchPtr(const ServerOptions& options, QString* error)>;
 
 // The servers this process can start, by programmatic identifier (letter case

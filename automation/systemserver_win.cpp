@@ -3,6 +3,8 @@
 #include "comfailure_win.h"
 #include "variant_win.h"
 
+#include "common/messages.h"
+
 #include <QHash>
 
 #include <windows.h>
@@ -11,6 +13,8 @@
 #include <oleauto.h>
 
 namespace automation {
+
+using harvelo::Messages;
 
 namespace {
 
@@ -23,20 +27,20 @@ QString hresultText(HRESULT hr) {
 QString hresultMeaning(HRESULT hr) {
     switch (hr) {
         case DISP_E_MEMBERNOTFOUND:
-            return QStringLiteral("it has no such member");
+            return Messages::tr("it has no such member");
         case DISP_E_UNKNOWNNAME:
-            return QStringLiteral("it knows no member of that name");
+            return Messages::tr("it knows no member of that name");
         case DISP_E_TYPEMISMATCH:
-            return QStringLiteral("an argument has a type it does not take");
+            return Messages::tr("an argument has a type it does not take");
         case DISP_E_BADPARAMCOUNT:
-            return QStringLiteral("it takes another number of arguments");
+            return Messages::tr("it takes another number of arguments");
         case DISP_E_PARAMNOTFOUND:
-            return QStringLiteral("a required argument is missing");
+            return Messages::tr("a required argument is missing");
         case DISP_E_OVERFLOW:
-            return QStringLiteral("an argument is out of range");
+            return Messages::tr("an argument is out of range");
         case CO_E_CLASSSTRING:
         case REGDB_E_CLASSNOTREG:
-            return QStringLiteral("no program is registered under it");
+            return Messages::tr("no program is registered under it");
         default:
             break;
     }
@@ -48,7 +52,7 @@ QString hresultMeaning(HRESULT hr) {
     LocalFree(buffer);
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
-    return text.isEmpty() ? QStringLiteral("it failed") : text;
+    return text.isEmpty() ? Messages::tr("it failed") : text;
 }
 
 // "what it means (HRESULT 0x…)".
@@ -68,7 +72,8 @@ public:
         // A thread already in the multithreaded apartment can still use the
         // servers (COM marshals the calls); it is just not ours to leave.
         if (hr < 0 && hr != RPC_E_CHANGED_MODE) {
-            *error = QStringLiteral("COM could not be initialised: %1").arg(hresultWords(hr));
+            *error = Messages::tr("COM could not be initialised: %1").arg(hresultMeaning(hr)) +
+                     QLatin1Char('\n') + hresultText(hr);
             return nullptr;
         }
         auto apartment = std::make_shared<Apartment>(hr >= 0);
@@ -187,7 +192,10 @@ Reply ComObject::refusal(HRESULT hr, EXCEPINFO& exception, UINT badArgument, int
         if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTFOUND) &&
             int(badArgument) < argumentCount)
             why = QStringLiteral("argument %1: %2").arg(argumentCount - int(badArgument)).arg(why);
-        return Reply::failure(why, harvelo::FailureCode::Internal, hresultMeaning(hr));
+        const bool unknown = hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME;
+        return Reply::failure(
+            why, unknown ? harvelo::FailureCode::NoSuchMember : harvelo::FailureCode::Internal,
+            hresultMeaning(hr));
     }
     if (exception.pfnDeferredFillIn)
         exception.pfnDeferredFillIn(&exception);
@@ -196,7 +204,7 @@ Reply ComObject::refusal(HRESULT hr, EXCEPINFO& exception, UINT badArgument, int
     takeBstr(exception.bstrHelpFile);
     const HRESULT code = exception.scode ? exception.scode : HRESULT(exception.wCode);
     const QString reason =
-        description.isEmpty() ? QStringLiteral("it reported an error") : description;
+        description.isEmpty() ? Messages::tr("it reported an error") : description;
     QString where = source.isEmpty() ? QString() : source + QStringLiteral(", ");
     where += hresultText(code ? code : hr);
     // A server of ours names its kind of failure; another's is its refusal.
@@ -258,15 +266,16 @@ DispatchPtr SystemServers::create(const QString& progId, QString* error) {
     CLSID classId;
     HRESULT hr = CLSIDFromProgID(oleText(progId), &classId);
     if (hr < 0)
-        return fail(QStringLiteral("no automation server is registered under \"%1\": %2")
-                        .arg(progId, hresultWords(hr)));
+        return fail(Messages::tr("no program is registered as \"%1\"").arg(progId) +
+                    QLatin1Char('\n') + hresultText(hr));
     IDispatch* object = nullptr;
     // In-process servers (as Wine's own) or local ones (as Excel).
     hr = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                           IID_IDispatch, reinterpret_cast<void**>(&object));
     if (hr < 0 || !object)
-        return fail(QStringLiteral("the automation server \"%1\" could not be started: %2")
-                        .arg(progId, hresultWords(hr)));
+        return fail(
+            Messages::tr("\"%1\" could not be started: %2").arg(progId, hresultMeaning(hr)) +
+            QLatin1Char('\n') + hresultText(hr));
     if (error)
         error->clear();
     return std::make_shared<ComObject>(std::move(apartment), object, progId);

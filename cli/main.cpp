@@ -32,9 +32,13 @@ QString cellCount(qint64 count) {
 
 // The error's line as the command prints it: a file too long for one sheet
 // is converted by --split.
-QString errorText(const harvelo::Error& error) {
+// What the details of an internal failure are is said where they are:
+// by -v, or after this line when -v was given.
+QString errorText(const harvelo::Error& error, bool verbose) {
     if (error.kind == harvelo::ErrorKind::TooManyLines)
         return error.withLine() + Command::tr("; --split puts the lines past it on further sheets");
+    if (error.kind == harvelo::ErrorKind::SpreadsheetFailed && !verbose && !error.detail.isEmpty())
+        return error.withLine() + Command::tr(" (-v shows the details)");
     return error.withLine();
 }
 
@@ -71,8 +75,8 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
     const QString name = displayName(
         result.sourcePath.isEmpty() || job.inputs.size() == 1 ? job.name() : result.sourcePath);
     if (!result.ok()) {
-        printLine(stderr,
-                  QStringLiteral("harvelo-convert: %1: %2").arg(name, errorText(result.error)));
+        printLine(stderr, QStringLiteral("harvelo-convert: %1: %2")
+                              .arg(name, errorText(result.error, cmd.verbose)));
         // How it came about (the request and the engine's words) is for those who ask.
         if (cmd.verbose && !result.error.detail.isEmpty())
             printLine(

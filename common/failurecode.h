@@ -21,6 +21,7 @@ enum class FailureCode : quint8 {
     ServerUnavailable,     // the automation server could not be started (not installed)
     ServerRefused,         // the automation server refused a request, with its own words
     Internal,              // a request the server should not get, or a fault of ours
+    NoSuchMember,          // the server knows no member of that name: another kind of program
 };
 
 }  // namespace harvelo

@@ -35,12 +35,23 @@ class SpreadsheetRun {
 public:
     SpreadsheetRun(const QString& progId, const automation::ServerOptions& options,
                    const QString& outputPath)
-        : app_(new AutomationObject(progId, options)), outputPath_(outputPath) {}
+        : app_(new AutomationObject(progId, options)), progId_(progId), outputPath_(outputPath) {}
     ~SpreadsheetRun() { finish(); }
 
     Error open() {
-        if (!app_->dynamicCall("SetVisible(bool)", false).isValid())
+        if (!app_->dynamicCall("SetVisible(bool)", false).isValid()) {
+            // A program that started but knows not even this is another kind
+            // of program registered under the name given (--server).
+            if (app_->lastFailure() == FailureCode::NoSuchMember) {
+                error_ = Error(ErrorKind::SpreadsheetMissing,
+                               Messages::tr("\"%1\" is not a spreadsheet program (%2); nothing "
+                                            "was written")
+                                   .arg(progId_, app_->lastReason()));
+                error_.detail = app_->lastError();
+                return error_;
+            }
             return fail(*app_);
+        }
         AutomationObject* books = app_->querySubObject("Workbooks");
         if (!books)
             return fail(*app_);
@@ -136,6 +147,7 @@ private:
     }
 
     std::unique_ptr<AutomationObject> app_;
+    QString progId_;
     QString outputPath_;
     AutomationObject* workbook_ = nullptr;
     AutomationObject* sheets_ = nullptr;

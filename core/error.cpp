@@ -38,6 +38,7 @@ ErrorKind errorKindOf(FailureCode code) {
         case FailureCode::ServerRefused:
             return ErrorKind::SpreadsheetRefused;
         case FailureCode::Internal:
+        case FailureCode::NoSuchMember:
             break;
     }
     return ErrorKind::SpreadsheetFailed;
@@ -109,9 +110,9 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
                           .arg(reason);
             break;
         case ErrorKind::SpreadsheetFailed:
-            message = Messages::tr(
-                "an internal error stopped the conversion and nothing was "
-                "written (harvelo-convert -v shows the details)");
+            // Where the details are to be had is the front end's to say.
+            message =
+                Messages::tr("an internal error stopped the conversion and nothing was written");
             break;
         default:
             // A fault of the source's text (too long for a cell, no text):

@@ -123,7 +123,7 @@ void TestComClient::refusalsAreClearErrors_data() {
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("words");
     QTest::newRow("unknown member")
-        << QByteArray("Shuffle(QVariant)") << QVariant(1) << int(harvelo::FailureCode::Internal)
+        << QByteArray("Shuffle(QVariant)") << QVariant(1) << int(harvelo::FailureCode::NoSuchMember)
         << "no member \"Shuffle\"";
     QTest::newRow("key added twice")
         << QByteArray("Add(QVariant,QVariant)") << QVariant(QStringLiteral("a"))

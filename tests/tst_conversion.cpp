@@ -40,6 +40,7 @@ private slots:
     void stopsAtARefusedRequest_data();
     void stopsAtARefusedRequest();
     void refusesToOverwriteTheSource();
+    void namesAProgramThatIsNoSpreadsheet();
 
     void writesTheCells_data();
     void writesTheCells();
@@ -181,6 +182,31 @@ void TestConversion::stopsAtARefusedRequest() {
     QCOMPARE(log->lines.last(), QStringLiteral("Application call Quit()"));
     QCOMPARE(log->lines.contains("ActiveWorkBook call Close(false)"), closes);
     QCOMPARE(log->liveObjects, 0);
+}
+
+// A program registered under the name asked for that knows none of a
+// spreadsheet's members (as Scripting.Dictionary through --server).
+void TestConversion::namesAProgramThatIsNoSpreadsheet() {
+    class KnowsNothing : public automation::Dispatch {
+    public:
+        QString typeName() const override { return QStringLiteral("Dictionary"); }
+        automation::MemberId memberId(QStringView) override { return automation::kUnknownMember; }
+        automation::Reply invoke(automation::MemberId, const automation::Request&) override {
+            return automation::Reply::failure(QStringLiteral("never asked"));
+        }
+    };
+    automation::ServerRegistry::add(spreadsheetProgId(),
+                                    [](const automation::ServerOptions&, QString*) {
+                                        return std::make_shared<KnowsNothing>();
+                                    });
+    const QString source = writeFixture(dir_.filePath("other.txt"), "a,b\n");
+    const ConversionResult result = convertFile(source);
+    QCOMPARE(result.error.kind, ErrorKind::SpreadsheetMissing);
+    QCOMPARE(result.error.message,
+             QStringLiteral("\"Excel.Application\" is not a spreadsheet program (it has no member "
+                            "\"Visible\"); nothing was written"));
+    QVERIFY2(result.error.detail.contains("SetVisible(bool)"), qPrintable(result.error.detail));
+    QVERIFY(!QFileInfo::exists(dir_.filePath("other.xlsx")));
 }
 
 void TestConversion::refusesToOverwriteTheSource() {

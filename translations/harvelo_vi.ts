@@ -292,6 +292,10 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>no file matches %1</source>
         <translation>không có file nào khớp với %1</translation>
     </message>
+    <message>
+        <source> (-v shows the details)</source>
+        <translation> (-v cho xem chi tiết)</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -409,10 +413,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>cannot write %1: %2</source>
         <translation>không ghi được %1: %2</translation>
-    </message>
-    <message>
-        <source>an internal error stopped the conversion and nothing was written (harvelo-convert -v shows the details)</source>
-        <translation>lỗi nội bộ đã dừng việc chuyển đổi, không có gì được ghi (harvelo-convert -v cho xem chi tiết)</translation>
     </message>
     <message>
         <source>the line contains a NUL character, which a worksheet cell cannot hold</source>
@@ -637,6 +637,66 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>system error %1</source>
         <translation>lỗi hệ thống %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a spreadsheet program (%2); nothing was written</source>
+        <translation>&quot;%1&quot; không phải chương trình bảng tính (%2); không có gì được ghi</translation>
+    </message>
+    <message>
+        <source>an internal error stopped the conversion and nothing was written</source>
+        <translation>lỗi nội bộ đã dừng việc chuyển đổi, không có gì được ghi</translation>
+    </message>
+    <message>
+        <source>it has no member &quot;%1&quot;</source>
+        <translation>nó không có thành phần &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>it has no such member</source>
+        <translation>nó không có thành phần như vậy</translation>
+    </message>
+    <message>
+        <source>it knows no member of that name</source>
+        <translation>nó không biết thành phần nào có tên đó</translation>
+    </message>
+    <message>
+        <source>an argument has a type it does not take</source>
+        <translation>một đối số có kiểu mà nó không nhận</translation>
+    </message>
+    <message>
+        <source>it takes another number of arguments</source>
+        <translation>nó nhận số đối số khác</translation>
+    </message>
+    <message>
+        <source>a required argument is missing</source>
+        <translation>thiếu một đối số bắt buộc</translation>
+    </message>
+    <message>
+        <source>an argument is out of range</source>
+        <translation>một đối số nằm ngoài phạm vi</translation>
+    </message>
+    <message>
+        <source>no program is registered under it</source>
+        <translation>không có chương trình nào được đăng ký dưới tên đó</translation>
+    </message>
+    <message>
+        <source>it failed</source>
+        <translation>nó đã thất bại</translation>
+    </message>
+    <message>
+        <source>COM could not be initialised: %1</source>
+        <translation>không khởi tạo được COM: %1</translation>
+    </message>
+    <message>
+        <source>it reported an error</source>
+        <translation>nó báo lỗi</translation>
+    </message>
+    <message>
+        <source>no program is registered as &quot;%1&quot;</source>
+        <translation>không có chương trình nào được đăng ký là &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be started: %2</source>
+        <translation>không khởi động được &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
