@@ -1,5 +1,43 @@
 #pragma once
 
+// How a workbook is written, from rows to a finished .xlsx.
+//
+// Threads. The caller's thread settles each row (cells in column order) and
+// hands it to a BackgroundRowSink: rows travel in batches of 256, at most 8
+// batches wait, one lock per batch. The sink's own thread (the sheet thread)
+// turns rows into sheet XML (sheetxml.h), gathering the used range and the
+// column widths on the way, and cuts the XML into pieces of 1 MiB. The
+// pieces go to a ParallelDeflater (deflate.h), whose workers (one per core)
+// each take the next piece, prime ISA-L with the 32 KiB of text before it
+// (so a piece packs as if the text were not cut there) and end it on a byte
+// boundary with a sync flush; the packed pieces are written in their order,
+// by whichever thread finished the earliest one, into the sheet's working
+// file. At most 2 × workers + 1 pieces exist at a time.
+//
+// Working files. Each sheet's packed rows wait in a nameless file
+// (scratchfile.h: O_TMPFILE on Linux, delete-on-close on Windows) beside the
+// workbook to be, so a full disk is the workbook's own disk and a killed
+// process leaves nothing. A finished sheet keeps only that file and what its
+// head needs (PackedSheet); its threads and buffers are gone.
+//
+// The save. Only now are the sheets' heads known (the used range, the column
+// widths): each head is deflated on its own and put in front of the packed
+// rows, the tail primed with the rows' last 32 KiB ends the stream, and the
+// CRC is combined from the three parts (crc32Combine), so the rows are
+// copied, never deflated again. minizip (zipwriter.h) writes the container
+// into a pending file beside the target (filesystem.h: nameless, unbuffered),
+// which is synced and then renamed over the target.
+//
+// Memory. Flat whatever the number of rows: at most 8 batches of rows,
+// 2 × workers + 1 pieces (1 MiB of XML each, with its packed form and its
+// 32 KiB primer) and a 1 MiB buffer to copy the packed rows at the save.
+//
+// Failures. Every write is checked where it happens and carries the
+// system's error number (devicewrite.h). A failure on the sheet thread or in
+// a worker is kept and returned by the next writeRow() (so it surfaces some
+// rows later), by addSheet() and by save(); a sheet that failed is never
+// packed, and a save that fails leaves the target as it was.
+
 #include "common/standardoutput.h"
 #include "xlsx/deflate.h"
 #include "xlsx/row.h"
