@@ -1,4 +1,5 @@
 #include "applicationfont.h"
+#include "displayscaling.h"
 #include "mainwindow.h"
 
 #include "core/conversion.h"
@@ -34,6 +35,7 @@ int convertWithoutWindow(const QString& source) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    enableDisplayScaling();
     QApplication app(argc, argv);
     harvelo::installTranslations();
     // Together they name where the settings live (the folder of the last chosen file).

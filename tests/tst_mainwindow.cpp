@@ -1,3 +1,5 @@
+#include "app/applicationfont.h"
+#include "app/displayscaling.h"
 #include "app/mainwindow.h"
 
 #include "buttonlook.h"
@@ -11,11 +13,15 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -65,6 +71,62 @@ QString widgetText(QWidget* widget) {
     return QString();
 }
 
+// The argument that makes this program the child of scaledLayout().
+const char kDescribeScaledWindow[] = "--describe-scaled-window";
+
+// Where a widget draws its text: a label inside its frame, a button inside
+// its bevel.
+QRect textArea(QWidget* widget) {
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    }
+    return widget->contentsRect();
+}
+
+// The room a text takes in logical pixels, as laid out at 96 DPI and as
+// drawn at the device's pixel size (hinting rounds the two differently).
+QSizeF textRoom(const QString& text, const QFont& font, qreal scale) {
+    const QFontMetricsF logical(font);
+    QFont deviceFont(font);
+    deviceFont.setPointSizeF(font.pointSizeF() * scale);
+    const QFontMetricsF device(deviceFont);
+    return QSizeF(qMax(logical.horizontalAdvance(text), device.horizontalAdvance(text) / scale),
+                  qMax(logical.height(), device.height() / scale));
+}
+
+// The window as the program starts it (its scaling, its font), described for
+// scaledLayout(): the scale, the window's logical size, and a line per
+// widget with its geometry, the room for its text and the room its text takes.
+int describeScaledWindow(int argc, char* argv[]) {
+    enableDisplayScaling();
+    QApplication app(argc, argv);
+    useFormFont();
+    MainWindow window;
+    window.findChild<QTimer*>()->stop();
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 2;
+    QTextStream out(stdout);
+    out << "scale " << window.devicePixelRatioF() << '\n';
+    out << "window " << window.width() << ' ' << window.height() << '\n';
+    for (QObject* child : window.centralWidget()->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr)
+            continue;
+        const QRect g = widget->geometry();
+        const QRect area = textArea(widget);
+        const QSizeF room =
+            textRoom(widgetText(widget), widget->font(), window.devicePixelRatioF());
+        out << "widget " << widget->objectName() << ' ' << g.x() << ' ' << g.y() << ' ' << g.width()
+            << ' ' << g.height() << ' ' << area.width() << ' ' << area.height() << ' '
+            << room.width() << ' ' << room.height() << '\n';
+    }
+    return 0;
+}
+
 }  // namespace
 
 class TestMainWindow : public QObject {
@@ -84,6 +146,8 @@ private slots:
     void focus_data();
     void focus();
     void footerFits();
+    void scaledLayout_data();
+    void scaledLayout();
 
     void slotsInOrder();
     void clockTicks();
@@ -320,6 +384,66 @@ void TestMainWindow::footerFits() {
         metrics.horizontalAdvance(footer->text()) <= footer->contentsRect().width(),
         qPrintable(QStringLiteral("%1 px wide").arg(metrics.horizontalAdvance(footer->text()))));
     QVERIFY(metrics.height() <= footer->contentsRect().height());
+}
+
+void TestMainWindow::scaledLayout_data() {
+    QTest::addColumn<double>("scale");
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
+        QTest::addRow("%d %%", qRound(scale * 100)) << scale;
+}
+
+// The scale must be chosen before the QApplication exists, so each runs in a
+// child: this program, set up as the window's main() sets it up, at the
+// logical DPI of a display at that scale (what Windows' 125 % or Xft.dpi
+// gives; QT_FONT_DPI here). Fonts alone grow with the DPI; the texts stay
+// whole only if the geometry grows with them.
+void TestMainWindow::scaledLayout() {
+    QFETCH(double, scale);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_FONT_DPI"), QString::number(qRound(96 * scale)));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDescribeScaledWindow)});
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished();
+        QFAIL("the child did not describe the window within 30 s");
+    }
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAllStandardError().constData());
+
+    QMap<QString, QRect> placed;
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+    for (const QString& line : lines) {
+        const QStringList f = line.split(' ');
+        if (f.value(0) == QLatin1String("scale")) {
+            QVERIFY2(qAbs(f.value(1).toDouble() - scale) < 0.001, qPrintable(line));
+        } else if (f.value(0) == QLatin1String("window")) {
+            QCOMPARE(QSize(f.value(1).toInt(), f.value(2).toInt()), QSize(839, 173));
+        } else if (f.value(0) == QLatin1String("widget")) {
+            const QString& name = f.value(1);
+            const QRect geometry(f.value(2).toInt(), f.value(3).toInt(), f.value(4).toInt(),
+                                 f.value(5).toInt());
+            const QSizeF area(f.value(6).toDouble(), f.value(7).toDouble());
+            const QSizeF room(f.value(8).toDouble(), f.value(9).toDouble());
+            QVERIFY2(room.width() <= area.width() && room.height() <= area.height(),
+                     qPrintable(QStringLiteral("%1's text takes %2 × %3 of %4 × %5")
+                                    .arg(name)
+                                    .arg(room.width())
+                                    .arg(room.height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+            QVERIFY2(QRect(0, 0, 839, 173).contains(geometry), qPrintable(name));
+            for (auto other = placed.cbegin(); other != placed.cend(); ++other) {
+                QVERIFY2(!other.value().intersects(geometry),
+                         qPrintable(QStringLiteral("%1 overlaps %2").arg(name, other.key())));
+            }
+            placed.insert(name, geometry);
+        }
+    }
+    QCOMPARE(placed.size(), 9);
 }
 
 void TestMainWindow::slotsInOrder() {
@@ -595,5 +719,9 @@ void TestMainWindow::rememberedFolder() {
              expected.isEmpty() ? QDir::current().absolutePath() : root.filePath(expected));
 }
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char* argv[]) {
+    if (argc == 2 && qstrcmp(argv[1], kDescribeScaledWindow) == 0)
+        return describeScaledWindow(argc, argv);
+    QTEST_MAIN_IMPL(TestMainWindow)
+}
 #include "tst_mainwindow.moc"
