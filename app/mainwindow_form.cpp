@@ -25,7 +25,9 @@ QFont makeFont(int pointSize, int weight, const QString& family = QString()) {
 // A widget of the form: its object name (which the window's slots are wired
 // by), place, font and style sheet. A button's style (its colours) holds
 // while it is enabled; a disabled one keeps the style's greyed-out text, so
-// that it looks disabled.
+// that it looks disabled. A label's style names the label: a bare
+// declaration would also colour its tooltip, which Qt draws as a label styled
+// by the widget it belongs to.
 template <typename Widget>
 Widget* addWidget(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
                   const char* style) {
@@ -37,7 +39,8 @@ Widget* addWidget(QWidget* parent, const char* name, const QRect& geometry, cons
         widget->setStyleSheet(
             QStringLiteral("QPushButton:enabled { %1 }").arg(QLatin1String(style)));
     } else if (!std::is_same<Widget, QPushButton>::value) {
-        widget->setStyleSheet(QString::fromLatin1(style));
+        widget->setStyleSheet(
+            QStringLiteral("QLabel#%1 { %2 }").arg(QLatin1String(name), QLatin1String(style)));
     }
     return widget;
 }

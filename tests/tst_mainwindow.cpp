@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -24,7 +25,10 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -127,6 +131,48 @@ int describeScaledWindow(int argc, char* argv[]) {
     return 0;
 }
 
+// WCAG 2's relative luminance of an sRGB colour.
+double luminance(QRgb rgb) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+}
+
+// WCAG 2's contrast ratio, from 1 (none) to 21 (black on white).
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The text and background colours of a picture of a text: the background is
+// the commonest colour, the text the one that stands out most from it (the
+// cores of its strokes; their edges are blends of the two).
+QPair<QRgb, QRgb> textAndBackground(const QImage& picture) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y) | 0xff000000u];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    QRgb text = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (contrast(it.key(), background) > contrast(text, background))
+            text = it.key();
+    return {text, background};
+}
+
+QWidget* shownTooltip() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
 }  // namespace
 
 class TestMainWindow : public QObject {
@@ -148,6 +194,8 @@ private slots:
     void footerFits();
     void scaledLayout_data();
     void scaledLayout();
+    void tooltipReadable_data();
+    void tooltipReadable();
 
     void slotsInOrder();
     void clockTicks();
@@ -228,27 +276,33 @@ void TestMainWindow::widgets_data() {
     QTest::addColumn<QString>("styleSheet");
     QTest::addColumn<QString>("text");
 
-    const QString green = "color: rgb(0, 85, 0);";
-    const QString orange = "color: rgb(255, 170, 0);";
+    // A label's colours reach the label only, not its tooltip.
+    const auto onlyLabel = [](const char* name, const char* colour) {
+        return QStringLiteral("QLabel#%1 { %2 }").arg(QLatin1String(name), QLatin1String(colour));
+    };
+    const char* green = "color: rgb(0, 85, 0);";
+    const char* orange = "color: rgb(255, 170, 0);";
     // A button's colours hold while it is enabled; disabled, it is greyed out.
     const auto whileEnabled = [](const char* colour) {
         return QStringLiteral("QPushButton:enabled { %1 }").arg(QLatin1String(colour));
     };
     // clang-format off
-    QTest::newRow("label_2") << "QLabel" << QRect(480, 130, 351, 31) << 14 << 75 << "" << green
+    QTest::newRow("label_2") << "QLabel" << QRect(480, 130, 351, 31) << 14 << 75 << ""
+                             << onlyLabel("label_2", green)
                              << QString::fromUtf8("Harvelo — .txt → .xlsx");
-    QTest::newRow("info") << "QLabel" << QRect(10, 10, 571, 31) << 18 << 75 << "" << green
+    QTest::newRow("info") << "QLabel" << QRect(10, 10, 571, 31) << 18 << 75 << ""
+                          << onlyLabel("info", green)
                           << QString::fromUtf8("Chuyển đổi Text sang Excel  ---  V1.5");
     QTest::newRow("exits") << "QPushButton" << QRect(780, 10, 51, 41) << 14 << 75 << ""
                            << whileEnabled("color: rgb(255, 0, 0);") << "X";
     QTest::newRow("pull_dn") << "QPushButton" << QRect(720, 10, 51, 41) << 14 << 75 << "" << ""
                              << "-";
     QTest::newRow("KQ") << "QLabel" << QRect(590, 10, 111, 91) << 48 << 75 << ""
-                        << "color: rgb(0, 170, 0);\n" << "OK";
-    QTest::newRow("info_2") << "QLabel" << QRect(10, 120, 361, 31) << 20 << 50 << "" << orange
-                            << QString::fromUtf8("Chưa Load File");
-    QTest::newRow("time") << "QLabel" << QRect(720, 70, 111, 31) << 20 << 50 << "" << orange
-                          << kPlaceholderTime;
+                        << onlyLabel("KQ", "color: rgb(0, 170, 0);\n") << "OK";
+    QTest::newRow("info_2") << "QLabel" << QRect(10, 120, 361, 31) << 20 << 50 << ""
+                            << onlyLabel("info_2", orange) << QString::fromUtf8("Chưa Load File");
+    QTest::newRow("time") << "QLabel" << QRect(720, 70, 111, 31) << 20 << 50 << ""
+                          << onlyLabel("time", orange) << kPlaceholderTime;
     QTest::newRow("open_file") << "QPushButton" << QRect(10, 60, 211, 51) << 18 << 75
                                << "Consolas" << whileEnabled("color: rgb(255, 85, 0);")
                                << "Open File text";
@@ -444,6 +498,47 @@ void TestMainWindow::scaledLayout() {
         }
     }
     QCOMPARE(placed.size(), 9);
+}
+
+void TestMainWindow::tooltipReadable_data() {
+    QTest::addColumn<QString>("widget");  // whose tooltip is shown
+    QTest::newRow("status line, after a conversion") << "info_2";
+    QTest::newRow("Convert, before a file is chosen") << "Convert";
+}
+
+// The tooltip as a person sees it, from its pixels: its text stands out from
+// its background by at least WCAG's 4.5 : 1, in the system's tooltip colours.
+void TestMainWindow::tooltipReadable() {
+    QFETCH(QString, widget);
+    QTemporaryDir dir;
+    const QString source = writeFixture(dir.filePath("a.txt"), "a,b\n");
+    Window w;
+    w.window.setFileChooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return source; });
+    if (widget == QLatin1String("info_2")) {
+        // Without a spreadsheet server here, the conversion fails and the
+        // tooltip says why.
+        w.clickOpen();
+        w.click(QStringLiteral("Convert"));
+        QTRY_VERIFY(!w.window.isConverting() && !w.status()->toolTip().isEmpty());
+    }
+    QWidget* target = w.widget(widget);
+    const QPoint centre = target->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, centre, target->mapToGlobal(centre));
+    QCoreApplication::sendEvent(target, &hover);
+    QWidget* tip = nullptr;
+    QTRY_VERIFY((tip = shownTooltip()) != nullptr);
+    const QImage picture = tip->grab(tip->contentsRect()).toImage();
+    QToolTip::hideText();
+
+    const QPair<QRgb, QRgb> colours = textAndBackground(picture);
+    const QString seen = QStringLiteral("text %1 on %2")
+                             .arg(QColor(colours.first).name(), QColor(colours.second).name());
+    QVERIFY2(contrast(colours.first, colours.second) >= 4.5,
+             qPrintable(QStringLiteral("%1: %2 : 1")
+                            .arg(seen)
+                            .arg(contrast(colours.first, colours.second), 0, 'f', 2)));
+    QCOMPARE(QColor(colours.second), QToolTip::palette().color(QPalette::ToolTipBase));
 }
 
 void TestMainWindow::slotsInOrder() {
