@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "accessiblenames.h"
 #include "conversionrunner.h"
 #include "doubleclickfilter.h"
 #include "filedropfilter.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(QWidget* parent)
       chooseFile(openFileDialog),
       openFolder(QDesktopServices::openUrl) {
     ui->setupUi(this);
+    nameForAssistiveTechnology(*ui);
     runner = new ConversionRunner(this);
     connect(runner, &ConversionRunner::status, this, &MainWindow::showStatus);
     connect(runner, &ConversionRunner::finished, this, &MainWindow::conversionFinished);
@@ -114,7 +116,7 @@ void MainWindow::useSourceFile(const QString& path) {
     sourcePath = QDir::fromNativeSeparators(path);
     QSettings().setValue(lastFolderKey, QFileInfo(sourcePath).absolutePath());
     writtenWorkbook.clear();
-    ui->info_2->setText(harvelo::status::loaded());
+    showStatus(harvelo::status::loaded());
     ui->info_2->setToolTip(QString());
     ui->Convert->setEnabled(true);
     ui->Convert->setToolTip(QString());
@@ -164,6 +166,8 @@ void MainWindow::startConversion(QString source) {
 }
 
 void MainWindow::showStatus(const QString& text) {
+    // QLabel tells screen readers of the new name (the status line is named
+    // by its text: readoutaccessible.h), so each status is heard as it comes.
     ui->info_2->setText(text);
 }
 
@@ -196,7 +200,7 @@ void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
         writtenWorkbook = result.outputPath;
     if (!batchWritten.isEmpty() || !batchFailed.isEmpty()) {
         if (batchError != harvelo::ErrorKind::None)
-            ui->info_2->setText(harvelo::status::failed(batchError));
+            showStatus(harvelo::status::failed(batchError));
         ui->info_2->setToolTip(harvelo::tooltip::batchSummary(batchWritten, batchFailed));
         batchWritten.clear();
         batchFailed.clear();
@@ -207,7 +211,7 @@ void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
         ui->info_2->setToolTip(written);
         return;
     }
-    ui->info_2->setText(harvelo::status::failed(result.error.kind));
+    showStatus(harvelo::status::failed(result.error.kind));
     ui->info_2->setToolTip(failure);
 }
 

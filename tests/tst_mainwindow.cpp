@@ -3,8 +3,12 @@
 #include "app/mainwindow.h"
 
 #include "buttonlook.h"
+#include "screenreader.h"
 #include "testenvironment.h"
 #include "testfiles.h"
+#include "translations/translator.h"
+
+#include <QAccessible>
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -196,6 +201,9 @@ private slots:
     void scaledLayout();
     void tooltipReadable_data();
     void tooltipReadable();
+    void accessibleNames_data();
+    void accessibleNames();
+    void statusLineAnnounced();
 
     void slotsInOrder();
     void clockTicks();
@@ -539,6 +547,107 @@ void TestMainWindow::tooltipReadable() {
                             .arg(seen)
                             .arg(contrast(colours.first, colours.second), 0, 'f', 2)));
     QCOMPARE(QColor(colours.second), QToolTip::palette().color(QPalette::ToolTipBase));
+}
+
+void TestMainWindow::accessibleNames_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<int>("role");  // QAccessible::Role
+    QTest::addColumn<QString>("name");
+
+    using A = QAccessible;
+    // clang-format off
+    const QString vi = QStringLiteral("vi_VN");
+    for (const QString& language : {QStringLiteral("en"), vi}) {
+        const bool v = language == vi;
+        const auto row = [&](const char* widget) -> QTestData& {
+            return QTest::addRow("%s, %s", qPrintable(language), widget) << language << widget;
+        };
+        // Signs are named in words, in the user's language.
+        row("exits") << int(A::Button) << (v ? QString::fromUtf8("Đóng") : "Close");
+        row("pull_dn") << int(A::Button) << (v ? QString::fromUtf8("Thu nhỏ") : "Minimise");
+        row("KQ") << int(A::StaticText) << (v ? QString::fromUtf8("Huy hiệu") : "Badge");
+        row("time") << int(A::Clock) << (v ? QString::fromUtf8("Đồng hồ") : "Clock");
+        // A button's face is its name, in every language: what is seen is heard.
+        row("open_file") << int(A::Button) << "Open File text";
+        row("Convert") << int(A::Button) << QString::fromUtf8("Chuyển đổi");
+        // The status line is named by its status.
+        row("info_2") << int(A::StatusBar) << QString::fromUtf8("Chưa Load File");
+    }
+    // clang-format on
+}
+
+// What a screen reader hears, through Qt's accessibility interface (which
+// AT-SPI and UI Automation read): each widget's role, name and a description
+// in the user's language.
+void TestMainWindow::accessibleNames() {
+    QFETCH(QString, language);
+    QFETCH(QString, widget);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+
+    QTranslator* translator = harvelo::installTranslations(QLocale(language));
+    QCOMPARE(translator != nullptr, language != QLatin1String("en"));
+    Window w;
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    w.window.findChild<QTimer*>()->stop();
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.widget(widget));
+    QVERIFY(face != nullptr);
+    QCOMPARE(int(face->role()), role);
+    QCOMPARE(face->text(QAccessible::Name), name);
+    const QString description = face->text(QAccessible::Description);
+    QVERIFY2(!description.isEmpty() && description != name, qPrintable(description));
+    // The Vietnamese descriptions have its letters; the English ones none.
+    const bool vietnamese =
+        description.contains(QRegularExpression(QStringLiteral("[^\\x00-\\x7f]")));
+    QVERIFY2(vietnamese == (language != QLatin1String("en")), qPrintable(description));
+    // Nothing in the window goes unnamed.
+    for (QWidget* each : w.window.centralWidget()->findChildren<QWidget*>()) {
+        QAccessibleInterface* other = QAccessible::queryAccessibleInterface(each);
+        QVERIFY2(!other->text(QAccessible::Name).isEmpty() &&
+                     !other->text(QAccessible::Description).isEmpty(),
+                 qPrintable(each->objectName()));
+    }
+    if (role == QAccessible::Clock) {
+        QCOMPARE(face->text(QAccessible::Value), kPlaceholderTime);
+    }
+}
+
+// Every new status is told to assistive technology as it comes, and the
+// status line's tooltip (where the workbook went, why it failed) is part of
+// what it describes.
+void TestMainWindow::statusLineAnnounced() {
+    QTemporaryDir dir;
+    const QString source = writeFixture(dir.filePath("a.txt"), "a,b\n");
+    Window w;
+    w.window.setFileChooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return source; });
+
+    // What a screen reader is told of the status line, while one listens.
+    static QStringList told;
+    told.clear();
+    QVERIFY(setScreenReaderListening(true));
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        const auto type = event->type();
+        if ((type == QAccessible::NameChanged || type == QAccessible::ValueChanged) &&
+            event->object() != nullptr && event->object()->objectName() == QLatin1String("info_2"))
+            told << event->accessibleInterface()->text(QAccessible::Name);
+    });
+    const auto stopListening = qScopeGuard([] {
+        QAccessible::installUpdateHandler(nullptr);
+        setScreenReaderListening(false);
+    });
+    w.clickOpen();
+    w.click(QStringLiteral("Convert"));
+    QTRY_VERIFY(!w.window.isConverting() && !w.status()->toolTip().isEmpty());
+
+    QVERIFY2(told.contains(QString::fromUtf8("Đã Load xong file")), qPrintable(told.join('|')));
+    QCOMPARE(told.last(), w.status()->text());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.status());
+    QVERIFY2(face->text(QAccessible::Description).endsWith(w.status()->toolTip()),
+             qPrintable(face->text(QAccessible::Description)));
 }
 
 void TestMainWindow::slotsInOrder() {
