@@ -96,6 +96,11 @@ void MainWindowForm::setupUi(QMainWindow* window) {
                         "color: rgb(85, 170, 127);");
     Convert->setEnabled(false);
     Convert->setInputMethodHints(Qt::ImhNone);
+    // Return and Enter press the focused button, as Space does and as Windows
+    // users expect; outside a dialog a QPushButton takes them only when it
+    // is auto-default.
+    open_file->setAutoDefault(true);
+    Convert->setAutoDefault(true);
 
     window->setCentralWidget(centralwidget);
     retranslateUi(window);

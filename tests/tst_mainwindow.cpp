@@ -90,6 +90,8 @@ QRect textArea(QWidget* widget) {
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
+        if (button->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
         return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     }
     return widget->contentsRect();
@@ -384,8 +386,9 @@ void TestMainWindow::disabledLooksDisabled() {
 }
 
 void TestMainWindow::focus_data() {
-    // What the user does, in order: a button's name clicks it, "Tab" is the
-    // key, "end" waits for the conversion to end.
+    // What the user does, in order: a button's name clicks it, "Tab",
+    // "Return", "Enter" (the keypad's) and "Space" are keys, "end" waits for
+    // the conversion to end.
     QTest::addColumn<QStringList>("steps");
     // The widget with the keyboard focus afterwards; empty for none.
     QTest::addColumn<QString>("expected");
@@ -403,6 +406,16 @@ void TestMainWindow::focus_data() {
     QTest::newRow("conversion ended") << converted << "open_file";
     QTest::newRow("conversion ended, Tab") << converted + QStringList{"Tab"} << "open_file";
     QTest::newRow("minimised and back") << chosen + QStringList{"pull_dn", "Tab"} << "Convert";
+    // Keys press the focused button: a file chosen turns "Chuyển đổi" on, so
+    // Tab reaches it; a conversion started turns both buttons off.
+    QTest::newRow("shown, Return, Tab") << QStringList{"Return", "Tab"} << "Convert";
+    QTest::newRow("shown, Enter, Tab") << QStringList{"Enter", "Tab"} << "Convert";
+    QTest::newRow("shown, Space, Tab") << QStringList{"Space", "Tab"} << "Convert";
+    QTest::newRow("file chosen, Tab, Return") << chosen + QStringList{"Tab", "Return"} << "";
+    QTest::newRow("file chosen, Tab, Enter") << chosen + QStringList{"Tab", "Enter"} << "";
+    QTest::newRow("file chosen, Tab, Space") << chosen + QStringList{"Tab", "Space"} << "";
+    QTest::newRow("converted by Return, ended") << chosen + QStringList{"Tab", "Return", "end"}
+                                                << "open_file";
     // clang-format on
 }
 
@@ -417,9 +430,13 @@ void TestMainWindow::focus() {
         [&](QWidget*, const QString&, const QString&, const QString&) { return source; });
     w.window.activateWindow();  // as a window manager does for a new window
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    const QMap<QString, Qt::Key> keys{{"Tab", Qt::Key_Tab},
+                                      {"Return", Qt::Key_Return},
+                                      {"Enter", Qt::Key_Enter},
+                                      {"Space", Qt::Key_Space}};
     for (const QString& step : steps) {
-        if (step == QLatin1String("Tab")) {
-            QTest::keyClick(w.window.windowHandle(), Qt::Key_Tab);
+        if (keys.contains(step)) {
+            QTest::keyClick(w.window.windowHandle(), keys[step]);
         } else if (step == QLatin1String("end")) {
             QTRY_VERIFY(!w.window.isConverting() && w.widget("open_file")->isEnabled());
         } else if (step == QLatin1String("pull_dn")) {
