@@ -1,5 +1,7 @@
 #include "mainwindow_form.h"
 
+#include "wholepixelbox.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
@@ -83,6 +85,7 @@ void MainWindowForm::setupUi(QMainWindow* window) {
     KQ = addLabel(centralwidget, "KQ", QRect(590, 10, 111, 91), makeFont(48, QFont::Bold),
                   "color: rgb(0, 170, 0);\n");
     KQ->setFrameShape(QFrame::Box);
+    drawBoxOnWholePixels(KQ);
     KQ->setAlignment(Qt::AlignCenter);
     info_2 = addLabel(centralwidget, "info_2", QRect(10, 120, 361, 31), large,
                       "color: rgb(255, 170, 0);");

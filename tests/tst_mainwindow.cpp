@@ -108,9 +108,34 @@ QSizeF textRoom(const QString& text, const QFont& font, qreal scale) {
                   qMax(logical.height(), device.height() / scale));
 }
 
+// The share (0 to 1) of each side of `frame`'s box (top, left, bottom, right)
+// that the window's picture shows, within a device pixel or two of its edge.
+QList<double> boxSidesShown(const QImage& window, QFrame* frame) {
+    const qreal s = window.devicePixelRatio();
+    const QRgb colour = frame->palette().color(frame->foregroundRole()).rgb();
+    const QRectF edge(QRectF(frame->geometry()).topLeft() * s, QSizeF(frame->size()) * s);
+    const auto shown = [&](bool horizontal, qreal at) {
+        const int from = int(horizontal ? edge.left() : edge.top()) + 2;
+        const int to = int(horizontal ? edge.right() : edge.bottom()) - 2;
+        int seen = 0;
+        for (int along = from; along < to; ++along) {
+            bool found = false;
+            for (int across = int(at) - 2; across <= int(at) + 2 && !found; ++across) {
+                const QPoint p = horizontal ? QPoint(along, across) : QPoint(across, along);
+                found = window.rect().contains(p) && window.pixel(p) == colour;
+            }
+            seen += found ? 1 : 0;
+        }
+        return double(seen) / (to - from);
+    };
+    return {shown(true, edge.top()), shown(false, edge.left()), shown(true, edge.bottom() - 1),
+            shown(false, edge.right() - 1)};
+}
+
 // The window as the program starts it (its scaling, its font), described for
-// scaledLayout(): the scale, the window's logical size, and a line per
-// widget with its geometry, the room for its text and the room its text takes.
+// scaledLayout(): the scale, the window's logical size, a line per widget
+// with its geometry, the room for its text and the room its text takes, and
+// how much of the badge's box shows.
 int describeScaledWindow(int argc, char* argv[]) {
     enableDisplayScaling();
     QApplication app(argc, argv);
@@ -135,6 +160,11 @@ int describeScaledWindow(int argc, char* argv[]) {
             << ' ' << g.height() << ' ' << area.width() << ' ' << area.height() << ' '
             << room.width() << ' ' << room.height() << '\n';
     }
+    const QImage picture = window.grab().toImage();
+    out << "box";
+    for (const double side : boxSidesShown(picture, window.findChild<QFrame*>("KQ")))
+        out << ' ' << side;
+    out << '\n';
     return 0;
 }
 
@@ -494,6 +524,7 @@ void TestMainWindow::scaledLayout() {
              child.readAllStandardError().constData());
 
     QMap<QString, QRect> placed;
+    bool boxSeen = false;
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
     for (const QString& line : lines) {
         const QStringList f = line.split(' ');
@@ -520,9 +551,15 @@ void TestMainWindow::scaledLayout() {
                          qPrintable(QStringLiteral("%1 overlaps %2").arg(name, other.key())));
             }
             placed.insert(name, geometry);
+        } else if (f.value(0) == QLatin1String("box")) {
+            // The badge's box whole: every side drawn along its length.
+            for (int side = 1; side <= 4; ++side)
+                QVERIFY2(f.value(side).toDouble() >= 0.95, qPrintable(line));
+            boxSeen = true;
         }
     }
     QCOMPARE(placed.size(), 9);
+    QVERIFY(boxSeen);
 }
 
 void TestMainWindow::tooltipReadable_data() {
