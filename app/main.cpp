@@ -28,7 +28,8 @@ int convertWithoutWindow(const QString& source) {
     QMessageBox::warning(nullptr, QStringLiteral("Harvelo"),
                          harvelo::status::failed(result.error.kind) + QStringLiteral("\n\n") +
                              Window::tr("%1 was not converted: %2")
-                                 .arg(QDir::toNativeSeparators(source), result.error.withLine()));
+                                 .arg(QDir::toNativeSeparators(source),
+                                      result.error.withLine(harvelo::FrontEnd::Window)));
     return 1;
 }
 

@@ -172,8 +172,9 @@ void MainWindow::showStatus(const QString& text) {
 }
 
 void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
-    const QString failure = QStringLiteral("%1: %2").arg(
-        QDir::toNativeSeparators(result.sourcePath), result.error.withLine());
+    const QString failure =
+        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(result.sourcePath),
+                                     result.error.withLine(harvelo::FrontEnd::Window));
     const QString written = harvelo::tooltip::written(QDir::toNativeSeparators(result.outputPath),
                                                       int(result.sheetNames.size()));
     if (inBatch) {

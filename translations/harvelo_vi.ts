@@ -624,6 +624,18 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>system error %1</source>
         <translation>lỗi hệ thống %1</translation>
     </message>
+    <message>
+        <source>cannot write %1: %2; move the text file to a folder that you may write to and convert it there</source>
+        <translation>không ghi được %1: %2; hãy chuyển file văn bản sang thư mục mà bạn có quyền ghi rồi chuyển đổi ở đó</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; the disk is full or the file would pass a size limit: make room and convert again</source>
+        <translation>không ghi được %1: %2; ổ đĩa đã đầy hoặc file vượt giới hạn kích thước: hãy dọn bớt chỗ rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>an internal error stopped the conversion and nothing was written</source>
+        <translation>lỗi nội bộ đã dừng việc chuyển đổi, không có gì được ghi</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>
