@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "accessiblenames.h"
+#include "batchsummary.h"
 #include "conversionrunner.h"
 #include "doubleclickfilter.h"
 #include "filedropfilter.h"
@@ -11,16 +12,22 @@
 
 #include "core/outputpath.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTime>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 
 static QTimer* clockTimer = nullptr;
@@ -61,6 +68,14 @@ MainWindow::MainWindow(QWidget* parent)
             &MainWindow::openWorkbookFolder);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     askForSourceFile();
+    // After several dropped files the tooltip may be cut to fit the screen;
+    // the status line's context menu copies the whole list.
+    copyBatchList = new QAction(Window::tr("Copy the full list"), ui->info_2);
+    copyBatchList->setVisible(false);
+    connect(copyBatchList, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(batchList); });
+    ui->info_2->addAction(copyBatchList);
+    ui->info_2->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     clockTimer = new QTimer(this);
     // The string form resolves to the most derived "update()": this clock, not QWidget's repaint.
@@ -118,6 +133,7 @@ void MainWindow::useSourceFile(const QString& path) {
     writtenWorkbook.clear();
     showStatus(harvelo::status::loaded());
     ui->info_2->setToolTip(QString());
+    copyBatchList->setVisible(false);
     ui->Convert->setEnabled(true);
     ui->Convert->setToolTip(QString());
 }
@@ -161,6 +177,7 @@ void MainWindow::startConversion(QString source) {
     ui->Convert->setToolTip(QString());
     ui->open_file->setEnabled(false);
     ui->info_2->setToolTip(QString());
+    copyBatchList->setVisible(false);
     writtenWorkbook.clear();
     runner->start(source, sourcePath);
 }
@@ -200,9 +217,14 @@ void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
     if (result.ok())
         writtenWorkbook = result.outputPath;
     if (!batchWritten.isEmpty() || !batchFailed.isEmpty()) {
+        // A failure needs doing something about, so the status line keeps
+        // the form's text for the first one; the tooltip starts with the count.
         if (batchError != harvelo::ErrorKind::None)
             showStatus(harvelo::status::failed(batchError));
-        ui->info_2->setToolTip(harvelo::tooltip::batchSummary(batchWritten, batchFailed));
+        ui->info_2->setToolTip(
+            harvelo::tooltip::batchSummary(batchWritten, batchFailed, tooltipLines()));
+        batchList = harvelo::tooltip::batchSummary(batchWritten, batchFailed);
+        copyBatchList->setVisible(true);
         batchWritten.clear();
         batchFailed.clear();
         return;
@@ -214,6 +236,15 @@ void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
     }
     showStatus(harvelo::status::failed(result.error.kind));
     ui->info_2->setToolTip(failure);
+}
+
+int MainWindow::tooltipLines() const {
+    // The screen's height in tooltip lines, less two for the tooltip's frame
+    // and margins.
+    const QScreen* screen = ui->info_2->screen();
+    const int height = screen != nullptr ? screen->availableGeometry().height() : 600;
+    // Measured at the DPI the tooltip is drawn at, the status line's screen's.
+    return qMax(3, height / QFontMetrics(QToolTip::font(), ui->info_2).lineSpacing() - 2);
 }
 
 void MainWindow::openWorkbookFolder() {

@@ -1,4 +1,5 @@
 #include "app/applicationfont.h"
+#include "app/batchsummary.h"
 #include "app/displayscaling.h"
 #include "app/mainwindow.h"
 
@@ -236,6 +237,8 @@ private slots:
     void accessibleNames_data();
     void accessibleNames();
     void statusLineAnnounced();
+    void batchSummary_data();
+    void batchSummary();
 
     void slotsInOrder();
     void clockTicks();
@@ -702,6 +705,51 @@ void TestMainWindow::statusLineAnnounced() {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.status());
     QVERIFY2(face->text(QAccessible::Description).endsWith(w.status()->toolTip()),
              qPrintable(face->text(QAccessible::Description)));
+}
+
+void TestMainWindow::batchSummary_data() {
+    QTest::addColumn<int>("written");  // workbooks w1, w2 …
+    QTest::addColumn<int>("failed");   // files f1, f2 …
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<QStringList>("expected");
+
+    const int any = INT_MAX;
+    // clang-format off
+    QTest::newRow("all written") << 2 << 0 << any
+        << QStringList{"2 of 2 converted", "Written:", "w1", "w2"};
+    QTest::newRow("failures first") << 2 << 1 << any
+        << QStringList{"2 of 3 converted", "Failed:", "f1", "Written:", "w1", "w2"};
+    QTest::newRow("all failed") << 0 << 2 << any
+        << QStringList{"0 of 2 converted", "Failed:", "f1", "f2"};
+    QTest::newRow("just fits") << 1 << 1 << 5
+        << QStringList{"1 of 2 converted", "Failed:", "f1", "Written:", "w1"};
+    QTest::newRow("one line too many") << 3 << 1 << 6
+        << QStringList{"3 of 4 converted", "Failed:", "f1", "Written:", "w1", "… and 2 more"};
+    // A heading whose files were all cut goes too.
+    QTest::newRow("cut after a heading") << 3 << 1 << 5
+        << QStringList{"3 of 4 converted", "Failed:", "f1", "… and 3 more"};
+    QTest::newRow("cut among the failures") << 2 << 4 << 4
+        << QStringList{"2 of 6 converted", "Failed:", "f1", "… and 5 more"};
+    // clang-format on
+}
+
+// What the status line's tooltip says after several dropped files, and that
+// it keeps to the lines the screen has room for.
+void TestMainWindow::batchSummary() {
+    QFETCH(int, written);
+    QFETCH(int, failed);
+    QFETCH(int, maxLines);
+    QFETCH(QStringList, expected);
+    QStringList writtenFiles, failedFiles;
+    for (int i = 1; i <= written; ++i)
+        writtenFiles << QStringLiteral("w%1").arg(i);
+    for (int i = 1; i <= failed; ++i)
+        failedFiles << QStringLiteral("f%1").arg(i);
+
+    const QStringList lines =
+        harvelo::tooltip::batchSummary(writtenFiles, failedFiles, maxLines).split('\n');
+    QCOMPARE(lines, expected);
+    QVERIFY(lines.size() <= maxLines);
 }
 
 void TestMainWindow::slotsInOrder() {

@@ -719,5 +719,17 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>The current time</source>
         <translation>Giờ hiện tại</translation>
     </message>
+    <message>
+        <source>%1 of %2 converted</source>
+        <translation>Đã chuyển đổi %1 trên %2 file</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… và %1 file nữa</translation>
+    </message>
+    <message>
+        <source>Copy the full list</source>
+        <translation>Chép toàn bộ danh sách</translation>
+    </message>
 </context>
 </TS>
