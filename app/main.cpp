@@ -1,4 +1,5 @@
 #include "applicationfont.h"
+#include "displayscaling.h"
 #include "mainwindow.h"
 
 #include "core/conversion.h"
@@ -27,13 +28,15 @@ int convertWithoutWindow(const QString& source) {
     QMessageBox::warning(nullptr, QStringLiteral("Harvelo"),
                          harvelo::status::failed(result.error.kind) + QStringLiteral("\n\n") +
                              Window::tr("%1 was not converted: %2")
-                                 .arg(QDir::toNativeSeparators(source), result.error.withLine()));
+                                 .arg(QDir::toNativeSeparators(source),
+                                      result.error.withLine(harvelo::FrontEnd::Window)));
     return 1;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    enableDisplayScaling();
     QApplication app(argc, argv);
     harvelo::installTranslations();
     // Together they name where the settings live (the folder of the last chosen file).

@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "accessiblenames.h"
+#include "batchsummary.h"
 #include "conversionrunner.h"
 #include "doubleclickfilter.h"
 #include "filedropfilter.h"
@@ -10,16 +12,22 @@
 
 #include "core/outputpath.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTime>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 
 static QTimer* clockTimer = nullptr;
@@ -50,6 +58,7 @@ MainWindow::MainWindow(QWidget* parent)
       chooseFile(openFileDialog),
       openFolder(QDesktopServices::openUrl) {
     ui->setupUi(this);
+    nameForAssistiveTechnology(*ui);
     runner = new ConversionRunner(this);
     connect(runner, &ConversionRunner::status, this, &MainWindow::showStatus);
     connect(runner, &ConversionRunner::finished, this, &MainWindow::conversionFinished);
@@ -59,6 +68,14 @@ MainWindow::MainWindow(QWidget* parent)
             &MainWindow::openWorkbookFolder);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     askForSourceFile();
+    // After several dropped files the tooltip may be cut to fit the screen;
+    // the status line's context menu copies the whole list.
+    copyBatchList = new QAction(Window::tr("Copy the full list"), ui->info_2);
+    copyBatchList->setVisible(false);
+    connect(copyBatchList, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(batchList); });
+    ui->info_2->addAction(copyBatchList);
+    ui->info_2->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     clockTimer = new QTimer(this);
     // The string form resolves to the most derived "update()": this clock, not QWidget's repaint.
@@ -114,8 +131,9 @@ void MainWindow::useSourceFile(const QString& path) {
     sourcePath = QDir::fromNativeSeparators(path);
     QSettings().setValue(lastFolderKey, QFileInfo(sourcePath).absolutePath());
     writtenWorkbook.clear();
-    ui->info_2->setText(harvelo::status::loaded());
+    showStatus(harvelo::status::loaded());
     ui->info_2->setToolTip(QString());
+    copyBatchList->setVisible(false);
     ui->Convert->setEnabled(true);
     ui->Convert->setToolTip(QString());
 }
@@ -159,17 +177,21 @@ void MainWindow::startConversion(QString source) {
     ui->Convert->setToolTip(QString());
     ui->open_file->setEnabled(false);
     ui->info_2->setToolTip(QString());
+    copyBatchList->setVisible(false);
     writtenWorkbook.clear();
     runner->start(source, sourcePath);
 }
 
 void MainWindow::showStatus(const QString& text) {
+    // QLabel tells screen readers of the new name (the status line is named
+    // by its text: readoutaccessible.h), so each status is heard as it comes.
     ui->info_2->setText(text);
 }
 
 void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
-    const QString failure = QStringLiteral("%1: %2").arg(
-        QDir::toNativeSeparators(result.sourcePath), result.error.withLine());
+    const QString failure =
+        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(result.sourcePath),
+                                     result.error.withLine(harvelo::FrontEnd::Window));
     const QString written = harvelo::tooltip::written(QDir::toNativeSeparators(result.outputPath),
                                                       int(result.sheetNames.size()));
     if (inBatch) {
@@ -195,9 +217,14 @@ void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
     if (result.ok())
         writtenWorkbook = result.outputPath;
     if (!batchWritten.isEmpty() || !batchFailed.isEmpty()) {
+        // A failure needs doing something about, so the status line keeps
+        // the form's text for the first one; the tooltip starts with the count.
         if (batchError != harvelo::ErrorKind::None)
-            ui->info_2->setText(harvelo::status::failed(batchError));
-        ui->info_2->setToolTip(harvelo::tooltip::batchSummary(batchWritten, batchFailed));
+            showStatus(harvelo::status::failed(batchError));
+        ui->info_2->setToolTip(
+            harvelo::tooltip::batchSummary(batchWritten, batchFailed, tooltipLines()));
+        batchList = harvelo::tooltip::batchSummary(batchWritten, batchFailed);
+        copyBatchList->setVisible(true);
         batchWritten.clear();
         batchFailed.clear();
         return;
@@ -207,8 +234,17 @@ void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
         ui->info_2->setToolTip(written);
         return;
     }
-    ui->info_2->setText(harvelo::status::failed(result.error.kind));
+    showStatus(harvelo::status::failed(result.error.kind));
     ui->info_2->setToolTip(failure);
+}
+
+int MainWindow::tooltipLines() const {
+    // The screen's height in tooltip lines, less two for the tooltip's frame
+    // and margins.
+    const QScreen* screen = ui->info_2->screen();
+    const int height = screen != nullptr ? screen->availableGeometry().height() : 600;
+    // Measured at the DPI the tooltip is drawn at, the status line's screen's.
+    return qMax(3, height / QFontMetrics(QToolTip::font(), ui->info_2).lineSpacing() - 2);
 }
 
 void MainWindow::openWorkbookFolder() {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class ConversionRunner;
+class QAction;
 class MainWindowForm;
 class QUrl;
 namespace harvelo {
@@ -62,6 +63,8 @@ private:
     void showStatus(const QString& text);
     void conversionFinished(const harvelo::ConversionResult& result);
     void openWorkbookFolder();
+    // How many lines a tooltip may have on the status line's screen.
+    int tooltipLines() const;
 
     MainWindowForm* ui;
     FileChooser chooseFile;
@@ -76,4 +79,8 @@ private:
     QStringList batchFailed;
     harvelo::ErrorKind batchError = {};
     bool inBatch = false;
+    // The last batch's whole list, which the tooltip may show cut, and the
+    // status line's context-menu entry that copies it.
+    QString batchList;
+    QAction* copyBatchList = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "mainwindow_form.h"
 
+#include "wholepixelbox.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
@@ -25,7 +27,9 @@ QFont makeFont(int pointSize, int weight, const QString& family = QString()) {
 // A widget of the form: its object name (which the window's slots are wired
 // by), place, font and style sheet. A button's style (its colours) holds
 // while it is enabled; a disabled one keeps the style's greyed-out text, so
-// that it looks disabled.
+// that it looks disabled. A label's style names the label: a bare
+// declaration would also colour its tooltip, which Qt draws as a label styled
+// by the widget it belongs to.
 template <typename Widget>
 Widget* addWidget(QWidget* parent, const char* name, const QRect& geometry, const QFont& font,
                   const char* style) {
@@ -37,7 +41,8 @@ Widget* addWidget(QWidget* parent, const char* name, const QRect& geometry, cons
         widget->setStyleSheet(
             QStringLiteral("QPushButton:enabled { %1 }").arg(QLatin1String(style)));
     } else if (!std::is_same<Widget, QPushButton>::value) {
-        widget->setStyleSheet(QString::fromLatin1(style));
+        widget->setStyleSheet(
+            QStringLiteral("QLabel#%1 { %2 }").arg(QLatin1String(name), QLatin1String(style)));
     }
     return widget;
 }
@@ -80,6 +85,7 @@ void MainWindowForm::setupUi(QMainWindow* window) {
     KQ = addLabel(centralwidget, "KQ", QRect(590, 10, 111, 91), makeFont(48, QFont::Bold),
                   "color: rgb(0, 170, 0);\n");
     KQ->setFrameShape(QFrame::Box);
+    drawBoxOnWholePixels(KQ);
     KQ->setAlignment(Qt::AlignCenter);
     info_2 = addLabel(centralwidget, "info_2", QRect(10, 120, 361, 31), large,
                       "color: rgb(255, 170, 0);");
@@ -93,6 +99,11 @@ void MainWindowForm::setupUi(QMainWindow* window) {
                         "color: rgb(85, 170, 127);");
     Convert->setEnabled(false);
     Convert->setInputMethodHints(Qt::ImhNone);
+    // Return and Enter press the focused button, as Space does and as Windows
+    // users expect; outside a dialog a QPushButton takes them only when it
+    // is auto-default.
+    open_file->setAutoDefault(true);
+    Convert->setAutoDefault(true);
 
     window->setCentralWidget(centralwidget);
     retranslateUi(window);

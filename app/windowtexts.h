@@ -20,15 +20,4 @@ inline QString written(const QString& workbook, int sheets) {
     return sheets > 1 ? Window::tr("%1 (%2 sheets)").arg(workbook).arg(sheets) : workbook;
 }
 
-// The tooltip after several dropped files: the workbooks written, then those
-// that failed with their reasons, one a line.
-inline QString batchSummary(const QStringList& written, const QStringList& failed) {
-    QStringList lines;
-    if (!written.isEmpty())
-        lines << Window::tr("Written:") << written;
-    if (!failed.isEmpty())
-        lines << Window::tr("Failed:") << failed;
-    return lines.join(QLatin1Char('\n'));
-}
-
 }  // namespace harvelo::tooltip

@@ -7,10 +7,12 @@
 
 namespace harvelo {
 
-QString Error::withLine() const {
+QString Error::withLine(FrontEnd shownBy) const {
+    const QString& text =
+        shownBy == FrontEnd::Window && !windowMessage.isEmpty() ? windowMessage : message;
     if (line <= 0)
-        return message;
-    return Messages::tr("line %1: %2").arg(line).arg(message);
+        return text;
+    return Messages::tr("line %1: %2").arg(line).arg(text);
 }
 
 ErrorKind errorKindOf(FailureCode code) {
@@ -69,12 +71,19 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
                                ? Messages::tr("standard output")
                                : QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(outputPath));
     QString message;
+    // The window writes beside the source and shows no details: its advice
+    // is what can be done there.
+    QString windowMessage;
     switch (kind) {
         case ErrorKind::OutputFolderUnusable:
             message = Messages::tr(
                           "cannot write %1: %2; choose a folder that exists and that "
                           "you may write to")
                           .arg(output, reason);
+            windowMessage = Messages::tr(
+                                "cannot write %1: %2; move the text file to a folder that "
+                                "you may write to and convert it there")
+                                .arg(output, reason);
             break;
         case ErrorKind::OutputOpenElsewhere:
             message = Messages::tr(
@@ -87,6 +96,10 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
                           "cannot write %1: %2; the disk is full or the file would "
                           "pass a size limit: make room or write elsewhere")
                           .arg(output, reason);
+            windowMessage = Messages::tr(
+                                "cannot write %1: %2; the disk is full or the file would "
+                                "pass a size limit: make room and convert again")
+                                .arg(output, reason);
             break;
         case ErrorKind::Interrupted:
             message = Messages::tr(
@@ -113,6 +126,7 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
             // Where the details are to be had is the front end's to say.
             message =
                 Messages::tr("an internal error stopped the conversion and nothing was written");
+            windowMessage = message;
             break;
         default:
             // A fault of the source's text (too long for a cell, no text):
@@ -121,6 +135,7 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
             break;
     }
     Error error(kind, message);
+    error.windowMessage = windowMessage;
     error.detail = detail;
     return error;
 }

@@ -28,9 +28,16 @@ enum class ErrorKind {
     InvalidArgument,       // the caller asked for something that cannot be done
 };
 
+// Who shows a message: its advice names only what that front end offers.
+enum class FrontEnd { Command, Window };
+
 struct Error {
     ErrorKind kind = ErrorKind::None;
-    QString message;  // a sentence a person can act on
+    QString message;  // a sentence a person can act on, as the command says it
+    // The same as the window says it, where the command's advice names what
+    // the window does not offer (-v, a folder of one's choice); empty when the
+    // message suits both.
+    QString windowMessage;
     qint64 line = 0;  // 1-based line of the source file, 0 when no line is concerned
     // How it came about, for those who debug (harvelo-convert -v): the
     // request that failed and the engine's own words. Empty when the message
@@ -42,8 +49,9 @@ struct Error {
         : kind(k), message(std::move(text)), line(atLine) {}
 
     bool isError() const { return kind != ErrorKind::None; }
-    // "line 12: message", or the message alone when no line is concerned.
-    QString withLine() const;
+    // "line 12: message", or the message alone when no line is concerned; in
+    // the words of the front end that shows it.
+    QString withLine(FrontEnd shownBy = FrontEnd::Command) const;
 };
 
 // The error kind a failure code of the spreadsheet side stands for.
@@ -52,7 +60,8 @@ ErrorKind errorKindOf(FailureCode code);
 // A failure of the spreadsheet side, worded for a person: for a failure to
 // write, what happened to `outputPath` (standardOutputPath() is standard
 // output) and what to do, with the engine's short `reason`; `detail` keeps
-// the whole story for -v. The one place that turns codes into words.
+// the whole story for -v. The one place that turns codes into words, for
+// each front end.
 Error spreadsheetError(FailureCode code, const QString& reason, const QString& outputPath,
                        const QString& detail);
 

@@ -6,7 +6,8 @@ target_link_libraries(tst_windowconversion PRIVATE Qt5::Widgets)
 # Its cases that take under a second each also run with the quick tests, "X"
 # stopping a conversion among them.
 add_test(NAME tst_windowconversion_quick COMMAND tst_windowconversion errorTextsFit
-    convertsTheChosenFile showsAFailure statusLineLeadsToTheWorkbook closingStopsTheConversion)
+    convertsTheChosenFile showsAFailure manyDroppedFilesToldInALine statusLineLeadsToTheWorkbook
+    closingStopsTheConversion)
 set_tests_properties(tst_windowconversion_quick PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANGUAGE=en" LABELS quick)
 

@@ -85,28 +85,41 @@ void TestErrorKinds::eachKindAsShown_data() {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<ErrorKind>("kind");
     // The message after "harvelo-convert: F/in.txt: " and after the
-    // tooltip's "F/in.txt: "; OUT stands for the output's path.
+    // tooltip's "F/in.txt: "; OUT stands for the output's path. Their advice
+    // names what each front end offers: the command a folder of one's choice,
+    // the window (which writes beside the source) moving the source.
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("windowMessage");  // empty: the window cannot meet it
     const QString folderAdvice =
         QStringLiteral("; choose a folder that exists and that you may write to");
+    const QString windowFolderAdvice = QStringLiteral(
+        "; move the text file to a folder that you may write to and convert it there");
     const QString full = QStringLiteral(
         "; the disk is full or the file would pass a size limit: make room or write elsewhere");
-    QTest::newRow("a bad byte") << Fault::BadByte << ErrorKind::NotUtf8
-                                << "line 2: the text is not valid UTF-8 (byte 0xff at byte 3 of "
-                                   "the line)";
+    const QString windowFull = QStringLiteral(
+        "; the disk is full or the file would pass a size limit: make room and convert again");
+    const QString badByte =
+        QStringLiteral("line 2: the text is not valid UTF-8 (byte 0xff at byte 3 of the line)");
+    const QString columns = QStringLiteral(
+        "line 3: the line has more than 16384 fields; a worksheet has 16384 columns (A to XFD)");
+    QTest::newRow("a bad byte") << Fault::BadByte << ErrorKind::NotUtf8 << badByte << badByte;
     QTest::newRow("too many columns")
-        << Fault::TooManyColumns << ErrorKind::TooLarge
-        << "line 3: the line has more than 16384 fields; a worksheet has 16384 columns (A to XFD)";
+        << Fault::TooManyColumns << ErrorKind::TooLarge << columns << columns;
     QTest::newRow("missing folder") << Fault::MissingFolder << ErrorKind::OutputFolderUnusable
                                     << "cannot write \"OUT\": the folder \"F/missing\" does not "
                                        "exist" +
-                                           folderAdvice;
-    QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << ErrorKind::OutputFolderUnusable
-                                      << "cannot write \"OUT\": Permission denied" + folderAdvice;
+                                           folderAdvice
+                                    << QString();
+    QTest::newRow("read-only folder")
+        << Fault::ReadOnlyFolder << ErrorKind::OutputFolderUnusable
+        << "cannot write \"OUT\": Permission denied" + folderAdvice
+        << "cannot write \"OUT\": Permission denied" + windowFolderAdvice;
     QTest::newRow("file-size limit") << Fault::FileSizeLimit << ErrorKind::DiskFull
-                                     << "cannot write \"OUT\": File too large" + full;
+                                     << "cannot write \"OUT\": File too large" + full
+                                     << "cannot write \"OUT\": File too large" + windowFull;
     QTest::newRow("full disk") << Fault::FullDisk << ErrorKind::DiskFull
-                               << "cannot write \"OUT\": No space left on device" + full;
+                               << "cannot write \"OUT\": No space left on device" + full
+                               << "cannot write \"OUT\": No space left on device" + windowFull;
 }
 
 QPair<QString, QString> TestErrorKinds::throughTheWindow(const QString& source) {
@@ -125,6 +138,7 @@ void TestErrorKinds::eachKindAsShown() {
     QFETCH(Fault, fault);
     QFETCH(ErrorKind, kind);
     QFETCH(QString, message);
+    QFETCH(QString, windowMessage);
     root_ = std::make_unique<QTemporaryDir>();
     QVERIFY(root_->isValid());
     // User 65534 must reach the source through every folder above it.
@@ -136,7 +150,6 @@ void TestErrorKinds::eachKindAsShown() {
 
     QByteArray text = numberedRows(2);
     QStringList wrapper;
-    bool windowShows = true;
     switch (fault) {
         case Fault::BadByte:
             text = "a,b\nc,\xff\n";
@@ -147,7 +160,6 @@ void TestErrorKinds::eachKindAsShown() {
         case Fault::MissingFolder:
             // The window always writes beside its source.
             output = folder_ + "/missing/in.xlsx";
-            windowShows = false;
             break;
         case Fault::ReadOnlyFolder:
             if (geteuid() == 0)
@@ -179,7 +191,10 @@ void TestErrorKinds::eachKindAsShown() {
     }
     if (fault == Fault::ReadOnlyFolder)
         QVERIFY(QFile::setPermissions(folder_, QFileDevice::Permissions(0x5555)));
-    const QString expected = QString(message).replace("F/", folder_ + "/").replace("OUT", output);
+    const auto placed = [&](QString shown) {
+        return shown.replace("F/", folder_ + "/").replace("OUT", output);
+    };
+    const QString expected = placed(message);
 
     // The command, and with -v the detail that names the request.
     QStringList args{source};
@@ -202,7 +217,7 @@ void TestErrorKinds::eachKindAsShown() {
     }
     QVERIFY(!QFileInfo::exists(output));
 
-    if (!windowShows)
+    if (windowMessage.isEmpty())
         return;
     struct Limits {
         rlimit saved{};
@@ -232,7 +247,7 @@ void TestErrorKinds::eachKindAsShown() {
     }
     const QPair<QString, QString> shown = throughTheWindow(source);
     QCOMPARE(shown.first, harvelo::status::failed(kind));
-    QCOMPARE(shown.second, QDir::toNativeSeparators(source) + ": " + expected);
+    QCOMPARE(shown.second, QDir::toNativeSeparators(source) + ": " + placed(windowMessage));
     QVERIFY(!QFileInfo::exists(output));
 }
 

@@ -1,24 +1,41 @@
+#include "app/applicationfont.h"
+#include "app/batchsummary.h"
+#include "app/displayscaling.h"
 #include "app/mainwindow.h"
+#include "app/statustexts.h"
 
 #include "buttonlook.h"
+#include "screenreader.h"
 #include "testenvironment.h"
 #include "testfiles.h"
+#include "translations/translator.h"
+
+#include <QAccessible>
 
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -65,6 +82,136 @@ QString widgetText(QWidget* widget) {
     return QString();
 }
 
+// The argument that makes this program the child of scaledLayout().
+const char kDescribeScaledWindow[] = "--describe-scaled-window";
+
+// Where a widget draws its text: a label inside its frame, a button inside
+// its bevel.
+QRect textArea(QWidget* widget) {
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        if (button->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    }
+    return widget->contentsRect();
+}
+
+// The room a text takes in logical pixels, as laid out at 96 DPI and as
+// drawn at the device's pixel size (hinting rounds the two differently).
+QSizeF textRoom(const QString& text, const QFont& font, qreal scale) {
+    const QFontMetricsF logical(font);
+    QFont deviceFont(font);
+    deviceFont.setPointSizeF(font.pointSizeF() * scale);
+    const QFontMetricsF device(deviceFont);
+    return QSizeF(qMax(logical.horizontalAdvance(text), device.horizontalAdvance(text) / scale),
+                  qMax(logical.height(), device.height() / scale));
+}
+
+// The share (0 to 1) of each side of `frame`'s box (top, left, bottom, right)
+// that the window's picture shows, within a device pixel or two of its edge.
+QList<double> boxSidesShown(const QImage& window, QFrame* frame) {
+    const qreal s = window.devicePixelRatio();
+    const QRgb colour = frame->palette().color(frame->foregroundRole()).rgb();
+    const QRectF edge(QRectF(frame->geometry()).topLeft() * s, QSizeF(frame->size()) * s);
+    const auto shown = [&](bool horizontal, qreal at) {
+        const int from = int(horizontal ? edge.left() : edge.top()) + 2;
+        const int to = int(horizontal ? edge.right() : edge.bottom()) - 2;
+        int seen = 0;
+        for (int along = from; along < to; ++along) {
+            bool found = false;
+            for (int across = int(at) - 2; across <= int(at) + 2 && !found; ++across) {
+                const QPoint p = horizontal ? QPoint(along, across) : QPoint(across, along);
+                found = window.rect().contains(p) && window.pixel(p) == colour;
+            }
+            seen += found ? 1 : 0;
+        }
+        return double(seen) / (to - from);
+    };
+    return {shown(true, edge.top()), shown(false, edge.left()), shown(true, edge.bottom() - 1),
+            shown(false, edge.right() - 1)};
+}
+
+// The window as the program starts it (its scaling, its font), described for
+// scaledLayout(): the scale, the window's logical size, a line per widget
+// with its geometry, the room for its text and the room its text takes, and
+// how much of the badge's box shows.
+int describeScaledWindow(int argc, char* argv[]) {
+    enableDisplayScaling();
+    QApplication app(argc, argv);
+    useFormFont();
+    MainWindow window;
+    window.findChild<QTimer*>()->stop();
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 2;
+    QTextStream out(stdout);
+    out << "scale " << window.devicePixelRatioF() << '\n';
+    out << "window " << window.width() << ' ' << window.height() << '\n';
+    for (QObject* child : window.centralWidget()->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr)
+            continue;
+        const QRect g = widget->geometry();
+        const QRect area = textArea(widget);
+        const QSizeF room =
+            textRoom(widgetText(widget), widget->font(), window.devicePixelRatioF());
+        out << "widget " << widget->objectName() << ' ' << g.x() << ' ' << g.y() << ' ' << g.width()
+            << ' ' << g.height() << ' ' << area.width() << ' ' << area.height() << ' '
+            << room.width() << ' ' << room.height() << '\n';
+    }
+    const QImage picture = window.grab().toImage();
+    out << "box";
+    for (const double side : boxSidesShown(picture, window.findChild<QFrame*>("KQ")))
+        out << ' ' << side;
+    out << '\n';
+    return 0;
+}
+
+// WCAG 2's relative luminance of an sRGB colour.
+double luminance(QRgb rgb) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+}
+
+// WCAG 2's contrast ratio, from 1 (none) to 21 (black on white).
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The text and background colours of a picture of a text: the background is
+// the commonest colour, the text the one that stands out most from it (the
+// cores of its strokes; their edges are blends of the two).
+QPair<QRgb, QRgb> textAndBackground(const QImage& picture) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y) | 0xff000000u];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    QRgb text = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (contrast(it.key(), background) > contrast(text, background))
+            text = it.key();
+    return {text, background};
+}
+
+QWidget* shownTooltip() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
 }  // namespace
 
 class TestMainWindow : public QObject {
@@ -84,6 +231,15 @@ private slots:
     void focus_data();
     void focus();
     void footerFits();
+    void scaledLayout_data();
+    void scaledLayout();
+    void tooltipReadable_data();
+    void tooltipReadable();
+    void accessibleNames_data();
+    void accessibleNames();
+    void statusLineAnnounced();
+    void batchSummary_data();
+    void batchSummary();
 
     void slotsInOrder();
     void clockTicks();
@@ -164,27 +320,33 @@ void TestMainWindow::widgets_data() {
     QTest::addColumn<QString>("styleSheet");
     QTest::addColumn<QString>("text");
 
-    const QString green = "color: rgb(0, 85, 0);";
-    const QString orange = "color: rgb(255, 170, 0);";
+    // A label's colours reach the label only, not its tooltip.
+    const auto onlyLabel = [](const char* name, const char* colour) {
+        return QStringLiteral("QLabel#%1 { %2 }").arg(QLatin1String(name), QLatin1String(colour));
+    };
+    const char* green = "color: rgb(0, 85, 0);";
+    const char* orange = "color: rgb(255, 170, 0);";
     // A button's colours hold while it is enabled; disabled, it is greyed out.
     const auto whileEnabled = [](const char* colour) {
         return QStringLiteral("QPushButton:enabled { %1 }").arg(QLatin1String(colour));
     };
     // clang-format off
-    QTest::newRow("label_2") << "QLabel" << QRect(480, 130, 351, 31) << 14 << 75 << "" << green
+    QTest::newRow("label_2") << "QLabel" << QRect(480, 130, 351, 31) << 14 << 75 << ""
+                             << onlyLabel("label_2", green)
                              << QString::fromUtf8("Harvelo — .txt → .xlsx");
-    QTest::newRow("info") << "QLabel" << QRect(10, 10, 571, 31) << 18 << 75 << "" << green
+    QTest::newRow("info") << "QLabel" << QRect(10, 10, 571, 31) << 18 << 75 << ""
+                          << onlyLabel("info", green)
                           << QString::fromUtf8("Chuyển đổi Text sang Excel  ---  V1.5");
     QTest::newRow("exits") << "QPushButton" << QRect(780, 10, 51, 41) << 14 << 75 << ""
                            << whileEnabled("color: rgb(255, 0, 0);") << "X";
     QTest::newRow("pull_dn") << "QPushButton" << QRect(720, 10, 51, 41) << 14 << 75 << "" << ""
                              << "-";
     QTest::newRow("KQ") << "QLabel" << QRect(590, 10, 111, 91) << 48 << 75 << ""
-                        << "color: rgb(0, 170, 0);\n" << "OK";
-    QTest::newRow("info_2") << "QLabel" << QRect(10, 120, 361, 31) << 20 << 50 << "" << orange
-                            << QString::fromUtf8("Chưa Load File");
-    QTest::newRow("time") << "QLabel" << QRect(720, 70, 111, 31) << 20 << 50 << "" << orange
-                          << kPlaceholderTime;
+                        << onlyLabel("KQ", "color: rgb(0, 170, 0);\n") << "OK";
+    QTest::newRow("info_2") << "QLabel" << QRect(10, 120, 361, 31) << 20 << 50 << ""
+                            << onlyLabel("info_2", orange) << QString::fromUtf8("Chưa Load File");
+    QTest::newRow("time") << "QLabel" << QRect(720, 70, 111, 31) << 20 << 50 << ""
+                          << onlyLabel("time", orange) << kPlaceholderTime;
     QTest::newRow("open_file") << "QPushButton" << QRect(10, 60, 211, 51) << 18 << 75
                                << "Consolas" << whileEnabled("color: rgb(255, 85, 0);")
                                << "Open File text";
@@ -258,8 +420,9 @@ void TestMainWindow::disabledLooksDisabled() {
 }
 
 void TestMainWindow::focus_data() {
-    // What the user does, in order: a button's name clicks it, "Tab" is the
-    // key, "end" waits for the conversion to end.
+    // What the user does, in order: a button's name clicks it, "Tab",
+    // "Return", "Enter" (the keypad's) and "Space" are keys, "end" waits for
+    // the conversion to end.
     QTest::addColumn<QStringList>("steps");
     // The widget with the keyboard focus afterwards; empty for none.
     QTest::addColumn<QString>("expected");
@@ -277,6 +440,18 @@ void TestMainWindow::focus_data() {
     QTest::newRow("conversion ended") << converted << "open_file";
     QTest::newRow("conversion ended, Tab") << converted + QStringList{"Tab"} << "open_file";
     QTest::newRow("minimised and back") << chosen + QStringList{"pull_dn", "Tab"} << "Convert";
+    // Keys press the focused button: a file chosen turns "Chuyển đổi" on, so
+    // Tab reaches it; a conversion started turns both buttons off.
+    QTest::newRow("shown, Return, Tab") << QStringList{"Return", "Tab"} << "Convert";
+    QTest::newRow("shown, Enter, Tab") << QStringList{"Enter", "Tab"} << "Convert";
+    QTest::newRow("shown, Space, Tab") << QStringList{"Space", "Tab"} << "Convert";
+    // "converts": the key started the conversion (a short one may already have
+    // ended, handing the focus back, by the time it is looked at).
+    QTest::newRow("file chosen, Tab, Return") << chosen + QStringList{"Tab", "Return"} << "converts";
+    QTest::newRow("file chosen, Tab, Enter") << chosen + QStringList{"Tab", "Enter"} << "converts";
+    QTest::newRow("file chosen, Tab, Space") << chosen + QStringList{"Tab", "Space"} << "converts";
+    QTest::newRow("converted by Return, ended") << chosen + QStringList{"Tab", "Return", "end"}
+                                                << "open_file";
     // clang-format on
 }
 
@@ -291,9 +466,13 @@ void TestMainWindow::focus() {
         [&](QWidget*, const QString&, const QString&, const QString&) { return source; });
     w.window.activateWindow();  // as a window manager does for a new window
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    const QMap<QString, Qt::Key> keys{{"Tab", Qt::Key_Tab},
+                                      {"Return", Qt::Key_Return},
+                                      {"Enter", Qt::Key_Enter},
+                                      {"Space", Qt::Key_Space}};
     for (const QString& step : steps) {
-        if (step == QLatin1String("Tab")) {
-            QTest::keyClick(w.window.windowHandle(), Qt::Key_Tab);
+        if (keys.contains(step)) {
+            QTest::keyClick(w.window.windowHandle(), keys[step]);
         } else if (step == QLatin1String("end")) {
             QTRY_VERIFY(!w.window.isConverting() && w.widget("open_file")->isEnabled());
         } else if (step == QLatin1String("pull_dn")) {
@@ -305,6 +484,12 @@ void TestMainWindow::focus() {
         } else {
             w.click(step);
         }
+    }
+    if (expected == QLatin1String("converts")) {
+        // The status line leaves "file loaded" only once a conversion starts.
+        QTRY_VERIFY(w.window.isConverting() ||
+                    w.widget<QLabel>("info_2")->text() != harvelo::status::loaded());
+        return;
     }
     QWidget* focused = w.window.focusWidget();
     QCOMPARE(focused ? focused->objectName() : QString(), expected);
@@ -320,6 +505,260 @@ void TestMainWindow::footerFits() {
         metrics.horizontalAdvance(footer->text()) <= footer->contentsRect().width(),
         qPrintable(QStringLiteral("%1 px wide").arg(metrics.horizontalAdvance(footer->text()))));
     QVERIFY(metrics.height() <= footer->contentsRect().height());
+}
+
+void TestMainWindow::scaledLayout_data() {
+    QTest::addColumn<double>("scale");
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
+        QTest::addRow("%d %%", qRound(scale * 100)) << scale;
+}
+
+// The scale must be chosen before the QApplication exists, so each runs in a
+// child: this program, set up as the window's main() sets it up, at the
+// logical DPI of a display at that scale (what Windows' 125 % or Xft.dpi
+// gives; QT_FONT_DPI here). Fonts alone grow with the DPI; the texts stay
+// whole only if the geometry grows with them.
+void TestMainWindow::scaledLayout() {
+    QFETCH(double, scale);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_FONT_DPI"), QString::number(qRound(96 * scale)));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDescribeScaledWindow)});
+    if (!child.waitForFinished(30000)) {
+        child.kill();
+        child.waitForFinished();
+        QFAIL("the child did not describe the window within 30 s");
+    }
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAllStandardError().constData());
+
+    QMap<QString, QRect> placed;
+    bool boxSeen = false;
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+    for (const QString& line : lines) {
+        const QStringList f = line.split(' ');
+        if (f.value(0) == QLatin1String("scale")) {
+            QVERIFY2(qAbs(f.value(1).toDouble() - scale) < 0.001, qPrintable(line));
+        } else if (f.value(0) == QLatin1String("window")) {
+            QCOMPARE(QSize(f.value(1).toInt(), f.value(2).toInt()), QSize(839, 173));
+        } else if (f.value(0) == QLatin1String("widget")) {
+            const QString& name = f.value(1);
+            const QRect geometry(f.value(2).toInt(), f.value(3).toInt(), f.value(4).toInt(),
+                                 f.value(5).toInt());
+            const QSizeF area(f.value(6).toDouble(), f.value(7).toDouble());
+            const QSizeF room(f.value(8).toDouble(), f.value(9).toDouble());
+            QVERIFY2(room.width() <= area.width() && room.height() <= area.height(),
+                     qPrintable(QStringLiteral("%1's text takes %2 × %3 of %4 × %5")
+                                    .arg(name)
+                                    .arg(room.width())
+                                    .arg(room.height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
+            QVERIFY2(QRect(0, 0, 839, 173).contains(geometry), qPrintable(name));
+            for (auto other = placed.cbegin(); other != placed.cend(); ++other) {
+                QVERIFY2(!other.value().intersects(geometry),
+                         qPrintable(QStringLiteral("%1 overlaps %2").arg(name, other.key())));
+            }
+            placed.insert(name, geometry);
+        } else if (f.value(0) == QLatin1String("box")) {
+            // The badge's box whole: every side drawn along its length.
+            for (int side = 1; side <= 4; ++side)
+                QVERIFY2(f.value(side).toDouble() >= 0.95, qPrintable(line));
+            boxSeen = true;
+        }
+    }
+    QCOMPARE(placed.size(), 9);
+    QVERIFY(boxSeen);
+}
+
+void TestMainWindow::tooltipReadable_data() {
+    QTest::addColumn<QString>("widget");  // whose tooltip is shown
+    QTest::newRow("status line, after a conversion") << "info_2";
+    QTest::newRow("Convert, before a file is chosen") << "Convert";
+}
+
+// The tooltip as a person sees it, from its pixels: its text stands out from
+// its background by at least WCAG's 4.5 : 1, in the system's tooltip colours.
+void TestMainWindow::tooltipReadable() {
+    QFETCH(QString, widget);
+    QTemporaryDir dir;
+    const QString source = writeFixture(dir.filePath("a.txt"), "a,b\n");
+    Window w;
+    w.window.setFileChooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return source; });
+    if (widget == QLatin1String("info_2")) {
+        // Without a spreadsheet server here, the conversion fails and the
+        // tooltip says why.
+        w.clickOpen();
+        w.click(QStringLiteral("Convert"));
+        QTRY_VERIFY(!w.window.isConverting() && !w.status()->toolTip().isEmpty());
+    }
+    QWidget* target = w.widget(widget);
+    const QPoint centre = target->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, centre, target->mapToGlobal(centre));
+    QCoreApplication::sendEvent(target, &hover);
+    QWidget* tip = nullptr;
+    QTRY_VERIFY((tip = shownTooltip()) != nullptr);
+    const QImage picture = tip->grab(tip->contentsRect()).toImage();
+    QToolTip::hideText();
+
+    const QPair<QRgb, QRgb> colours = textAndBackground(picture);
+    const QString seen = QStringLiteral("text %1 on %2")
+                             .arg(QColor(colours.first).name(), QColor(colours.second).name());
+    QVERIFY2(contrast(colours.first, colours.second) >= 4.5,
+             qPrintable(QStringLiteral("%1: %2 : 1")
+                            .arg(seen)
+                            .arg(contrast(colours.first, colours.second), 0, 'f', 2)));
+    QCOMPARE(QColor(colours.second), QToolTip::palette().color(QPalette::ToolTipBase));
+}
+
+void TestMainWindow::accessibleNames_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<int>("role");  // QAccessible::Role
+    QTest::addColumn<QString>("name");
+
+    using A = QAccessible;
+    // clang-format off
+    const QString vi = QStringLiteral("vi_VN");
+    for (const QString& language : {QStringLiteral("en"), vi}) {
+        const bool v = language == vi;
+        const auto row = [&](const char* widget) -> QTestData& {
+            return QTest::addRow("%s, %s", qPrintable(language), widget) << language << widget;
+        };
+        // Signs are named in words, in the user's language.
+        row("exits") << int(A::Button) << (v ? QString::fromUtf8("Đóng") : "Close");
+        row("pull_dn") << int(A::Button) << (v ? QString::fromUtf8("Thu nhỏ") : "Minimise");
+        row("KQ") << int(A::StaticText) << (v ? QString::fromUtf8("Huy hiệu") : "Badge");
+        row("time") << int(A::Clock) << (v ? QString::fromUtf8("Đồng hồ") : "Clock");
+        // A button's face is its name, in every language: what is seen is heard.
+        row("open_file") << int(A::Button) << "Open File text";
+        row("Convert") << int(A::Button) << QString::fromUtf8("Chuyển đổi");
+        // The status line is named by its status.
+        row("info_2") << int(A::StatusBar) << QString::fromUtf8("Chưa Load File");
+    }
+    // clang-format on
+}
+
+// What a screen reader hears, through Qt's accessibility interface (which
+// AT-SPI and UI Automation read): each widget's role, name and a description
+// in the user's language.
+void TestMainWindow::accessibleNames() {
+    QFETCH(QString, language);
+    QFETCH(QString, widget);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+
+    QTranslator* translator = harvelo::installTranslations(QLocale(language));
+    QCOMPARE(translator != nullptr, language != QLatin1String("en"));
+    Window w;
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    w.window.findChild<QTimer*>()->stop();
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.widget(widget));
+    QVERIFY(face != nullptr);
+    QCOMPARE(int(face->role()), role);
+    QCOMPARE(face->text(QAccessible::Name), name);
+    const QString description = face->text(QAccessible::Description);
+    QVERIFY2(!description.isEmpty() && description != name, qPrintable(description));
+    // The Vietnamese descriptions have its letters; the English ones none.
+    const bool vietnamese =
+        description.contains(QRegularExpression(QStringLiteral("[^\\x00-\\x7f]")));
+    QVERIFY2(vietnamese == (language != QLatin1String("en")), qPrintable(description));
+    // Nothing in the window goes unnamed.
+    for (QWidget* each : w.window.centralWidget()->findChildren<QWidget*>()) {
+        QAccessibleInterface* other = QAccessible::queryAccessibleInterface(each);
+        QVERIFY2(!other->text(QAccessible::Name).isEmpty() &&
+                     !other->text(QAccessible::Description).isEmpty(),
+                 qPrintable(each->objectName()));
+    }
+    if (role == QAccessible::Clock) {
+        QCOMPARE(face->text(QAccessible::Value), kPlaceholderTime);
+    }
+}
+
+// Every new status is told to assistive technology as it comes, and the
+// status line's tooltip (where the workbook went, why it failed) is part of
+// what it describes.
+void TestMainWindow::statusLineAnnounced() {
+    QTemporaryDir dir;
+    const QString source = writeFixture(dir.filePath("a.txt"), "a,b\n");
+    Window w;
+    w.window.setFileChooser(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return source; });
+
+    // What a screen reader is told of the status line, while one listens.
+    static QStringList told;
+    told.clear();
+    QVERIFY(setScreenReaderListening(true));
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        const auto type = event->type();
+        if ((type == QAccessible::NameChanged || type == QAccessible::ValueChanged) &&
+            event->object() != nullptr && event->object()->objectName() == QLatin1String("info_2"))
+            told << event->accessibleInterface()->text(QAccessible::Name);
+    });
+    const auto stopListening = qScopeGuard([] {
+        QAccessible::installUpdateHandler(nullptr);
+        setScreenReaderListening(false);
+    });
+    w.clickOpen();
+    w.click(QStringLiteral("Convert"));
+    QTRY_VERIFY(!w.window.isConverting() && !w.status()->toolTip().isEmpty());
+
+    QVERIFY2(told.contains(QString::fromUtf8("Đã Load xong file")), qPrintable(told.join('|')));
+    QCOMPARE(told.last(), w.status()->text());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.status());
+    QVERIFY2(face->text(QAccessible::Description).endsWith(w.status()->toolTip()),
+             qPrintable(face->text(QAccessible::Description)));
+}
+
+void TestMainWindow::batchSummary_data() {
+    QTest::addColumn<int>("written");  // workbooks w1, w2 …
+    QTest::addColumn<int>("failed");   // files f1, f2 …
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<QStringList>("expected");
+
+    const int any = INT_MAX;
+    // clang-format off
+    QTest::newRow("all written") << 2 << 0 << any
+        << QStringList{"2 of 2 converted", "Written:", "w1", "w2"};
+    QTest::newRow("failures first") << 2 << 1 << any
+        << QStringList{"2 of 3 converted", "Failed:", "f1", "Written:", "w1", "w2"};
+    QTest::newRow("all failed") << 0 << 2 << any
+        << QStringList{"0 of 2 converted", "Failed:", "f1", "f2"};
+    QTest::newRow("just fits") << 1 << 1 << 5
+        << QStringList{"1 of 2 converted", "Failed:", "f1", "Written:", "w1"};
+    QTest::newRow("one line too many") << 3 << 1 << 6
+        << QStringList{"3 of 4 converted", "Failed:", "f1", "Written:", "w1", "… and 2 more"};
+    // A heading whose files were all cut goes too.
+    QTest::newRow("cut after a heading") << 3 << 1 << 5
+        << QStringList{"3 of 4 converted", "Failed:", "f1", "… and 3 more"};
+    QTest::newRow("cut among the failures") << 2 << 4 << 4
+        << QStringList{"2 of 6 converted", "Failed:", "f1", "… and 5 more"};
+    // clang-format on
+}
+
+// What the status line's tooltip says after several dropped files, and that
+// it keeps to the lines the screen has room for.
+void TestMainWindow::batchSummary() {
+    QFETCH(int, written);
+    QFETCH(int, failed);
+    QFETCH(int, maxLines);
+    QFETCH(QStringList, expected);
+    QStringList writtenFiles, failedFiles;
+    for (int i = 1; i <= written; ++i)
+        writtenFiles << QStringLiteral("w%1").arg(i);
+    for (int i = 1; i <= failed; ++i)
+        failedFiles << QStringLiteral("f%1").arg(i);
+
+    const QStringList lines =
+        harvelo::tooltip::batchSummary(writtenFiles, failedFiles, maxLines).split('\n');
+    QCOMPARE(lines, expected);
+    QVERIFY(lines.size() <= maxLines);
 }
 
 void TestMainWindow::slotsInOrder() {
@@ -595,5 +1034,9 @@ void TestMainWindow::rememberedFolder() {
              expected.isEmpty() ? QDir::current().absolutePath() : root.filePath(expected));
 }
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char* argv[]) {
+    if (argc == 2 && qstrcmp(argv[1], kDescribeScaledWindow) == 0)
+        return describeScaledWindow(argc, argv);
+    QTEST_MAIN_IMPL(TestMainWindow)
+}
 #include "tst_mainwindow.moc"

@@ -8,14 +8,18 @@
 #include "testfiles.h"
 #include "workbookreader.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <chrono>
@@ -136,6 +140,7 @@ private slots:
     void convertsTheChosenFile();
     void showsAFailure();
     void convertsEveryDroppedFile();
+    void manyDroppedFilesToldInALine();
     void statusLineLeadsToTheWorkbook_data();
     void statusLineLeadsToTheWorkbook();
     void clockTicksThroughALargeConversion();
@@ -243,12 +248,12 @@ void TestWindowConversion::convertsEveryDroppedFile() {
     QLabel* status = w.label("info_2");
     QCOMPARE(status->text(), harvelo::status::failed(harvelo::ErrorKind::NotUtf8));
     const QStringList tip = status->toolTip().split('\n');
-    QCOMPARE(tip.size(), 5);
-    QCOMPARE(tip.mid(0, 3),
+    QCOMPARE(tip.size(), 6);
+    QCOMPARE(tip.mid(0, 2), QStringList({"2 of 3 converted", "Failed:"}));
+    QVERIFY2(tip[2].startsWith(QDir::toNativeSeparators(bad) + ": line 2: "), qPrintable(tip[2]));
+    QCOMPARE(tip.mid(3),
              QStringList({"Written:", QDir::toNativeSeparators(dir.filePath("a.xlsx")),
                           QDir::toNativeSeparators(dir.filePath("long.xlsx")) + " (2 sheets)"}));
-    QCOMPARE(tip[3], QStringLiteral("Failed:"));
-    QVERIFY2(tip[4].startsWith(QDir::toNativeSeparators(bad) + ": line 2: "), qPrintable(tip[4]));
     QVERIFY(!QFileInfo::exists(dir.filePath("bad.xlsx")));
 
     const WorkbookContents book = readWorkbook(dir.filePath("a.xlsx"));
@@ -258,6 +263,70 @@ void TestWindowConversion::convertsEveryDroppedFile() {
     QCOMPARE(readSheetTitles(split), QStringList({"Sheet1", "Sheet2"}));
     QCOMPARE(compareWithOpenpyxl(split, firstSheet, 0), QString());
     QCOMPARE(compareWithOpenpyxl(split, secondSheet, 1), QString());
+}
+
+// 60 files dropped, one of them bad: the tooltip starts with the count and
+// the failure, is cut to fit the screen, and the status line's context menu
+// copies the whole list.
+void TestWindowConversion::manyDroppedFilesToldInALine() {
+    QTemporaryDir dir;
+    QList<QUrl> urls;
+    for (int i = 1; i <= 60; ++i) {
+        const QByteArray text = i == 30 ? QByteArray("ok\nb\xE1x\n") : QByteArray("a,b\n");
+        urls << QUrl::fromLocalFile(
+            writeFixture(dir.filePath(QStringLiteral("f%1.txt").arg(i)), text));
+    }
+    Window w{QString()};
+    QMimeData mime;
+    mime.setUrls(urls);
+    QWindow* target = w.window.windowHandle();
+    QLabel* status = w.label("info_2");
+    const QPoint where = status->mapTo(&w.window, status->rect().center());
+    QDragEnterEvent enter(where, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(where, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.busy(), 120000);
+
+    QCOMPARE(status->text(), harvelo::status::failed(harvelo::ErrorKind::NotUtf8));
+    const QStringList tip = status->toolTip().split('\n');
+    QCOMPARE(tip.mid(0, 2), QStringList({"59 of 60 converted", "Failed:"}));
+    QVERIFY2(tip[2].startsWith(QDir::toNativeSeparators(dir.filePath("f30.txt")) + ": "),
+             qPrintable(tip[2]));
+    QVERIFY2(tip.last().startsWith(QString::fromUtf8("… and ")), qPrintable(tip.last()));
+
+    // Shown, the tooltip fits the screen (offscreen: 800 × 600).
+    const QPoint centre = status->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, centre, status->mapToGlobal(centre));
+    QCoreApplication::sendEvent(status, &hover);
+    QWidget* shown = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                shown = widget;
+        return shown != nullptr;
+    }());
+    const QRect screen = status->screen()->availableGeometry();
+    QVERIFY2(shown->height() <= screen.height(),
+             qPrintable(QStringLiteral("%1 px high on a screen of %2")
+                            .arg(shown->height())
+                            .arg(screen.height())));
+    QToolTip::hideText();
+
+    // The whole list, from the status line's context menu.
+    QCOMPARE(status->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QAction* copy = nullptr;
+    for (QAction* action : status->actions())
+        if (action->isVisible())
+            copy = action;
+    QVERIFY(copy != nullptr);
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    const QStringList list = QGuiApplication::clipboard()->text().split('\n');
+    QCOMPARE(list.size(), 1 + 2 + 60);
+    QCOMPARE(list.mid(0, 2), tip.mid(0, 2));
+    QCOMPARE(list.last(), QDir::toNativeSeparators(dir.filePath("f60.xlsx")));
 }
 
 void TestWindowConversion::statusLineLeadsToTheWorkbook_data() {

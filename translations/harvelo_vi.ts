@@ -643,6 +643,14 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>&quot;%1&quot; không phải chương trình bảng tính (%2); không có gì được ghi</translation>
     </message>
     <message>
+        <source>cannot write %1: %2; move the text file to a folder that you may write to and convert it there</source>
+        <translation>không ghi được %1: %2; hãy chuyển file văn bản sang thư mục mà bạn có quyền ghi rồi chuyển đổi ở đó</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; the disk is full or the file would pass a size limit: make room and convert again</source>
+        <translation>không ghi được %1: %2; ổ đĩa đã đầy hoặc file vượt giới hạn kích thước: hãy dọn bớt chỗ rồi chuyển đổi lại</translation>
+    </message>
+    <message>
         <source>an internal error stopped the conversion and nothing was written</source>
         <translation>lỗi nội bộ đã dừng việc chuyển đổi, không có gì được ghi</translation>
     </message>
@@ -720,6 +728,78 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>Failed:</source>
         <translation>Không chuyển đổi được:</translation>
+    </message>
+    <message>
+        <source>Convert text to Excel, version 1.5</source>
+        <translation>Chuyển đổi Text sang Excel, phiên bản 1.5</translation>
+    </message>
+    <message>
+        <source>The window&apos;s title</source>
+        <translation>Tiêu đề của cửa sổ</translation>
+    </message>
+    <message>
+        <source>Harvelo: text files to Excel workbooks</source>
+        <translation>Harvelo: chuyển file văn bản thành file Excel</translation>
+    </message>
+    <message>
+        <source>The window&apos;s footer</source>
+        <translation>Dòng chân của cửa sổ</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Đóng</translation>
+    </message>
+    <message>
+        <source>Closes Harvelo; a conversion in progress stops and writes nothing</source>
+        <translation>Đóng Harvelo; việc chuyển đổi đang chạy sẽ dừng và không ghi gì</translation>
+    </message>
+    <message>
+        <source>Minimise</source>
+        <translation>Thu nhỏ</translation>
+    </message>
+    <message>
+        <source>Minimises the window to the task bar</source>
+        <translation>Thu nhỏ cửa sổ xuống thanh tác vụ</translation>
+    </message>
+    <message>
+        <source>Chooses the text file to convert</source>
+        <translation>Chọn file văn bản cần chuyển đổi</translation>
+    </message>
+    <message>
+        <source>Converts the chosen file into an Excel workbook beside it</source>
+        <translation>Chuyển file đã chọn thành file Excel nằm cạnh nó</translation>
+    </message>
+    <message>
+        <source>Badge</source>
+        <translation>Huy hiệu</translation>
+    </message>
+    <message>
+        <source>A decoration that never changes; the status line tells how a conversion went</source>
+        <translation>Chỉ để trang trí, không bao giờ thay đổi; dòng trạng thái cho biết kết quả chuyển đổi</translation>
+    </message>
+    <message>
+        <source>How the conversion goes; double-click it to open the folder of the workbook written</source>
+        <translation>Tiến trình chuyển đổi; nhấp đúp để mở thư mục chứa file Excel vừa ghi</translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <translation>Đồng hồ</translation>
+    </message>
+    <message>
+        <source>The current time</source>
+        <translation>Giờ hiện tại</translation>
+    </message>
+    <message>
+        <source>%1 of %2 converted</source>
+        <translation>Đã chuyển đổi %1 trên %2 file</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… và %1 file nữa</translation>
+    </message>
+    <message>
+        <source>Copy the full list</source>
+        <translation>Chép toàn bộ danh sách</translation>
     </message>
 </context>
 </TS>

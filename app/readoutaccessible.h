@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QAccessible>
+
+class QLabel;
+
+// A label whose text is a reading that changes (the status line, the clock),
+// as assistive technology should meet it: in the role given (a status bar is
+// announced as one), named by its text unless it has a name of its own, its
+// text also as its value, and its tooltip after its description.
+void presentAsReadout(QLabel* label, QAccessible::Role role);
