@@ -1,15 +1,12 @@
 # The window running real conversions on its worker thread; slow, as it
 # writes sources of 300,000 lines.
-harvelo_test(tst_windowconversion tst_windowconversion.cpp LABELS slow
-    LIBS harvelo_window harvelo_spreadsheet harvelo_windowtestsupport)
-target_link_libraries(tst_windowconversion PRIVATE Qt5::Widgets)
 # Its cases that take under a second each also run with the quick tests, "X"
 # stopping a conversion among them.
-add_test(NAME tst_windowconversion_quick COMMAND tst_windowconversion errorTextsFit
-    convertsTheChosenFile showsAFailure manyDroppedFilesToldInALine statusLineLeadsToTheWorkbook
-    closingStopsTheConversion)
-set_tests_properties(tst_windowconversion_quick PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANGUAGE=en" LABELS quick)
+harvelo_test(tst_windowconversion tst_windowconversion.cpp LABELS slow
+    LIBS harvelo_window harvelo_spreadsheet harvelo_windowtestsupport
+    QUICK errorTextsFit convertsTheChosenFile showsAFailure manyDroppedFilesToldInALine
+        statusLineLeadsToTheWorkbook closingStopsTheConversion)
+target_link_libraries(tst_windowconversion PRIVATE Qt5::Widgets)
 
 # Each kind of failure made for real (a full disk, a file-size limit, a
 # read-only folder …) as the window and the command show it.

@@ -1,5 +1,18 @@
-harvelo_test(tst_conversion tst_conversion.cpp LABELS quick LIBS harvelo_core harvelo_spreadsheet)
-harvelo_test(tst_cli tst_cli.cpp LABELS quick)
+# Their long cases (a million lines, every format through openpyxl) run with
+# the slow tests; the quick ones keep a row of each guard.
+harvelo_test(tst_conversion tst_conversion.cpp LABELS slow LIBS harvelo_core harvelo_spreadsheet
+    QUICK makesTheRequestsInOrder otherFormatsMakeTheSameRequests releasesEveryObject
+        stopsAtARefusedRequest refusesToOverwriteTheSource namesAProgramThatIsNoSpreadsheet
+        storesNumbersAndTexts convertingTwiceReplacesTheWorkbook failuresLeaveTheEarlierOutput
+        "splitsAtTheSheetsEdge:one line more" "splitsAtTheSheetsEdge:one line more, --split")
+harvelo_test(tst_cli tst_cli.cpp LABELS slow
+    QUICK usage convertsEachInput reportsFailuresAndGoesOn namedOutput
+        severalInputsIntoOneWorkbook oneBadInputLeavesNoWorkbook verboseAndQuiet
+        "readsOtherFormats:-d with its character in single quotes" "readsOtherFormats:--csv quoted comma"
+        numbersUnderADecimalCommaLocale refusesWithItsLine
+        "standardStreams:standard output appended to an empty file"
+        "standardStreams:standard output appended to a new file"
+        refusesToWriteAWorkbookToATerminal hints)
 # --split at the exact edge of a sheet, with files of a million lines.
 harvelo_test(tst_split tst_split.cpp LABELS slow)
-set_tests_properties(tst_split PROPERTIES TIMEOUT 900)
+harvelo_test_timeout(900 tst_split)

@@ -15,14 +15,15 @@ harvelo_test(tst_reliability_safety tst_reliability_safety.cpp LABELS slow
 # What the command refuses before it destroys anything, and an endless
 # stream refused in little memory: each case a fraction of a second.
 harvelo_test(tst_refusals tst_refusals.cpp LABELS quick)
-set_tests_properties(tst_reliability_input tst_reliability_faults tst_reliability_content
-    tst_reliability_safety PROPERTIES TIMEOUT 1800)
+harvelo_test_timeout(1800 tst_reliability_input tst_reliability_faults tst_reliability_content
+    tst_reliability_safety)
 
 # The workbook as a person sees it, printed by LibreOffice (pdftotext reads it).
 harvelo_test(tst_shownworkbook tst_shownworkbook.cpp LABELS slow)
-set_tests_properties(tst_shownworkbook PROPERTIES TIMEOUT 600)
+harvelo_test_timeout(600 tst_shownworkbook)
 
 # A save under a file-size limit at every KiB of a workbook's last 48 KiB,
 # and on a nearly full tmpfs (as root), through both front doors.
-harvelo_test(tst_savelimits tst_savelimits.cpp LABELS quick
-    LIBS harvelo_core harvelo_spreadsheet)
+harvelo_test(tst_savelimits tst_savelimits.cpp LABELS slow
+    LIBS harvelo_core harvelo_spreadsheet
+    QUICK "fileSizeLimit:one piece, command" "fileSizeLimit:one piece, procedure")

@@ -311,7 +311,7 @@ void TestCli::readsOtherFormats_data() {
     QTest::newRow("-d ;") << QByteArray("a;b,c;1.5\n") << "" << QStringList{"-d", ";"}
                           << QVariantMap{{"A2", "a"}, {"B2", "b,c"}, {"C2", 1.5}};
     // As cmd.exe passes the hint's own advice on: with its quotes.
-    QTest::newRow("-d ';' with its quotes")
+    QTest::newRow("-d with its character in single quotes")
         << QByteArray("a;b,c;1.5\n") << "" << QStringList{"-d", "';'"}
         << QVariantMap{{"A2", "a"}, {"B2", "b,c"}, {"C2", 1.5}};
     QTest::newRow("--delimiter=tab")

@@ -733,9 +733,10 @@ void TestSpreadsheet::failedSaveKeepsEarlierFile_data() {
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("missing folder") << "missing folder";
     QTest::newRow("path is a folder") << "folder";
-    // Permission bits stop a user, not root: these two run as user 65534.
+    // Permission bits stop a user, not root: this one runs as user 65534. A
+    // read-only workbook is no obstacle: replacing it is up to its folder, and
+    // the new one keeps its mode (tst_reliability_safety).
     QTest::newRow("read-only folder") << "read-only folder";
-    QTest::newRow("read-only file") << "read-only file";
     // /proc refuses new files to anyone.
     QTest::newRow("folder refusing new files") << "proc";
 }
@@ -767,8 +768,6 @@ void TestSpreadsheet::failedSaveKeepsEarlierFile() {
     QVERIFY(client.set(QStringLiteral("A2"), QStringLiteral("kept")));
     if (obstacle == QLatin1String("read-only folder"))
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    else if (obstacle == QLatin1String("read-only file"))
-        QVERIFY(QFile::setPermissions(earlierPath, QFile::ReadOwner));
     const QStringList before = entries(folder);
 
     const bool saved = client.saveAs(path);
