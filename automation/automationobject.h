@@ -34,6 +34,9 @@ public:
     AutomationObject& operator=(const AutomationObject&) = delete;
 
     bool isNull() const { return !object_; }
+    // What answered: the program an installed server was started as, or the
+    // type of an in-process object; empty when nothing did.
+    QString typeName() const { return object_ ? object_->typeName() : QString(); }
     AutomationObject* parent() const { return parent_; }
     int childCount() const;
     const QString& lastError() const { return lastError_; }

@@ -35,7 +35,7 @@ class SpreadsheetRun {
 public:
     SpreadsheetRun(const QString& progId, const automation::ServerOptions& options,
                    const QString& outputPath)
-        : app_(new AutomationObject(progId, options)), progId_(progId), outputPath_(outputPath) {}
+        : app_(new AutomationObject(progId, options)), outputPath_(outputPath) {}
     ~SpreadsheetRun() { finish(); }
 
     Error open() {
@@ -46,7 +46,7 @@ public:
                 error_ = Error(ErrorKind::SpreadsheetMissing,
                                Messages::tr("\"%1\" is not a spreadsheet program (%2); nothing "
                                             "was written")
-                                   .arg(progId_, app_->lastReason()));
+                                   .arg(app_->typeName(), app_->lastReason()));
                 error_.detail = app_->lastError();
                 return error_;
             }
@@ -147,7 +147,6 @@ private:
     }
 
     std::unique_ptr<AutomationObject> app_;
-    QString progId_;
     QString outputPath_;
     AutomationObject* workbook_ = nullptr;
     AutomationObject* sheets_ = nullptr;

@@ -203,7 +203,7 @@ void TestConversion::namesAProgramThatIsNoSpreadsheet() {
     const ConversionResult result = convertFile(source);
     QCOMPARE(result.error.kind, ErrorKind::SpreadsheetMissing);
     QCOMPARE(result.error.message,
-             QStringLiteral("\"Excel.Application\" is not a spreadsheet program (it has no member "
+             QStringLiteral("\"Dictionary\" is not a spreadsheet program (it has no member "
                             "\"Visible\"); nothing was written"));
     QVERIFY2(result.error.detail.contains("SetVisible(bool)"), qPrintable(result.error.detail));
     QVERIFY(!QFileInfo::exists(dir_.filePath("other.xlsx")));
