@@ -27,7 +27,6 @@
 #include <memory>
 #include <thread>
 
-#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +34,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
-#endif
 
 Q_DECLARE_METATYPE(harvelo::ErrorKind)
 
@@ -159,10 +157,8 @@ void TestWindowConversion::initTestCase() {
     QVERIFY(QSettings().fileName().startsWith(settingsDir_.path()));
     useFormFont();
     registerPacedServer();
-#ifdef Q_OS_UNIX
     // A pipe whose conversion stopped reading fails the feeding, not the test program.
     std::signal(SIGPIPE, SIG_IGN);
-#endif
 }
 
 void TestWindowConversion::errorTextsFit_data() {
@@ -393,7 +389,6 @@ void TestWindowConversion::statusLineLeadsToTheWorkbook() {
     QVERIFY(QFileInfo::exists(QDir(sent.toLocalFile()).filePath(QString::fromUtf8("bảng.xlsx"))));
 }
 
-#ifdef Q_OS_UNIX
 namespace {
 
 // A source that is a named pipe: a conversion of it waits, however fast it
@@ -519,12 +514,8 @@ private:
 };
 
 }  // namespace
-#endif
 
 void TestWindowConversion::clockTicksThroughALargeConversion() {
-#ifndef Q_OS_UNIX
-    QSKIP("the conversion is held with a named pipe");
-#else
     const QString source = dir_.filePath("large.txt");
     Window w(source);
     HeldSource held(source, std::chrono::seconds(20));  // released before the window goes
@@ -569,7 +560,6 @@ void TestWindowConversion::clockTicksThroughALargeConversion() {
                                                 .arg(changes)));
     QVERIFY(statuses.contains("10"));  // the field count shows while rows are written
     QCOMPARE(w.label("info_2")->text(), harvelo::status::convertOk());
-#endif
 }
 
 void TestWindowConversion::keysAfterConvert_data() {
@@ -586,9 +576,6 @@ void TestWindowConversion::keysAfterConvert_data() {
 }
 
 void TestWindowConversion::keysAfterConvert() {
-#ifndef Q_OS_UNIX
-    QSKIP("the conversion is held with a named pipe");
-#else
     QFETCH(int, key);
     QFETCH(bool, whileConverting);
 
@@ -633,7 +620,6 @@ void TestWindowConversion::keysAfterConvert() {
         QCOMPARE(book.cells["A1001"].value.toDouble(), 999.0);
         QCOMPARE(book.cells["J1001"].value.toString(), QStringLiteral("w"));
     }
-#endif
 }
 
 void TestWindowConversion::closingStopsTheConversion() {

@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 
 void useFormFont() {
-#ifndef Q_OS_WIN
     // Liberation Sans has the metrics of the narrow sans serif the fixed
     // geometry was drawn with.
     if (QFontDatabase().families().contains(QStringLiteral("Liberation Sans"))) {
@@ -12,5 +11,4 @@ void useFormFont() {
         font.setFamily(QStringLiteral("Liberation Sans"));
         QApplication::setFont(font);
     }
-#endif
 }
