@@ -1,3 +1,4 @@
+#include "commandarguments.h"
 #include "commandline.h"
 #include "progressbar.h"
 #include "runplan.h"
@@ -112,7 +113,7 @@ int main(int argc, char* argv[]) {
             .toUtf8();
     harvelo::stopWithMessageOnTermination(stopped.constData());
 
-    CommandLine cmd = parseCommandLine(QCoreApplication::arguments());
+    CommandLine cmd = parseCommandLine(commandArguments(argc, argv));
     if (cmd.action == CommandLine::Action::Convert && cmd.output == standardStreamArgument() &&
         isTerminal(stdout)) {
         cmd.action = CommandLine::Action::UsageError;

@@ -1,6 +1,7 @@
 #include "conversion.h"
 
 #include "fileidentity.h"
+#include "sourcefile.h"
 #include "texttable.h"
 
 #include "automation/automationobject.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 using automation::AutomationObject;
@@ -36,7 +38,14 @@ public:
     SpreadsheetRun(const QString& progId, const automation::ServerOptions& options,
                    const QString& outputPath)
         : app_(new AutomationObject(progId, options)), progId_(progId), outputPath_(outputPath) {}
-    ~SpreadsheetRun() { finish(); }
+    // Also on the way out of running out of memory, where a second failure
+    // must not end the process.
+    ~SpreadsheetRun() {
+        try {
+            finish();
+        } catch (const std::bad_alloc&) {
+        }
+    }
 
     Error open() {
         if (!app_->dynamicCall("SetVisible(bool)", false).isValid()) {
@@ -324,47 +333,22 @@ Error sourceProblem(const QString& sourcePath, const QString& outputPath) {
                      Messages::tr("the output would overwrite the source file"));
     if (const QString problem = fileNameProblem(sourcePath); !problem.isEmpty())
         return Error(ErrorKind::CannotRead, problem);
-    // In our words: the system's differ from one system to the next.
-    if (!QFileInfo::exists(sourcePath))
-        return Error(ErrorKind::CannotRead,
-                     Messages::tr("cannot open the file: it does not exist"));
-    return Error();
+    return sourceUnreachable(sourcePath);
 }
 
-}  // namespace
-
-ConversionResult convertFile(const QString& sourcePath, const QString& outputPath,
-                             ConversionObserver* observer, const TextFormat& format) {
-    ConversionObserver& report = observer ? *observer : quietObserver();
-    ConversionResult result;
-    result.sourcePath = sourcePath;
-    result.outputPath = outputPath.isEmpty() ? outputPathFor(sourcePath) : outputPath;
-    if (Error problem = sourceProblem(sourcePath, result.outputPath); problem.isError()) {
-        result.error = problem;
-        return result;
-    }
-    reportOutputExists(result, report);
-    // The source is read and checked before the server starts, so a file that
-    // cannot be converted costs nothing and leaves nothing behind.
-    convertTable(readTextLines(sourcePath, format), format, report, result);
-    return result;
-}
-
-ConversionResult convertFiles(const QStringList& sourcePaths, const QString& outputPath,
-                              ConversionObserver* observer, const TextFormat& format) {
-    ConversionObserver& report = observer ? *observer : quietObserver();
-    ConversionResult result;
-    result.outputPath = outputPath;
+void convertFilesInto(const QStringList& sourcePaths, const TextFormat& format,
+                      ConversionObserver& report, ConversionResult& result) {
+    const QString& outputPath = result.outputPath;
     if (outputPath.isEmpty()) {
         result.error = Error(ErrorKind::InvalidArgument,
                              Messages::tr("several files in one workbook need its path"));
-        return result;
+        return;
     }
     for (const QString& source : sourcePaths) {
         if (Error problem = sourceProblem(source, outputPath); problem.isError()) {
             result.sourcePath = source;
             result.error = problem;
-            return result;
+            return;
         }
     }
     reportOutputExists(result, report);
@@ -373,33 +357,80 @@ ConversionResult convertFiles(const QStringList& sourcePaths, const QString& out
     std::vector<LineTable> tables;
     QStringList names;
     for (const QString& source : sourcePaths) {
+        // Named while it is read: memory may run out on its way.
+        result.sourcePath = source;
         Result<LineTable> lines = readTextLines(source, format);
         if (!lines.ok()) {
-            result.sourcePath = source;
             result.error = lines.error();
-            return result;
+            return;
         }
         result.hints.push_back(formatHint(lines.value(), format));
         names << QFileInfo(source).completeBaseName();
         tables.push_back(lines.take());
     }
+    // A failure from here on is the workbook's.
+    result.sourcePath.clear();
     convertTables(tables, names, report, result);
+}
+
+// Runs `convert` on a result that names `sourcePath` and `outputPath`:
+// running out of memory anywhere in reading, checking or writing ends it
+// with an error like any other (the server has let go of its working files
+// by then, and the text's memory is free again).
+template <typename Convert>
+ConversionResult guarded(const QString& sourcePath, const QString& outputPath, Convert convert) {
+    ConversionResult result;
+    result.sourcePath = sourcePath;
+    result.outputPath = outputPath;
+    try {
+        convert(result);
+    } catch (const std::bad_alloc&) {
+        result.error = outOfMemoryError();
+        result.sheetNames.clear();
+    }
     return result;
+}
+
+}  // namespace
+
+ConversionResult convertFile(const QString& sourcePath, const QString& outputPath,
+                             ConversionObserver* observer, const TextFormat& format) {
+    ConversionObserver& report = observer ? *observer : quietObserver();
+    return guarded(sourcePath, outputPath.isEmpty() ? outputPathFor(sourcePath) : outputPath,
+                   [&](ConversionResult& result) {
+                       if (Error problem = sourceProblem(sourcePath, result.outputPath);
+                           problem.isError()) {
+                           result.error = problem;
+                           return;
+                       }
+                       reportOutputExists(result, report);
+                       // The source is read and checked before the server starts, so a
+                       // file that cannot be converted costs nothing and leaves nothing
+                       // behind.
+                       convertTable(readTextLines(sourcePath, format), format, report, result);
+                   });
+}
+
+ConversionResult convertFiles(const QStringList& sourcePaths, const QString& outputPath,
+                              ConversionObserver* observer, const TextFormat& format) {
+    ConversionObserver& report = observer ? *observer : quietObserver();
+    return guarded(QString(), outputPath, [&](ConversionResult& result) {
+        convertFilesInto(sourcePaths, format, report, result);
+    });
 }
 
 ConversionResult convertText(QIODevice& source, const QString& outputPath,
                              ConversionObserver* observer, const TextFormat& format) {
     ConversionObserver& report = observer ? *observer : quietObserver();
-    ConversionResult result;
-    result.outputPath = outputPath;
-    if (outputPath.isEmpty()) {
-        result.error = Error(ErrorKind::InvalidArgument,
-                             Messages::tr("text without a file needs an output path"));
-        return result;
-    }
-    reportOutputExists(result, report);
-    convertTable(readTextLines(source, format), format, report, result);
-    return result;
+    return guarded(QString(), outputPath, [&](ConversionResult& result) {
+        if (outputPath.isEmpty()) {
+            result.error = Error(ErrorKind::InvalidArgument,
+                                 Messages::tr("text without a file needs an output path"));
+            return;
+        }
+        reportOutputExists(result, report);
+        convertTable(readTextLines(source, format), format, report, result);
+    });
 }
 
 ConversionResult convertText(QByteArray text, const QString& outputPath,

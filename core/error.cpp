@@ -29,6 +29,8 @@ ErrorKind errorKindOf(FailureCode code) {
             return ErrorKind::OutputOpenElsewhere;
         case FailureCode::DiskFull:
             return ErrorKind::DiskFull;
+        case FailureCode::OutOfMemory:
+            return ErrorKind::OutOfMemory;
         case FailureCode::Interrupted:
             return ErrorKind::Interrupted;
         case FailureCode::CannotWrite:
@@ -83,11 +85,11 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
                           .arg(output);
             break;
         case ErrorKind::DiskFull:
-            message = Messages::tr(
-                          "cannot write %1: %2; the disk is full or the file would "
-                          "pass a size limit: make room or write elsewhere")
+            message = Messages::tr("cannot write %1: %2; make room, or write it elsewhere")
                           .arg(output, reason);
             break;
+        case ErrorKind::OutOfMemory:
+            return outOfMemoryError();
         case ErrorKind::Interrupted:
             message = Messages::tr(
                           "cannot write %1: %2; writing was cut off before the "
@@ -123,6 +125,12 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
     Error error(kind, message);
     error.detail = detail;
     return error;
+}
+
+Error outOfMemoryError() {
+    return Error(ErrorKind::OutOfMemory,
+                 Messages::tr("not enough memory to hold the text and its workbook; try a smaller "
+                              "file, or close other programs and convert again"));
 }
 
 Error nulCharacterError(qint64 line) {

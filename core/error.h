@@ -23,6 +23,7 @@ enum class ErrorKind {
     OutputFolderUnusable,  // the output's folder is missing, not a folder, or not writable
     OutputOpenElsewhere,   // another program holds the output open
     DiskFull,              // no room for the workbook, or a file-size limit
+    OutOfMemory,           // the text or its workbook did not fit in memory
     Interrupted,           // writing stopped from outside (standard output's reader went away)
     Cancelled,             // the user stopped the conversion
     InvalidArgument,       // the caller asked for something that cannot be done
@@ -59,6 +60,10 @@ Error spreadsheetError(FailureCode code, const QString& reason, const QString& o
 // `reason`, a system error as QFileDevice::errorString() words it, in the
 // user's language.
 QString systemReason(const QString& reason);
+
+// Memory ran out while the text was read, checked or written: nothing was
+// written, and a smaller text may well go through.
+Error outOfMemoryError();
 
 // A NUL character on `line`: text that no worksheet cell can hold, whatever
 // the encoding it came in.

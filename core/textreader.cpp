@@ -1,5 +1,6 @@
 #include "codepages.h"
 #include "linetablebuilder.h"
+#include "sourcefile.h"
 #include "textdecoding.h"
 #include "texttable.h"
 
@@ -7,7 +8,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -172,21 +172,22 @@ Result<LineTable> parseTextLines(QByteArray bytes, const TextFormat& format) {
 Result<LineTable> readTextLines(const QString& path, const TextFormat& format) {
     if (path.isEmpty())
         return Error(ErrorKind::CannotRead, Messages::tr("no file was chosen"));
-    const QFileInfo info(path);
-    if (info.isDir())
-        return Error(ErrorKind::CannotRead, Messages::tr("this is a folder, not a text file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        // In our words when it is gone: the system's differ from one system
-        // to the next, and it may have gone just now.
-        if (!QFileInfo::exists(path))
-            return Error(ErrorKind::CannotRead,
-                         Messages::tr("cannot open the file: it does not exist"));
-        return Error(
-            ErrorKind::CannotRead,
-            Messages::tr("cannot open the file: %1").arg(systemReason(file.errorString())));
-    }
-    return readTextLines(file, format, info.isFile() ? info.size() : 0);
+    QFile file;
+    if (Error error = openSourceFile(path, file); error.isError())
+        return error;
+    return readTextLines(file, format, file.isSequential() ? 0 : file.size());
+}
+
+Error sourceMissingError() {
+    return Error(ErrorKind::CannotRead, Messages::tr("cannot open the file: it does not exist"));
+}
+
+Error sourceIsFolderError() {
+    return Error(ErrorKind::CannotRead, Messages::tr("this is a folder, not a text file"));
+}
+
+Error cannotOpenSourceError(const QString& reason) {
+    return Error(ErrorKind::CannotRead, Messages::tr("cannot open the file: %1").arg(reason));
 }
 
 }  // namespace harvelo

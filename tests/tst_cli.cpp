@@ -64,6 +64,9 @@ private slots:
     void standardStreams_data();
     void standardStreams();
     void refusesToWriteAWorkbookToATerminal();
+    void pathsAsTheSystemHasThem_data();
+    void pathsAsTheSystemHasThem();
+    void regularFilesInDevShm();
     void hints_data();
     void hints();
 
@@ -495,6 +498,101 @@ void TestCli::refusesToWriteAWorkbookToATerminal() {
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.out.contains("standard output is a terminal"), qPrintable(run.out));
     QCOMPARE(entries(dir_->path()), QStringList({"bad.txt", "good.txt"}));
+}
+
+void TestCli::pathsAsTheSystemHasThem_data() {
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("listing");  // the folder afterwards, as ls -b shows it
+    const QString nothing = "harvelo-convert: nothing was converted\n";
+    const QString fixtures = "bad.txt\ngood.txt\n";
+    // Names are bytes: one that is no UTF-8 is neither opened under another
+    // name nor written as one.
+    QTest::newRow("input name not UTF-8")
+        << "printf 'a,1\\n' > \"$(printf 'lat\\xe9.txt')\"; \"$CONVERT\" \"$(printf "
+           "'lat\\xe9.txt')\""
+        << 1
+        << "harvelo-convert: lat\\xe9.txt: the file name is not valid UTF-8; rename it\n" + nothing
+        << fixtures + "lat\\351.txt\n";
+    QTest::newRow("input name not UTF-8 among letters that are")
+        << "\"$CONVERT\" good.txt \"$(printf 'Đà\\xffNẵng.txt')\" -o out.xlsx" << 1
+        << "harvelo-convert: Đà\\xffNẵng.txt: the file name is not valid UTF-8; rename it\n" +
+               nothing
+        << fixtures;
+    QTest::newRow("-o name not UTF-8")
+        << "\"$CONVERT\" good.txt -o \"$(printf 'out\\xff.xlsx')\"" << 1
+        << "harvelo-convert: out\\xff.xlsx: the file name is not valid UTF-8; choose one that "
+           "is\n" +
+               nothing
+        << fixtures;
+    QTest::newRow("-o name not UTF-8, joined to its option")
+        << "\"$CONVERT\" good.txt \"$(printf -- '-oout\\xc3.xlsx')\"" << 1
+        << "harvelo-convert: out\\xc3.xlsx: the file name is not valid UTF-8; choose one that "
+           "is\n" +
+               nothing
+        << fixtures;
+    // What a path is comes from the system, not from its name.
+    QTest::newRow("/dev/stdin from a regular file, with -o")
+        << "\"$CONVERT\" /dev/stdin -o out.xlsx < good.txt" << 0 << "" << fixtures + "out.xlsx\n";
+    QTest::newRow("-o in /proc, refused by the system at the save")
+        << "\"$CONVERT\" good.txt -o /proc/x.xlsx" << 1
+        << "harvelo-convert: good.txt: cannot write \"/proc/x.xlsx\": No such file or directory; "
+           "choose a folder that exists and that you may write to\n"
+        << fixtures;
+    // Opening an input: the system's reason, "it does not exist" only for
+    // what does not.
+    QTest::newRow("a loop of links")
+        << "ln -s b.txt a.txt; ln -s a.txt b.txt; \"$CONVERT\" good.txt a.txt -o out.xlsx" << 1
+        << "harvelo-convert: a.txt: cannot open the file: Too many levels of symbolic links\n"
+        << "a.txt\nb.txt\n" + fixtures;
+    QTest::newRow("a file in place of a folder")
+        << "\"$CONVERT\" good.txt/in.txt" << 1
+        << "harvelo-convert: good.txt/in.txt: cannot open the file: Not a directory\n"
+        << fixtures;
+    const QString longName = QString(300, 'x') + ".txt";
+    QTest::newRow("a name too long")
+        << "\"$CONVERT\" " + longName << 1
+        << "harvelo-convert: " + longName + ": cannot open the file: File name too long\n"
+        << fixtures;
+    QTest::newRow("a missing file")
+        << "\"$CONVERT\" missing.txt" << 1
+        << "harvelo-convert: missing.txt: cannot open the file: it does not exist\n"
+        << fixtures;
+}
+
+// Exact outcomes through a shell: exit status, standard error, and what the
+// folder holds afterwards (no workbook under another name, no working file).
+void TestCli::pathsAsTheSystemHasThem() {
+    QFETCH(QString, commandLine);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QFETCH(QString, listing);
+    const ProcessRun run = runShell(commandLine + "; echo \"status $?\"; ls -bA", dir_->path());
+    QVERIFY2(run.finished, qPrintable(run.output()));
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, QStringLiteral("status %1\n").arg(exitCode) + listing);
+    if (listing.contains("out.xlsx"))
+        compareCells(dir_->filePath("out.xlsx"),
+                     {{"A2", "mã"}, {"B2", "số"}, {"A3", "A01"}, {"B3", 117918.7}});
+}
+
+// A RAM disk's files are regular files: converted beside themselves, and a
+// workbook is written there.
+void TestCli::regularFilesInDevShm() {
+    if (!QFileInfo("/dev/shm").isDir())
+        QSKIP("this system has no /dev/shm");
+    QTemporaryDir shm("/dev/shm/harvelo-XXXXXX");
+    QVERIFY(shm.isValid());
+    QVERIFY(writeBytes(shm.filePath("in.txt"), "a,1\n"));
+    const ProcessRun beside = runConvert({shm.filePath("in.txt")}, dir_->path());
+    QVERIFY2(beside.ok() && beside.err.isEmpty(), qPrintable(beside.output()));
+    compareCells(shm.filePath("in.xlsx"), {{"A2", "a"}, {"B2", 1.0}});
+    const ProcessRun named = runConvert({"good.txt", "-o", shm.filePath("out.xlsx")}, dir_->path());
+    QVERIFY2(named.ok() && named.err.isEmpty(), qPrintable(named.output()));
+    compareCells(shm.filePath("out.xlsx"),
+                 {{"A2", "mã"}, {"B2", "số"}, {"A3", "A01"}, {"B3", 117918.7}});
+    QCOMPARE(entries(shm.path()), QStringList({"in.txt", "in.xlsx", "out.xlsx"}));
 }
 
 void TestCli::hints_data() {

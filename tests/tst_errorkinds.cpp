@@ -89,8 +89,7 @@ void TestErrorKinds::eachKindAsShown_data() {
     QTest::addColumn<QString>("message");
     const QString folderAdvice =
         QStringLiteral("; choose a folder that exists and that you may write to");
-    const QString full = QStringLiteral(
-        "; the disk is full or the file would pass a size limit: make room or write elsewhere");
+    const QString full = QStringLiteral("; make room, or write it elsewhere");
     QTest::newRow("a bad byte") << Fault::BadByte << ErrorKind::NotUtf8
                                 << "line 2: the text is not valid UTF-8 (byte 0xff at byte 3 of "
                                    "the line)";

@@ -296,6 +296,18 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source> (-v shows the details)</source>
         <translation> (-v cho xem chi tiết)</translation>
     </message>
+    <message>
+        <source>%1: the file name is not valid UTF-8; rename it</source>
+        <translation>%1: tên file không phải UTF-8 hợp lệ; hãy đổi tên file</translation>
+    </message>
+    <message>
+        <source>%1: the file name is not valid UTF-8; choose one that is</source>
+        <translation>%1: tên file không phải UTF-8 hợp lệ; hãy chọn tên bằng UTF-8</translation>
+    </message>
+    <message>
+        <source>%1: stands for a file open already (by its descriptor number), so it gives no name for the workbook; name it with -o PATH</source>
+        <translation>%1: là một file đang mở (gọi theo số hiệu descriptor) nên không lấy được tên cho file Excel; hãy đặt tên bằng -o PATH</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -401,10 +413,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>cannot write %1: it is open in another program; close it there and convert again</source>
         <translation>không ghi được %1: file đang mở trong chương trình khác; hãy đóng file ở đó rồi chuyển đổi lại</translation>
-    </message>
-    <message>
-        <source>cannot write %1: %2; the disk is full or the file would pass a size limit: make room or write elsewhere</source>
-        <translation>không ghi được %1: %2; ổ đĩa đã đầy hoặc file vượt giới hạn kích thước: hãy dọn bớt chỗ hoặc ghi vào nơi khác</translation>
     </message>
     <message>
         <source>cannot write %1: %2; writing was cut off before the workbook was complete</source>
@@ -697,6 +705,14 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>&quot;%1&quot; could not be started: %2</source>
         <translation>không khởi động được &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; make room, or write it elsewhere</source>
+        <translation>không ghi được %1: %2; hãy dọn bớt chỗ hoặc ghi vào nơi khác</translation>
+    </message>
+    <message>
+        <source>not enough memory to hold the text and its workbook; try a smaller file, or close other programs and convert again</source>
+        <translation>không đủ bộ nhớ để chứa văn bản và file Excel của nó; hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
     </message>
 </context>
 <context>
