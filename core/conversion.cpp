@@ -30,9 +30,44 @@ ConversionObserver& quietObserver() {
     return observer;
 }
 
+// The steps of a run, named in a failure's detail (what -v prints) in words
+// a person reads; the requests themselves are only in its trace.
+enum class Step {
+    Starting,
+    CreatingWorkbook,
+    AddingSheet,
+    NamingSheet,
+    WritingCells,
+    Saving,
+    Closing,
+    Quitting
+};
+
+QString stepWords(Step step) {
+    switch (step) {
+        case Step::Starting:
+            return Messages::tr("starting the spreadsheet program");
+        case Step::CreatingWorkbook:
+            return Messages::tr("creating the workbook");
+        case Step::AddingSheet:
+            return Messages::tr("adding a sheet");
+        case Step::NamingSheet:
+            return Messages::tr("naming a sheet");
+        case Step::WritingCells:
+            return Messages::tr("writing the cells");
+        case Step::Saving:
+            return Messages::tr("saving the workbook");
+        case Step::Closing:
+            return Messages::tr("closing the workbook");
+        case Step::Quitting:
+            return Messages::tr("closing the spreadsheet program");
+    }
+    return QString();
+}
+
 // One run of the automation requests. Every failure is turned into an Error
-// of its kind, worded for a person, with the request only in its detail; the
-// handles are released when the run ends.
+// of its kind, worded for a person, with the step in its detail and the
+// request only in its trace; the handles are released when the run ends.
 class SpreadsheetRun {
 public:
     SpreadsheetRun(const QString& progId, const automation::ServerOptions& options,
@@ -48,6 +83,7 @@ public:
     }
 
     Error open() {
+        step_ = Step::Starting;
         if (!app_->dynamicCall("SetVisible(bool)", false).isValid()) {
             // A program that started but knows not even this is another kind
             // of program registered under the name given (--server).
@@ -56,11 +92,13 @@ public:
                                Messages::tr("\"%1\" is not a spreadsheet program (%2); nothing "
                                             "was written")
                                    .arg(progId_, app_->lastReason()));
-                error_.detail = app_->lastError();
+                error_.detail = stepWords(step_);
+                error_.trace = app_->lastError();
                 return error_;
             }
             return fail(*app_);
         }
+        step_ = Step::CreatingWorkbook;
         AutomationObject* books = app_->querySubObject("Workbooks");
         if (!books)
             return fail(*app_);
@@ -82,6 +120,7 @@ public:
     // the first is there from the start, each later one is added after it. A
     // sheet that has its name already is not renamed.
     bool startSheet(int index, const QString& name) {
+        step_ = Step::AddingSheet;
         if (index > 0) {
             worksheet_ = sheets_->querySubObject("Add");
             if (!worksheet_) {
@@ -91,6 +130,7 @@ public:
         }
         if (name == QStringLiteral("Sheet%1").arg(index + 1))
             return true;
+        step_ = Step::NamingSheet;
         if (!worksheet_->dynamicCall("SetName(const QString&)", name).isValid()) {
             fail(*worksheet_);
             return false;
@@ -101,6 +141,7 @@ public:
     // Writes one field into the cell named by `reference`, through a range
     // object that lives only for this write.
     bool writeCell(const QVariant& reference, const QVariant& text) {
+        step_ = Step::WritingCells;
         std::unique_ptr<AutomationObject> range(
             worksheet_->querySubObject("Range(QVariant,QVariant)", reference));
         if (!range) {
@@ -115,6 +156,7 @@ public:
     }
 
     Error save() {
+        step_ = Step::Saving;
         if (!workbook_->dynamicCall("SaveAs(const QString&)", QDir::toNativeSeparators(outputPath_))
                  .isValid()) {
             // The request itself is right, so a refusal without a kind is the
@@ -122,8 +164,8 @@ public:
             const FailureCode code = workbook_->lastFailure() == FailureCode::Internal
                                          ? FailureCode::CannotWrite
                                          : workbook_->lastFailure();
-            error_ = spreadsheetError(code, workbook_->lastReason(), outputPath_,
-                                      workbook_->lastError());
+            error_ = spreadsheetError(code, workbook_->lastReason(), outputPath_, stepWords(step_));
+            error_.trace = workbook_->lastError();
             return error_;
         }
         return Error();
@@ -134,8 +176,10 @@ public:
     Error finish() {
         if (!app_)
             return error_;
+        step_ = Step::Closing;
         if (workbook_ && !workbook_->dynamicCall("Close(Boolean)", false).isValid())
             fail(*workbook_);
+        step_ = Step::Quitting;
         if (!app_->isNull() && !app_->dynamicCall("Quit(void)").isValid())
             fail(*app_);
         app_.reset();  // releases every handle obtained from it
@@ -145,8 +189,10 @@ public:
 
 private:
     Error errorOf(const AutomationObject& object) const {
-        return spreadsheetError(object.lastFailure(), object.lastReason(), outputPath_,
-                                object.lastError());
+        Error error = spreadsheetError(object.lastFailure(), object.lastReason(), outputPath_,
+                                       stepWords(step_));
+        error.trace = object.lastError();
+        return error;
     }
 
     Error fail(const AutomationObject& object) {
@@ -161,6 +207,7 @@ private:
     AutomationObject* workbook_ = nullptr;
     AutomationObject* sheets_ = nullptr;
     AutomationObject* worksheet_ = nullptr;
+    Step step_ = Step::Starting;
     Error error_;
 };
 

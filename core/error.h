@@ -33,10 +33,12 @@ struct Error {
     ErrorKind kind = ErrorKind::None;
     QString message;  // a sentence a person can act on
     qint64 line = 0;  // 1-based line of the source file, 0 when no line is concerned
-    // How it came about, for those who debug (harvelo-convert -v): the
-    // request that failed and the engine's own words. Empty when the message
-    // says it all.
+    // The step that failed, in a person's words ("saving the workbook"), for
+    // harvelo-convert -v. Empty when the message says it all.
     QString detail;
+    // How it came about, for those who debug (HARVELO_DEBUG=1 with -v): the
+    // request that failed and the engine's own words.
+    QString trace;
 
     Error() = default;
     Error(ErrorKind k, QString text, qint64 atLine = 0)
@@ -52,8 +54,8 @@ ErrorKind errorKindOf(FailureCode code);
 
 // A failure of the spreadsheet side, worded for a person: for a failure to
 // write, what happened to `outputPath` (standardOutputPath() is standard
-// output) and what to do, with the engine's short `reason`; `detail` keeps
-// the whole story for -v. The one place that turns codes into words.
+// output) and what to do, with the engine's short `reason`; `detail` names
+// the step for -v. The one place that turns codes into words.
 Error spreadsheetError(FailureCode code, const QString& reason, const QString& outputPath,
                        const QString& detail);
 

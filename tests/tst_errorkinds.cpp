@@ -87,25 +87,33 @@ void TestErrorKinds::eachKindAsShown_data() {
     // The message after "harvelo-convert: F/in.txt: " and after the
     // tooltip's "F/in.txt: "; OUT stands for the output's path.
     QTest::addColumn<QString>("message");
+    // What -v says failed, for a failure of the engine.
+    QTest::addColumn<QString>("step");
     const QString folderAdvice =
         QStringLiteral("; choose a folder that exists and that you may write to");
     const QString full = QStringLiteral("; make room, or write it elsewhere");
     QTest::newRow("a bad byte") << Fault::BadByte << ErrorKind::NotUtf8
                                 << "line 2: the text is not valid UTF-8 (byte 0xff at byte 3 of "
-                                   "the line)";
+                                   "the line)"
+                                << "";
     QTest::newRow("too many columns")
         << Fault::TooManyColumns << ErrorKind::TooLarge
-        << "line 3: the line has more than 16384 fields; a worksheet has 16384 columns (A to XFD)";
+        << "line 3: the line has more than 16384 fields; a worksheet has 16384 columns (A to XFD)"
+        << "";
     QTest::newRow("missing folder") << Fault::MissingFolder << ErrorKind::OutputFolderUnusable
                                     << "cannot write \"OUT\": the folder \"F/missing\" does not "
                                        "exist" +
-                                           folderAdvice;
-    QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << ErrorKind::OutputFolderUnusable
-                                      << "cannot write \"OUT\": Permission denied" + folderAdvice;
-    QTest::newRow("file-size limit") << Fault::FileSizeLimit << ErrorKind::DiskFull
-                                     << "cannot write \"OUT\": File too large" + full;
+                                           folderAdvice
+                                    << "saving the workbook";
+    QTest::newRow("read-only folder")
+        << Fault::ReadOnlyFolder << ErrorKind::OutputFolderUnusable
+        << "cannot write \"OUT\": Permission denied" + folderAdvice << "creating the workbook";
+    QTest::newRow("file-size limit")
+        << Fault::FileSizeLimit << ErrorKind::DiskFull
+        << "cannot write \"OUT\": File too large" + full << "saving the workbook";
     QTest::newRow("full disk") << Fault::FullDisk << ErrorKind::DiskFull
-                               << "cannot write \"OUT\": No space left on device" + full;
+                               << "cannot write \"OUT\": No space left on device" + full
+                               << "saving the workbook";
 }
 
 QPair<QString, QString> TestErrorKinds::throughTheWindow(const QString& source) {
@@ -124,6 +132,7 @@ void TestErrorKinds::eachKindAsShown() {
     QFETCH(Fault, fault);
     QFETCH(ErrorKind, kind);
     QFETCH(QString, message);
+    QFETCH(QString, step);
     root_ = std::make_unique<QTemporaryDir>();
     QVERIFY(root_->isValid());
     // User 65534 must reach the source through every folder above it.
@@ -180,7 +189,7 @@ void TestErrorKinds::eachKindAsShown() {
         QVERIFY(QFile::setPermissions(folder_, QFileDevice::Permissions(0x5555)));
     const QString expected = QString(message).replace("F/", folder_ + "/").replace("OUT", output);
 
-    // The command, and with -v the detail that names the request.
+    // The command, and with -v the step that failed.
     QStringList args{source};
     if (output != folder_ + "/in.xlsx")
         args = QStringList{"-o", output, source};
@@ -193,12 +202,10 @@ void TestErrorKinds::eachKindAsShown() {
                                           QProcessEnvironment::systemEnvironment(), wrapper);
     const QStringList lines = verbose.err.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.value(0), "harvelo-convert: " + source + ": " + expected);
-    const bool fromTheEngine = kind != ErrorKind::NotUtf8 && kind != ErrorKind::TooLarge;
-    QCOMPARE(lines.size(), fromTheEngine ? 2 : 1);
-    if (fromTheEngine) {
-        QVERIFY2(lines[1].startsWith("harvelo-convert: " + source + ": detail: \""),
-                 qPrintable(lines[1]));
-    }
+    // The step in words; no request, no signature.
+    QCOMPARE(lines.size(), step.isEmpty() ? 1 : 2);
+    if (!step.isEmpty())
+        QCOMPARE(lines[1], "harvelo-convert: " + source + ": it failed while " + step);
     QVERIFY(!QFileInfo::exists(output));
 
     if (!windowShows)

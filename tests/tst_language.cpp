@@ -132,6 +132,12 @@ void TestLanguage::sameFailureInBothLanguages_data() {
                                        "'harvelo-convert --help'.\n"
                                     << "harvelo-convert: không có tùy chọn -x\nXem "
                                        "'harvelo-convert --help'.\n";
+    // Qt's own English is never what the user reads.
+    QTest::newRow("a value for -v") << QStringList{"-v=1", "list.txt"} << "" << 2
+                                    << "harvelo-convert: -v takes no value\nTry "
+                                       "'harvelo-convert --help'.\n"
+                                    << "harvelo-convert: -v không nhận giá trị nào\nXem "
+                                       "'harvelo-convert --help'.\n";
     QTest::newRow("hint") << QStringList{"-o", "-", "hint.txt"} << "" << 0
                           << "harvelo-convert: hint.txt: hint: no commas, but every line has 1 "
                              "semicolon; try -d ';'\n"

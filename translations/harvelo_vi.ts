@@ -96,10 +96,6 @@
         <translation>không mở được đầu vào chuẩn: %1</translation>
     </message>
     <message>
-        <source>harvelo-convert: %1: detail: %2</source>
-        <translation>harvelo-convert: %1: chi tiết: %2</translation>
-    </message>
-    <message>
         <source>harvelo-convert: %1: hint: %2</source>
         <translation>harvelo-convert: %1: gợi ý: %2</translation>
     </message>
@@ -205,7 +201,9 @@ Options:
                         programmatic identifier; it must be installed
                           harvelo-convert --server excel list.txt
   -v, --verbose         print one line for each workbook written, with its
-                        sheets when it has several
+                        sheets when it has several; after a failure, one
+                        more line with the step that failed (such as
+                        saving the workbook)
   -q, --quiet           no progress bar and no hints
   -h, --help            show this help and exit
       --version         show the version and exit
@@ -260,7 +258,9 @@ Tùy chọn:
                         được cài đặt sẵn
                           harvelo-convert --server excel list.txt
   -v, --verbose         in một dòng cho mỗi file Excel đã ghi, kèm tên các
-                        trang tính khi có nhiều trang
+                        trang tính khi có nhiều trang; sau một lỗi, thêm
+                        một dòng cho biết bước bị lỗi (chẳng hạn khi lưu
+                        file Excel)
   -q, --quiet           không hiện thanh tiến trình và không gợi ý
   -h, --help            hiện trợ giúp này rồi thoát
       --version         hiện phiên bản rồi thoát
@@ -307,6 +307,34 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>%1: stands for a file open already (by its descriptor number), so it gives no name for the workbook; name it with -o PATH</source>
         <translation>%1: là một file đang mở (gọi theo số hiệu descriptor) nên không lấy được tên cho file Excel; hãy đặt tên bằng -o PATH</translation>
+    </message>
+    <message>
+        <source>%1 lines/s</source>
+        <translation>%1 dòng/giây</translation>
+    </message>
+    <message>
+        <source>an empty argument was given as an input file name</source>
+        <translation>một đối số rỗng được đưa vào làm tên file đầu vào</translation>
+    </message>
+    <message>
+        <source>harvelo-convert: cannot write standard output: %1</source>
+        <translation>harvelo-convert: không ghi được ra đầu ra chuẩn: %1</translation>
+    </message>
+    <message>
+        <source>it is closed</source>
+        <translation>nó đã bị đóng</translation>
+    </message>
+    <message>
+        <source>it is closed (the command was started without it)</source>
+        <translation>nó đã bị đóng (lệnh được chạy mà không có nó)</translation>
+    </message>
+    <message>
+        <source>cannot write standard output: it is closed</source>
+        <translation>không ghi được ra đầu ra chuẩn: nó đã bị đóng</translation>
+    </message>
+    <message>
+        <source>harvelo-convert: %1: it failed while %2</source>
+        <translation>harvelo-convert: %1: lỗi xảy ra khi %2</translation>
     </message>
 </context>
 <context>
@@ -501,14 +529,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>the file is open in another program (Excel?); close it there and convert again</source>
         <translation>file đang mở trong chương trình khác (Excel?); hãy đóng file ở đó rồi chuyển đổi lại</translation>
-    </message>
-    <message>
-        <source>cannot create a working file: the temp folder &quot;%1&quot; does not exist</source>
-        <translation>không tạo được file tạm: thư mục tạm &quot;%1&quot; không tồn tại</translation>
-    </message>
-    <message>
-        <source>the temp folder &quot;%1&quot; does not exist</source>
-        <translation>thư mục tạm &quot;%1&quot; không tồn tại</translation>
     </message>
     <message>
         <source>the path of the file to write is empty</source>
@@ -713,6 +733,46 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>not enough memory to hold the text and its workbook; try a smaller file, or close other programs and convert again</source>
         <translation>không đủ bộ nhớ để chứa văn bản và file Excel của nó; hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>starting the spreadsheet program</source>
+        <translation>khởi động chương trình bảng tính</translation>
+    </message>
+    <message>
+        <source>creating the workbook</source>
+        <translation>tạo file Excel</translation>
+    </message>
+    <message>
+        <source>adding a sheet</source>
+        <translation>thêm trang tính</translation>
+    </message>
+    <message>
+        <source>naming a sheet</source>
+        <translation>đặt tên trang tính</translation>
+    </message>
+    <message>
+        <source>writing the cells</source>
+        <translation>ghi các ô</translation>
+    </message>
+    <message>
+        <source>saving the workbook</source>
+        <translation>lưu file Excel</translation>
+    </message>
+    <message>
+        <source>closing the workbook</source>
+        <translation>đóng file Excel</translation>
+    </message>
+    <message>
+        <source>closing the spreadsheet program</source>
+        <translation>đóng chương trình bảng tính</translation>
+    </message>
+    <message>
+        <source>the temp folder &quot;%1&quot; (%2) cannot hold a working file: %3; set %2 to a folder you may write to</source>
+        <translation>thư mục tạm &quot;%1&quot; (%2) không chứa được file tạm: %3; hãy đặt %2 là một thư mục bạn có quyền ghi</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>thư mục không tồn tại</translation>
     </message>
 </context>
 <context>

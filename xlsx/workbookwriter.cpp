@@ -53,21 +53,24 @@ std::unique_ptr<WorkbookWriter> WorkbookWriter::create(const WriterOptions& opti
     std::unique_ptr<WorkbookWriter> writer(new WorkbookWriter);
     // A folder that does not exist cannot be saved into either; that save
     // will say so, and until then the rows wait in the temp folder.
-    const QString folder =
-        options.scratchFolder.isEmpty() || !QFileInfo(options.scratchFolder).isDir()
-            ? QDir::tempPath()
-            : options.scratchFolder;
-    // Qt gives no temp folder when TMPDIR names one that does not exist; the
-    // working files would then land in the root folder.
+    const bool inTemp =
+        options.scratchFolder.isEmpty() || !QFileInfo(options.scratchFolder).isDir();
+    const QString folder = inTemp ? QDir::tempPath() : options.scratchFolder;
+    // Where the temp folder is what fails, it is named: nobody named it on
+    // the command line. Qt gives no temp folder when TMPDIR names one that
+    // does not exist; the working files would then land in the root folder.
+    const auto tempFolderFailure = [](const QString& reason) {
+        const char* variable = tempFolderVariable();
+        return Status::failure(
+            FailureCode::CannotWrite,
+            Messages::tr("the temp folder \"%1\" (%2) cannot hold a working file: %3; set %2 "
+                         "to a folder you may write to")
+                .arg(QDir::toNativeSeparators(qEnvironmentVariable(variable, QDir::tempPath())),
+                     QLatin1String(variable), reason));
+    };
     if (folder.isEmpty()) {
         if (status)
-            *status = Status::failure(
-                FailureCode::OutputFolderUnusable,
-                Messages::tr("cannot create a working file: the temp folder \"%1\" does not "
-                             "exist")
-                    .arg(qEnvironmentVariable("TMPDIR")),
-                Messages::tr("the temp folder \"%1\" does not exist")
-                    .arg(qEnvironmentVariable("TMPDIR")));
+            *status = tempFolderFailure(Messages::tr("it does not exist"));
         return nullptr;
     }
     writer->scratchFolder_ = folder;
@@ -75,7 +78,9 @@ std::unique_ptr<WorkbookWriter> WorkbookWriter::create(const WriterOptions& opti
     writer->deflateLevel_ = options.deflateLevel;
     if (const Status started = writer->startSheet(); !started.ok()) {
         if (status)
-            *status = started;
+            *status = inTemp && started.code() != FailureCode::OutOfMemory
+                          ? tempFolderFailure(started.reason())
+                          : started;
         return nullptr;
     }
     return writer;
