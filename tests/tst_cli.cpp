@@ -335,6 +335,9 @@ void TestCli::readsOtherFormats_data() {
         << QVariantMap{{"A2", "a"}, {"B2", "\"b\""}};
     QTest::newRow("-d \\t") << QByteArray("a\tb,c\n") << "" << QStringList{"-d", "\\t"}
                             << QVariantMap{{"A2", "a"}, {"B2", "b,c"}};
+    // Any ASCII character but a quote or a line break, as --help says.
+    QTest::newRow("-d #") << QByteArray("a#b,c#1.5\n") << "" << QStringList{"-d", "#"}
+                          << QVariantMap{{"A2", "a"}, {"B2", "b,c"}, {"C2", 1.5}};
     QTest::newRow("--csv -d |") << QByteArray("\"a|b\"|c\n") << ""
                                 << QStringList{"--csv", "-d", "|"}
                                 << QVariantMap{{"A2", "a|b"}, {"B2", "c"}};

@@ -181,7 +181,8 @@ Options:
                         - writes it to standard output, unless that is a terminal
                           harvelo-convert list.txt -o - &gt; list.xlsx
   -d, --delimiter CHAR  the character between fields: , (the default) ; | or
-                        tab (also \t)
+                        tab (also \t), or any other ASCII character but a
+                        quote or a line break
                           harvelo-convert -d &apos;;&apos; export.txt
       --csv             quoted fields as Excel writes them: &quot;a,b&quot; is one field,
                         &quot;&quot; inside quotes is one quote, quotes may hold line breaks
@@ -236,7 +237,8 @@ Tùy chọn:
                         - là ghi ra đầu ra chuẩn, trừ khi đó là terminal
                           harvelo-convert list.txt -o - &gt; list.xlsx
   -d, --delimiter CHAR  ký tự ngăn cách các giá trị: , (mặc định) ; | hoặc
-                        tab (hay \t)
+                        tab (hay \t), hoặc bất kỳ ký tự ASCII nào khác
+                        trừ dấu nháy kép và ký tự xuống dòng
                           harvelo-convert -d &apos;;&apos; export.txt
       --csv             giá trị trong dấu nháy kép như Excel ghi: &quot;a,b&quot; là một
                         giá trị, &quot;&quot; trong dấu nháy là một dấu nháy, và giá trị
