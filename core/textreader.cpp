@@ -1,5 +1,6 @@
 #include "codepages.h"
 #include "linetablebuilder.h"
+#include "memorylimit.h"
 #include "sourcefile.h"
 #include "textdecoding.h"
 #include "texttable.h"
@@ -87,6 +88,15 @@ Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
     return decoding;
 }
 
+// More text than a conversion may hold, refused before memory runs out.
+Error tooLargeForMemory(qint64 bound) {
+    return Error(ErrorKind::OutOfMemory,
+                 Messages::tr("the text is larger than %1 MiB, half of the memory a program may "
+                              "have here, which is the most a conversion holds; convert it in "
+                              "smaller parts")
+                     .arg(bound >> 20));
+}
+
 Error cannotRead(const QIODevice& source) {
     return Error(ErrorKind::CannotRead,
                  Messages::tr("cannot read the file: %1").arg(systemReason(source.errorString())));
@@ -98,6 +108,10 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
     // Pieces of this size are read and added, so that a source that cannot
     // fit is refused after about what a sheet holds, not after all of it.
     constexpr int kPiece = 4 << 20;
+    const qint64 bound = textMemoryBound();
+    if (bound > 0 && sizeHint > bound)
+        return tooLargeForMemory(bound);
+    qint64 held = 0;
     LineTableBuilder builder(format);
     QByteArray pending;  // bytes read but not yet added: the start of a line
     qint64 scanned = 0;  // how many of them are known to hold no line end
@@ -113,6 +127,9 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
         const qint64 got = source.read(pending.data() + kept, piece);
         if (got < 0)
             return cannotRead(source);
+        held += got;
+        if (bound > 0 && held > bound)
+            return tooLargeForMemory(bound);
         pending.resize(kept + int(got));
         atEnd = got == 0;
         if (!decoding) {

@@ -247,24 +247,42 @@ void TestRefusals::endlessInputIsRefusedEarly() {
 
 void TestRefusals::runningOutOfMemoryIsAnError_data() {
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<QString>("command");  // $LIMIT runs the command in 100 MiB of address space
-    QTest::addColumn<QString>("name");
-    // 45 MB of short lines take more than that to hold; the program itself
+    // $LIMIT runs the command in 100 MiB of address space, $WIDE in 400 MiB
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("line");  // the one line on standard error
+    const QString outOfMemory =
+        ": not enough memory to hold the text and its workbook; try a smaller file, or close "
+        "other programs and convert again";
+    // 45 MB of short lines take more than 100 MiB to hold; the program itself
     // starts in about 50 MiB.
     const QString bigFile = "head -c 45000000 < <(yes 'aaaa,bbbb,cccc') > big.txt";
     QTest::newRow("a file") << bigFile << "$LIMIT \"$CONVERT\" big.txt"
-                            << "big.txt";
+                            << "big.txt" + outOfMemory;
     QTest::newRow("a file into a named workbook")
         << bigFile << "$LIMIT \"$CONVERT\" --split big.txt -o out.xlsx"
-        << "big.txt";
+        << "big.txt" + outOfMemory;
     QTest::newRow("--split from an endless stream")
         << ""
         << "yes 'aaaa,bbbb,cccc' | $LIMIT \"$CONVERT\" --split - -o out.xlsx"
-        << "standard input";
+        << "standard input" + outOfMemory;
     QTest::newRow("--split from an endless stream to standard output")
         << ""
         << "yes 'aaaa,bbbb,cccc' | $LIMIT \"$CONVERT\" --split - -o - > out.xlsx"
-        << "standard input";
+        << "standard input" + outOfMemory;
+    // Text past half of the memory a program may have is refused before
+    // memory runs out: a file by its size, before a byte is read; an endless
+    // stream of long lines (few lines, little besides the text) as it comes.
+    const QString bound =
+        ": the text is larger than %1 MiB, half of the memory a program may "
+        "have here, which is the most a conversion holds; convert it in "
+        "smaller parts";
+    QTest::newRow("a file past the bound") << "truncate -s 60M big.txt"
+                                           << "$LIMIT \"$CONVERT\" big.txt"
+                                           << "big.txt" + bound.arg(50);
+    QTest::newRow("--split from an endless stream past the bound")
+        << ""
+        << "yes \"$(printf '%01000d' 0)\" | $WIDE \"$CONVERT\" --split - -o out.xlsx"
+        << "standard input" + bound.arg(200);
 }
 
 // Memory that runs out while a text is read, checked or written ends the run
@@ -276,16 +294,15 @@ void TestRefusals::runningOutOfMemoryIsAnError() {
 #endif
     QFETCH(QString, setup);
     QFETCH(QString, command);
-    QFETCH(QString, name);
+    QFETCH(QString, line);
     QVERIFY(shell(setup).ok());
     const QStringList before = entries(work_);
     const ProcessRun run =
-        shell("LIMIT='prlimit --as=104857600'; " + command + "; echo \"status ${PIPESTATUS[-1]}\"");
+        shell("LIMIT='prlimit --as=104857600' WIDE='taskset -c 0 prlimit --as=419430400'; " +
+              command + "; echo \"status ${PIPESTATUS[-1]}\"");
     QVERIFY2(run.finished, qPrintable(run.output()));
     QCOMPARE(run.out, QStringLiteral("status 1\n"));
-    QCOMPARE(run.err, "harvelo-convert: " + name +
-                          ": not enough memory to hold the text and its workbook; try a smaller "
-                          "file, or close other programs and convert again\n");
+    QCOMPARE(run.err, "harvelo-convert: " + line + "\n");
     QStringList after = entries(work_);
     // A workbook on standard output gets nothing: the shell made it empty.
     if (command.endsWith("> out.xlsx")) {

@@ -776,6 +776,10 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>it does not exist</source>
         <translation>thư mục không tồn tại</translation>
     </message>
+    <message>
+        <source>the text is larger than %1 MiB, half of the memory a program may have here, which is the most a conversion holds; convert it in smaller parts</source>
+        <translation>văn bản lớn hơn %1 MiB, tức một nửa bộ nhớ mà một chương trình được dùng ở đây, là mức tối đa một lần chuyển đổi giữ được; hãy chuyển đổi từng phần nhỏ hơn</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>
