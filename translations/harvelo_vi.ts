@@ -769,16 +769,20 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>đóng chương trình bảng tính</translation>
     </message>
     <message>
-        <source>the temp folder &quot;%1&quot; (%2) cannot hold a working file: %3; set %2 to a folder you may write to</source>
-        <translation>thư mục tạm &quot;%1&quot; (%2) không chứa được file tạm: %3; hãy đặt %2 là một thư mục bạn có quyền ghi</translation>
-    </message>
-    <message>
         <source>it does not exist</source>
         <translation>thư mục không tồn tại</translation>
     </message>
     <message>
         <source>the text is larger than %1 MiB, half of the memory a program may have here, which is the most a conversion holds; convert it in smaller parts</source>
         <translation>văn bản lớn hơn %1 MiB, tức một nửa bộ nhớ mà một chương trình được dùng ở đây, là mức tối đa một lần chuyển đổi giữ được; hãy chuyển đổi từng phần nhỏ hơn</translation>
+    </message>
+    <message>
+        <source>the temp folder &quot;%1&quot; (%2) cannot hold a working file: %3</source>
+        <translation>thư mục tạm &quot;%1&quot; (%2) không chứa được file tạm: %3</translation>
+    </message>
+    <message>
+        <source>%1; set %2 to a folder you may write to</source>
+        <translation>%1; hãy đặt %2 là một thư mục bạn có quyền ghi</translation>
     </message>
 </context>
 <context>

@@ -264,7 +264,7 @@ Status syncToDisk(QFileDevice& file) {
 }
 
 const char* tempFolderVariable() {
-    return "TEMP";
+    return "TMP";
 }
 
 }  // namespace xlsx
