@@ -33,6 +33,7 @@ inline QString failed(ErrorKind kind) {
             return QStringLiteral("Lỗi: file không phải UTF-8");
         case ErrorKind::TooLarge:
         case ErrorKind::TooManyLines:
+        case ErrorKind::OutOfMemory:
             return QStringLiteral("Lỗi: file quá lớn");
         case ErrorKind::SaveFailed:
         case ErrorKind::OutputFolderUnusable:

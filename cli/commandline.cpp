@@ -137,20 +137,23 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             Command::tr("unknown option %1").arg(writtenName(parser.unknownOptionNames()[0])));
     }
     // A failure that is no unknown option and no missing value is a value
-    // given to an option that takes none ("--csv=1"), which Qt words only in
-    // English.
+    // given to an option that takes none ("--csv=1", "-v=1", "-qv=1"), which
+    // Qt words only in English. Of combined short options, the one before
+    // the "=" gets the value.
     OptionValues values(parser, {output, delimiter, encoding, server});
     if (!parsed && !values.anyMissing()) {
-        for (const QString& argument : arguments) {
+        for (const QString& argument : arguments.mid(1)) {
             if (argument == QLatin1String("--"))
                 break;
             const int equals = argument.indexOf(QLatin1Char('='));
-            if (!argument.startsWith(QLatin1String("--")) || equals <= 2)
+            const bool longOption = argument.startsWith(QLatin1String("--"));
+            if (!argument.startsWith(QLatin1Char('-')) || equals <= (longOption ? 2 : 1))
                 continue;
-            const QString name = argument.mid(2, equals - 2);
+            const QString name =
+                longOption ? argument.mid(2, equals - 2) : argument.mid(equals - 1, 1);
             if (!output.names().contains(name) && !delimiter.names().contains(name) &&
                 !encoding.names().contains(name) && !server.names().contains(name))
-                return usageError(Command::tr("%1 takes no value").arg(argument.left(equals)));
+                return usageError(Command::tr("%1 takes no value").arg(writtenName(name)));
         }
         return usageError(parser.errorText());
     }
@@ -216,6 +219,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (parser.positionalArguments().isEmpty())
         return usageError(Command::tr("no input file given"));
+    // An empty word names no file ("$UNSET" in a script).
+    if (parser.positionalArguments().contains(QString()))
+        return usageError(Command::tr("an empty argument was given as an input file name"));
     QString unmatched;
     cmd.inputs = expandWildcards(parser.positionalArguments(), &unmatched);
     if (cmd.inputs.isEmpty())
@@ -257,7 +263,8 @@ QString helpText() {
            "                        - writes it to standard output, unless that is a terminal\n"
            "                          harvelo-convert list.txt -o - > list.xlsx\n"
            "  -d, --delimiter CHAR  the character between fields: , (the default) ; | or\n"
-           "                        tab (also \\t)\n"
+           "                        tab (also \\t), or any other ASCII character but a\n"
+           "                        quote or a line break\n"
            "                          harvelo-convert -d ';' export.txt\n"
            "      --csv             quoted fields as Excel writes them: \"a,b\" is one field,\n"
            "                        \"\" inside quotes is one quote, quotes may hold line breaks\n"
@@ -277,7 +284,9 @@ QString helpText() {
            "                        programmatic identifier; it must be installed\n"
            "                          harvelo-convert --server excel list.txt\n"
            "  -v, --verbose         print one line for each workbook written, with its\n"
-           "                        sheets when it has several\n"
+           "                        sheets when it has several; after a failure, one\n"
+           "                        more line with the step that failed (such as\n"
+           "                        saving the workbook)\n"
            "  -q, --quiet           no progress bar and no hints\n"
            "  -h, --help            show this help and exit\n"
            "      --version         show the version and exit\n"

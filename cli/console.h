@@ -15,6 +15,17 @@ void writeText(std::FILE* stream, const QString& text);
 // standard output, and where a progress bar belongs on standard error.
 bool isTerminal(std::FILE* stream);
 
+// Which standard streams the program was started without (a shell's "<&-").
+// Each is then opened on the null device, so that no file of ours gets its
+// number: a workbook opened as descriptor 1 would get the -v lines. Called
+// first thing in main(); on Windows they are left as they are.
+struct ClosedStreams {
+    bool input = false;
+    bool output = false;
+    bool error = false;
+};
+ClosedStreams occupyClosedStandardStreams();
+
 // Puts a standard stream into binary mode where the system has another
 // (Windows opens them in text mode, where a line feed would become CR LF).
 void useBinaryMode(std::FILE* stream);

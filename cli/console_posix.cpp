@@ -1,5 +1,8 @@
 #include "console.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 void writeText(std::FILE* stream, const QString& text) {
@@ -11,3 +14,15 @@ bool isTerminal(std::FILE* stream) {
 }
 
 void useBinaryMode(std::FILE*) {}
+
+ClosedStreams occupyClosedStandardStreams() {
+    bool closed[3] = {};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        closed[fd] = true;
+        // The lowest free number: this one, as those below it are open.
+        ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    }
+    return {closed[0], closed[1], closed[2]};
+}

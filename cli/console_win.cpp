@@ -57,3 +57,7 @@ bool isTerminal(std::FILE* stream) {
 void useBinaryMode(std::FILE* stream) {
     _setmode(_fileno(stream), _O_BINARY);
 }
+
+ClosedStreams occupyClosedStandardStreams() {
+    return {};
+}

@@ -1,8 +1,10 @@
+#include "commandarguments.h"
 #include "commandline.h"
 #include "progressbar.h"
 #include "runplan.h"
 #include "standardstreams.h"
 
+#include "common/systemerror.h"
 #include "core/conversion.h"
 #include "core/processsignals.h"
 #include "harvelo/version.h"
@@ -13,10 +15,31 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace {
+
+ClosedStreams closedStreams;
+bool standardOutputFailed = false;
+
+// Prints what goes to standard output (help, version, -v lines) and checks
+// that it got there: a full device or a closed stream is said once, on
+// standard error, and the exit status becomes 1, as GNU tools do.
+void printOut(const QString& text) {
+    print(stdout, text);
+    errno = 0;
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    const int error = errno;
+    if (standardOutputFailed || (!failed && !closedStreams.output))
+        return;
+    standardOutputFailed = true;
+    printLine(stderr,
+              Command::tr("harvelo-convert: cannot write standard output: %1")
+                  .arg(failed ? harvelo::systemErrorText(error) : Command::tr("it is closed")));
+}
 
 QString displayName(const QString& argument) {
     return argument == standardStreamArgument() ? Command::tr("standard input") : argument;
@@ -60,12 +83,20 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
         result = harvelo::convertFiles(job.inputs, job.output, bar.get(), cmd.format);
     } else if (fromStdin) {
         QFile in;
-        if (openStandardInput(in))
+        if (closedStreams.input)
+            result.error =
+                harvelo::Error(harvelo::ErrorKind::CannotRead,
+                               Command::tr("it is closed (the command was started without it)"));
+        else if (openStandardInput(in))
             result = harvelo::convertText(in, job.output, bar.get(), cmd.format);
         else
             result.error =
                 harvelo::Error(harvelo::ErrorKind::CannotRead,
                                Command::tr("cannot open standard input: %1").arg(in.errorString()));
+    } else if (toStdout && closedStreams.output) {
+        // The null device in its place would swallow the workbook.
+        result.error = harvelo::Error(harvelo::ErrorKind::SaveFailed,
+                                      Command::tr("cannot write standard output: it is closed"));
     } else {
         result = harvelo::convertFile(job.inputs.first(), job.output, bar.get(), cmd.format);
     }
@@ -77,11 +108,16 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
     if (!result.ok()) {
         printLine(stderr, QStringLiteral("harvelo-convert: %1: %2")
                               .arg(name, errorText(result.error, cmd.verbose)));
-        // How it came about (the request and the engine's words) is for those who ask.
+        // The step that failed is for those who ask; the request and the
+        // engine's own words only for those who debug.
         if (cmd.verbose && !result.error.detail.isEmpty())
+            printLine(stderr, Command::tr("harvelo-convert: %1: it failed while %2")
+                                  .arg(name, result.error.detail));
+        if (cmd.verbose && !result.error.trace.isEmpty() &&
+            qEnvironmentVariableIntValue("HARVELO_DEBUG") > 0)
             printLine(
                 stderr,
-                Command::tr("harvelo-convert: %1: detail: %2").arg(name, result.error.detail));
+                QStringLiteral("harvelo-convert: %1: trace: %2").arg(name, result.error.trace));
     }
     printHint(result.hint, name, cmd);
     for (size_t i = 0; i < result.hints.size(); ++i)
@@ -93,14 +129,17 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
                                 rowCount(result.rowsWritten), cellCount(result.cellsWritten));
         if (result.sheetNames.size() > 1)
             line += Command::tr("; sheets: %1").arg(result.sheetNames.join(QStringLiteral(", ")));
-        printLine(toStdout ? stderr : stdout, line + QLatin1Char(')'));
+        if (toStdout)
+            printLine(stderr, line + QLatin1Char(')'));
+        else
+            printOut(escapedForTerminal(line) + QStringLiteral(")\n"));
     }
     return result.ok();
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+// The command; main() catches what nothing else could.
+int run(int argc, char* argv[]) {
+    closedStreams = occupyClosedStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("harvelo-convert"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(harvelo::kVersion));
@@ -112,7 +151,7 @@ int main(int argc, char* argv[]) {
             .toUtf8();
     harvelo::stopWithMessageOnTermination(stopped.constData());
 
-    CommandLine cmd = parseCommandLine(QCoreApplication::arguments());
+    CommandLine cmd = parseCommandLine(commandArguments(argc, argv));
     if (cmd.action == CommandLine::Action::Convert && cmd.output == standardStreamArgument() &&
         isTerminal(stdout)) {
         cmd.action = CommandLine::Action::UsageError;
@@ -122,13 +161,12 @@ int main(int argc, char* argv[]) {
     }
     switch (cmd.action) {
         case CommandLine::Action::Help:
-            print(stdout, helpText());
-            return 0;
+            printOut(helpText());
+            return standardOutputFailed ? 1 : 0;
         case CommandLine::Action::Version:
-            print(
-                stdout,
+            printOut(
                 QStringLiteral("harvelo-convert %1\n").arg(QCoreApplication::applicationVersion()));
-            return 0;
+            return standardOutputFailed ? 1 : 0;
         case CommandLine::Action::UsageError:
             printLine(stderr, QStringLiteral("harvelo-convert: %1").arg(cmd.error));
             print(stderr, Command::tr("Try 'harvelo-convert --help'.") + QLatin1Char('\n'));
@@ -160,5 +198,23 @@ int main(int argc, char* argv[]) {
         if (!convertJob(job, cmd, showProgress))
             ++failures;
     }
-    return failures == 0 ? 0 : 1;
+    return failures == 0 && !standardOutputFailed ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // GLib's event loop, which Qt would otherwise pick, ends the process
+    // without a word when memory runs out; the command needs none of it.
+    qputenv("QT_NO_GLIB", "1");
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Too little memory even to start: no translation can be loaded.
+        std::fputs(
+            "harvelo-convert: not enough memory to start; close other programs and try "
+            "again\n",
+            stderr);
+        return 1;
+    }
 }

@@ -1,8 +1,13 @@
 #include "progressbar.h"
 
+#include "commandline.h"
 #include "console.h"
+#include "standardstreams.h"
 
-ProgressBar::ProgressBar(std::FILE* out, QString label) : out_(out), label_(std::move(label)) {
+// The label is a file name: escaped as messages show it, so that nothing of
+// it reaches the terminal raw (a title change, a line break).
+ProgressBar::ProgressBar(std::FILE* out, const QString& label)
+    : out_(out), label_(escapedForTerminal(label)) {
     clock_.start();
 }
 
@@ -20,12 +25,12 @@ void ProgressBar::progress(int linesWritten, int lineCount) {
     const int filled = percent * kWidth / 100;
     const double seconds = now / 1000.0;
     const qint64 rate = seconds > 0 ? qint64(linesWritten / seconds) : 0;
-    const QString line = QStringLiteral("\r%1 [%2%3] %4% %5 lines/s %6s\x1b[K")
+    const QString line = QStringLiteral("\r%1 [%2%3] %4% %5 %6s\x1b[K")
                              .arg(label_)
                              .arg(QString(filled, QLatin1Char('#')))
                              .arg(QString(kWidth - filled, QLatin1Char(' ')))
                              .arg(percent, 3)
-                             .arg(rate)
+                             .arg(Command::tr("%1 lines/s").arg(rate))
                              .arg(seconds, 0, 'f', 1);
     writeText(out_, line);
     std::fflush(out_);

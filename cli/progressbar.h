@@ -7,12 +7,12 @@
 
 #include <cstdio>
 
-// A one-line progress bar on a terminal: percent of lines written, lines per
-// second and elapsed time, redrawn at most ten times a second and cleared at
-// the end.
+// A one-line progress bar on a terminal: its label (a file name, escaped),
+// percent of lines written, lines per second and elapsed time, redrawn at
+// most ten times a second and cleared at the end.
 class ProgressBar : public harvelo::ConversionObserver {
 public:
-    ProgressBar(std::FILE* out, QString label);
+    ProgressBar(std::FILE* out, const QString& label);
     ~ProgressBar() override;
 
     void progress(int linesWritten, int lineCount) override;

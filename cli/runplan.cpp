@@ -1,24 +1,14 @@
 #include "runplan.h"
 
+#include "commandarguments.h"
+#include "pathkind.h"
+
 #include "core/fileidentity.h"
 #include "core/outputpath.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
-
-// Neither a regular file nor a folder: a device, a named pipe or a socket.
-// So is a name in the system's device folders even where it leads to a
-// regular file: /dev/stdin is whatever standard input is, and a workbook
-// beside it would land in /dev.
-bool isSpecialFile(const QString& path) {
-    const QFileInfo info(path);
-    const QString absolute = info.absoluteFilePath();
-    if (absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/")))
-        return true;
-    return info.exists() && !info.isFile() && !info.isDir();
-}
 
 QString quoted(const QString& path) {
     return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path));
@@ -29,8 +19,26 @@ QString quoted(const QString& path) {
 RunPlan planRun(const CommandLine& cmd) {
     RunPlan plan;
     const QString stream = standardStreamArgument();
+    // Qt's file functions would open another name than the one given, or none.
     for (const QString& input : cmd.inputs) {
-        if (input != stream && cmd.output.isEmpty() && isSpecialFile(input)) {
+        if (hasUndecodableBytes(input))
+            plan.refusals
+                << Command::tr("%1: the file name is not valid UTF-8; rename it").arg(input);
+    }
+    if (hasUndecodableBytes(cmd.output))
+        plan.refusals << Command::tr("%1: the file name is not valid UTF-8; choose one that is")
+                             .arg(cmd.output);
+    if (!plan.refusals.isEmpty())
+        return plan;
+    for (const QString& input : cmd.inputs) {
+        if (input != stream && cmd.output.isEmpty() && namesOpenFile(input)) {
+            plan.refusals << Command::tr(
+                                 "%1: stands for a file open already (by its descriptor number), "
+                                 "so it gives no name for the workbook; name it with -o PATH")
+                                 .arg(input);
+            continue;
+        }
+        if (input != stream && cmd.output.isEmpty() && pathKind(input) == PathKind::Special) {
             plan.refusals << Command::tr(
                                  "%1: not a regular file (a device, a named pipe or a socket), so "
                                  "it gives no name for the workbook; name it with -o PATH")
@@ -46,7 +54,7 @@ RunPlan planRun(const CommandLine& cmd) {
         const Job& job = plan.jobs[i];
         if (job.output == stream)
             continue;
-        if (isSpecialFile(job.output)) {
+        if (pathKind(job.output) == PathKind::Special) {
             plan.refusals << Command::tr(
                                  "%1: the output %2 is not a regular file (a device, a named "
                                  "pipe or a socket), which a workbook must not replace; to write "

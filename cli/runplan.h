@@ -21,8 +21,9 @@ struct Job {
 // output, none and the reasons. Checked before anything is read or written:
 // an output that exists and is not a regular file (a device, a named pipe, a
 // socket), an output that is one of the run's inputs, two inputs with one
-// output, and an input that is not a regular file without -o to name its
-// workbook.
+// output, and, without -o to name its workbook, an input that is not a
+// regular file or that stands for an open file (/dev/stdin). What a path is
+// comes from the system, not from its name.
 struct RunPlan {
     std::vector<Job> jobs;
     QStringList refusals;  // one line each, "NAME: reason"

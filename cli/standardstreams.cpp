@@ -1,5 +1,6 @@
 #include "standardstreams.h"
 
+#include "commandarguments.h"
 #include "console.h"
 
 bool openStandardInput(QFile& in) {
@@ -11,30 +12,30 @@ void print(std::FILE* out, const QString& text) {
     writeText(out, text);
 }
 
-namespace {
-
-// `text` with its control characters escaped as printLine() shows them.
-QString escapeControls(const QString& text) {
+// Each control character and each byte of a name that is no UTF-8 as its
+// escape; a line feed, a tab and a carriage return by their letters.
+QString escapedForTerminal(const QString& text) {
     QString shown;
     shown.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '\n')
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        int code = undecodableByteAt(text, i);
+        if (code < 0 && (u < 0x20 || (u >= 0x7F && u < 0xA0)))
+            code = u;
+        if (code == '\n')
             shown += QStringLiteral("\\n");
-        else if (u == '\t')
+        else if (code == '\t')
             shown += QStringLiteral("\\t");
-        else if (u == '\r')
+        else if (code == '\r')
             shown += QStringLiteral("\\r");
-        else if (u < 0x20 || (u >= 0x7F && u < 0xA0))
-            shown += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (code >= 0)
+            shown += QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
         else
-            shown += c;
+            shown += text[i];
     }
     return shown;
 }
 
-}  // namespace
-
 void printLine(std::FILE* out, const QString& line) {
-    print(out, escapeControls(line) + QLatin1Char('\n'));
+    print(out, escapedForTerminal(line) + QLatin1Char('\n'));
 }

@@ -16,6 +16,7 @@ enum class FailureCode : quint8 {
     OutputFolderUnusable,  // the output's folder is missing, not a folder, or not writable
     OutputOpenElsewhere,   // another program holds the output open
     DiskFull,              // no room left, or a file-size limit reached
+    OutOfMemory,           // memory (or a thread's room) ran out
     Interrupted,           // writing stopped from outside: a reader went away
     CannotWrite,           // any other failure to write the output (a folder in its place)
     ServerUnavailable,     // the automation server could not be started (not installed)

@@ -1,6 +1,7 @@
 #include "conversion.h"
 
 #include "fileidentity.h"
+#include "sourcefile.h"
 #include "texttable.h"
 
 #include "automation/automationobject.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 using automation::AutomationObject;
@@ -28,17 +30,60 @@ ConversionObserver& quietObserver() {
     return observer;
 }
 
+// The steps of a run, named in a failure's detail (what -v prints) in words
+// a person reads; the requests themselves are only in its trace.
+enum class Step {
+    Starting,
+    CreatingWorkbook,
+    AddingSheet,
+    NamingSheet,
+    WritingCells,
+    Saving,
+    Closing,
+    Quitting
+};
+
+QString stepWords(Step step) {
+    switch (step) {
+        case Step::Starting:
+            return Messages::tr("starting the spreadsheet program");
+        case Step::CreatingWorkbook:
+            return Messages::tr("creating the workbook");
+        case Step::AddingSheet:
+            return Messages::tr("adding a sheet");
+        case Step::NamingSheet:
+            return Messages::tr("naming a sheet");
+        case Step::WritingCells:
+            return Messages::tr("writing the cells");
+        case Step::Saving:
+            return Messages::tr("saving the workbook");
+        case Step::Closing:
+            return Messages::tr("closing the workbook");
+        case Step::Quitting:
+            return Messages::tr("closing the spreadsheet program");
+    }
+    return QString();
+}
+
 // One run of the automation requests. Every failure is turned into an Error
-// of its kind, worded for a person, with the request only in its detail; the
-// handles are released when the run ends.
+// of its kind, worded for a person, with the step in its detail and the
+// request only in its trace; the handles are released when the run ends.
 class SpreadsheetRun {
 public:
     SpreadsheetRun(const QString& progId, const automation::ServerOptions& options,
                    const QString& outputPath)
         : app_(new AutomationObject(progId, options)), outputPath_(outputPath) {}
-    ~SpreadsheetRun() { finish(); }
+    // Also on the way out of running out of memory, where a second failure
+    // must not end the process.
+    ~SpreadsheetRun() {
+        try {
+            finish();
+        } catch (const std::bad_alloc&) {
+        }
+    }
 
     Error open() {
+        step_ = Step::Starting;
         if (!app_->dynamicCall("SetVisible(bool)", false).isValid()) {
             // A program that started but knows not even this is another kind
             // of program registered under the name given (--server).
@@ -47,11 +92,13 @@ public:
                                Messages::tr("\"%1\" is not a spreadsheet program (%2); nothing "
                                             "was written")
                                    .arg(app_->typeName(), app_->lastReason()));
-                error_.detail = app_->lastError();
+                error_.detail = stepWords(step_);
+                error_.trace = app_->lastError();
                 return error_;
             }
             return fail(*app_);
         }
+        step_ = Step::CreatingWorkbook;
         AutomationObject* books = app_->querySubObject("Workbooks");
         if (!books)
             return fail(*app_);
@@ -73,6 +120,7 @@ public:
     // the first is there from the start, each later one is added after it. A
     // sheet that has its name already is not renamed.
     bool startSheet(int index, const QString& name) {
+        step_ = Step::AddingSheet;
         if (index > 0) {
             worksheet_ = sheets_->querySubObject("Add");
             if (!worksheet_) {
@@ -82,6 +130,7 @@ public:
         }
         if (name == QStringLiteral("Sheet%1").arg(index + 1))
             return true;
+        step_ = Step::NamingSheet;
         if (!worksheet_->dynamicCall("SetName(const QString&)", name).isValid()) {
             fail(*worksheet_);
             return false;
@@ -92,6 +141,7 @@ public:
     // Writes one field into the cell named by `reference`, through a range
     // object that lives only for this write.
     bool writeCell(const QVariant& reference, const QVariant& text) {
+        step_ = Step::WritingCells;
         std::unique_ptr<AutomationObject> range(
             worksheet_->querySubObject("Range(QVariant,QVariant)", reference));
         if (!range) {
@@ -106,6 +156,7 @@ public:
     }
 
     Error save() {
+        step_ = Step::Saving;
         if (!workbook_->dynamicCall("SaveAs(const QString&)", QDir::toNativeSeparators(outputPath_))
                  .isValid()) {
             // The request itself is right, so a refusal without a kind is the
@@ -113,8 +164,8 @@ public:
             const FailureCode code = workbook_->lastFailure() == FailureCode::Internal
                                          ? FailureCode::CannotWrite
                                          : workbook_->lastFailure();
-            error_ = spreadsheetError(code, workbook_->lastReason(), outputPath_,
-                                      workbook_->lastError());
+            error_ = spreadsheetError(code, workbook_->lastReason(), outputPath_, stepWords(step_));
+            error_.trace = workbook_->lastError();
             return error_;
         }
         return Error();
@@ -125,8 +176,10 @@ public:
     Error finish() {
         if (!app_)
             return error_;
+        step_ = Step::Closing;
         if (workbook_ && !workbook_->dynamicCall("Close(Boolean)", false).isValid())
             fail(*workbook_);
+        step_ = Step::Quitting;
         if (!app_->isNull() && !app_->dynamicCall("Quit(void)").isValid())
             fail(*app_);
         app_.reset();  // releases every handle obtained from it
@@ -136,8 +189,10 @@ public:
 
 private:
     Error errorOf(const AutomationObject& object) const {
-        return spreadsheetError(object.lastFailure(), object.lastReason(), outputPath_,
-                                object.lastError());
+        Error error = spreadsheetError(object.lastFailure(), object.lastReason(), outputPath_,
+                                       stepWords(step_));
+        error.trace = object.lastError();
+        return error;
     }
 
     Error fail(const AutomationObject& object) {
@@ -151,6 +206,7 @@ private:
     AutomationObject* workbook_ = nullptr;
     AutomationObject* sheets_ = nullptr;
     AutomationObject* worksheet_ = nullptr;
+    Step step_ = Step::Starting;
     Error error_;
 };
 
@@ -323,47 +379,22 @@ Error sourceProblem(const QString& sourcePath, const QString& outputPath) {
                      Messages::tr("the output would overwrite the source file"));
     if (const QString problem = fileNameProblem(sourcePath); !problem.isEmpty())
         return Error(ErrorKind::CannotRead, problem);
-    // In our words: the system's differ from one system to the next.
-    if (!QFileInfo::exists(sourcePath))
-        return Error(ErrorKind::CannotRead,
-                     Messages::tr("cannot open the file: it does not exist"));
-    return Error();
+    return sourceUnreachable(sourcePath);
 }
 
-}  // namespace
-
-ConversionResult convertFile(const QString& sourcePath, const QString& outputPath,
-                             ConversionObserver* observer, const TextFormat& format) {
-    ConversionObserver& report = observer ? *observer : quietObserver();
-    ConversionResult result;
-    result.sourcePath = sourcePath;
-    result.outputPath = outputPath.isEmpty() ? outputPathFor(sourcePath) : outputPath;
-    if (Error problem = sourceProblem(sourcePath, result.outputPath); problem.isError()) {
-        result.error = problem;
-        return result;
-    }
-    reportOutputExists(result, report);
-    // The source is read and checked before the server starts, so a file that
-    // cannot be converted costs nothing and leaves nothing behind.
-    convertTable(readTextLines(sourcePath, format), format, report, result);
-    return result;
-}
-
-ConversionResult convertFiles(const QStringList& sourcePaths, const QString& outputPath,
-                              ConversionObserver* observer, const TextFormat& format) {
-    ConversionObserver& report = observer ? *observer : quietObserver();
-    ConversionResult result;
-    result.outputPath = outputPath;
+void convertFilesInto(const QStringList& sourcePaths, const TextFormat& format,
+                      ConversionObserver& report, ConversionResult& result) {
+    const QString& outputPath = result.outputPath;
     if (outputPath.isEmpty()) {
         result.error = Error(ErrorKind::InvalidArgument,
                              Messages::tr("several files in one workbook need its path"));
-        return result;
+        return;
     }
     for (const QString& source : sourcePaths) {
         if (Error problem = sourceProblem(source, outputPath); problem.isError()) {
             result.sourcePath = source;
             result.error = problem;
-            return result;
+            return;
         }
     }
     reportOutputExists(result, report);
@@ -372,33 +403,80 @@ ConversionResult convertFiles(const QStringList& sourcePaths, const QString& out
     std::vector<LineTable> tables;
     QStringList names;
     for (const QString& source : sourcePaths) {
+        // Named while it is read: memory may run out on its way.
+        result.sourcePath = source;
         Result<LineTable> lines = readTextLines(source, format);
         if (!lines.ok()) {
-            result.sourcePath = source;
             result.error = lines.error();
-            return result;
+            return;
         }
         result.hints.push_back(formatHint(lines.value(), format));
         names << QFileInfo(source).completeBaseName();
         tables.push_back(lines.take());
     }
+    // A failure from here on is the workbook's.
+    result.sourcePath.clear();
     convertTables(tables, names, report, result);
+}
+
+// Runs `convert` on a result that names `sourcePath` and `outputPath`:
+// running out of memory anywhere in reading, checking or writing ends it
+// with an error like any other (the server has let go of its working files
+// by then, and the text's memory is free again).
+template <typename Convert>
+ConversionResult guarded(const QString& sourcePath, const QString& outputPath, Convert convert) {
+    ConversionResult result;
+    result.sourcePath = sourcePath;
+    result.outputPath = outputPath;
+    try {
+        convert(result);
+    } catch (const std::bad_alloc&) {
+        result.error = outOfMemoryError();
+        result.sheetNames.clear();
+    }
     return result;
+}
+
+}  // namespace
+
+ConversionResult convertFile(const QString& sourcePath, const QString& outputPath,
+                             ConversionObserver* observer, const TextFormat& format) {
+    ConversionObserver& report = observer ? *observer : quietObserver();
+    return guarded(sourcePath, outputPath.isEmpty() ? outputPathFor(sourcePath) : outputPath,
+                   [&](ConversionResult& result) {
+                       if (Error problem = sourceProblem(sourcePath, result.outputPath);
+                           problem.isError()) {
+                           result.error = problem;
+                           return;
+                       }
+                       reportOutputExists(result, report);
+                       // The source is read and checked before the server starts, so a
+                       // file that cannot be converted costs nothing and leaves nothing
+                       // behind.
+                       convertTable(readTextLines(sourcePath, format), format, report, result);
+                   });
+}
+
+ConversionResult convertFiles(const QStringList& sourcePaths, const QString& outputPath,
+                              ConversionObserver* observer, const TextFormat& format) {
+    ConversionObserver& report = observer ? *observer : quietObserver();
+    return guarded(QString(), outputPath, [&](ConversionResult& result) {
+        convertFilesInto(sourcePaths, format, report, result);
+    });
 }
 
 ConversionResult convertText(QIODevice& source, const QString& outputPath,
                              ConversionObserver* observer, const TextFormat& format) {
     ConversionObserver& report = observer ? *observer : quietObserver();
-    ConversionResult result;
-    result.outputPath = outputPath;
-    if (outputPath.isEmpty()) {
-        result.error = Error(ErrorKind::InvalidArgument,
-                             Messages::tr("text without a file needs an output path"));
-        return result;
-    }
-    reportOutputExists(result, report);
-    convertTable(readTextLines(source, format), format, report, result);
-    return result;
+    return guarded(QString(), outputPath, [&](ConversionResult& result) {
+        if (outputPath.isEmpty()) {
+            result.error = Error(ErrorKind::InvalidArgument,
+                                 Messages::tr("text without a file needs an output path"));
+            return;
+        }
+        reportOutputExists(result, report);
+        convertTable(readTextLines(source, format), format, report, result);
+    });
 }
 
 ConversionResult convertText(QByteArray text, const QString& outputPath,

@@ -31,6 +31,8 @@ ErrorKind errorKindOf(FailureCode code) {
             return ErrorKind::OutputOpenElsewhere;
         case FailureCode::DiskFull:
             return ErrorKind::DiskFull;
+        case FailureCode::OutOfMemory:
+            return ErrorKind::OutOfMemory;
         case FailureCode::Interrupted:
             return ErrorKind::Interrupted;
         case FailureCode::CannotWrite:
@@ -92,15 +94,13 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
                           .arg(output);
             break;
         case ErrorKind::DiskFull:
-            message = Messages::tr(
-                          "cannot write %1: %2; the disk is full or the file would "
-                          "pass a size limit: make room or write elsewhere")
+            message = Messages::tr("cannot write %1: %2; make room, or write it elsewhere")
                           .arg(output, reason);
-            windowMessage = Messages::tr(
-                                "cannot write %1: %2; the disk is full or the file would "
-                                "pass a size limit: make room and convert again")
+            windowMessage = Messages::tr("cannot write %1: %2; make room and convert again")
                                 .arg(output, reason);
             break;
+        case ErrorKind::OutOfMemory:
+            return outOfMemoryError();
         case ErrorKind::Interrupted:
             message = Messages::tr(
                           "cannot write %1: %2; writing was cut off before the "
@@ -138,6 +138,12 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
     error.windowMessage = windowMessage;
     error.detail = detail;
     return error;
+}
+
+Error outOfMemoryError() {
+    return Error(ErrorKind::OutOfMemory,
+                 Messages::tr("not enough memory to hold the text and its workbook; try a smaller "
+                              "file, or close other programs and convert again"));
 }
 
 Error nulCharacterError(qint64 line) {

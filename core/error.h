@@ -23,6 +23,7 @@ enum class ErrorKind {
     OutputFolderUnusable,  // the output's folder is missing, not a folder, or not writable
     OutputOpenElsewhere,   // another program holds the output open
     DiskFull,              // no room for the workbook, or a file-size limit
+    OutOfMemory,           // the text or its workbook did not fit in memory
     Interrupted,           // writing stopped from outside (standard output's reader went away)
     Cancelled,             // the user stopped the conversion
     InvalidArgument,       // the caller asked for something that cannot be done
@@ -39,10 +40,12 @@ struct Error {
     // message suits both.
     QString windowMessage;
     qint64 line = 0;  // 1-based line of the source file, 0 when no line is concerned
-    // How it came about, for those who debug (harvelo-convert -v): the
-    // request that failed and the engine's own words. Empty when the message
-    // says it all.
+    // The step that failed, in a person's words ("saving the workbook"), for
+    // harvelo-convert -v. Empty when the message says it all.
     QString detail;
+    // How it came about, for those who debug (HARVELO_DEBUG=1 with -v): the
+    // request that failed and the engine's own words.
+    QString trace;
 
     Error() = default;
     Error(ErrorKind k, QString text, qint64 atLine = 0)
@@ -59,15 +62,19 @@ ErrorKind errorKindOf(FailureCode code);
 
 // A failure of the spreadsheet side, worded for a person: for a failure to
 // write, what happened to `outputPath` (standardOutputPath() is standard
-// output) and what to do, with the engine's short `reason`; `detail` keeps
-// the whole story for -v. The one place that turns codes into words, for
-// each front end.
+// output) and what to do, with the engine's short `reason`; `detail` names
+// the step for -v. The one place that turns codes into words, for each front
+// end.
 Error spreadsheetError(FailureCode code, const QString& reason, const QString& outputPath,
                        const QString& detail);
 
 // `reason`, a system error as QFileDevice::errorString() words it, in the
 // user's language.
 QString systemReason(const QString& reason);
+
+// Memory ran out while the text was read, checked or written: nothing was
+// written, and a smaller text may well go through.
+Error outOfMemoryError();
 
 // A NUL character on `line`: text that no worksheet cell can hold, whatever
 // the encoding it came in.

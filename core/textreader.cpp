@@ -1,5 +1,7 @@
 #include "codepages.h"
 #include "linetablebuilder.h"
+#include "memorylimit.h"
+#include "sourcefile.h"
 #include "textdecoding.h"
 #include "texttable.h"
 
@@ -7,7 +9,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -87,6 +88,15 @@ Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
     return decoding;
 }
 
+// More text than a conversion may hold, refused before memory runs out.
+Error tooLargeForMemory(qint64 bound) {
+    return Error(ErrorKind::OutOfMemory,
+                 Messages::tr("the text is larger than %1 MiB, half of the memory a program may "
+                              "have here, which is the most a conversion holds; convert it in "
+                              "smaller parts")
+                     .arg(bound >> 20));
+}
+
 Error cannotRead(const QIODevice& source) {
     return Error(ErrorKind::CannotRead,
                  Messages::tr("cannot read the file: %1").arg(systemReason(source.errorString())));
@@ -98,6 +108,10 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
     // Pieces of this size are read and added, so that a source that cannot
     // fit is refused after about what a sheet holds, not after all of it.
     constexpr int kPiece = 4 << 20;
+    const qint64 bound = textMemoryBound();
+    if (bound > 0 && sizeHint > bound)
+        return tooLargeForMemory(bound);
+    qint64 held = 0;
     LineTableBuilder builder(format);
     QByteArray pending;  // bytes read but not yet added: the start of a line
     qint64 scanned = 0;  // how many of them are known to hold no line end
@@ -113,6 +127,9 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
         const qint64 got = source.read(pending.data() + kept, piece);
         if (got < 0)
             return cannotRead(source);
+        held += got;
+        if (bound > 0 && held > bound)
+            return tooLargeForMemory(bound);
         pending.resize(kept + int(got));
         atEnd = got == 0;
         if (!decoding) {
@@ -172,21 +189,22 @@ Result<LineTable> parseTextLines(QByteArray bytes, const TextFormat& format) {
 Result<LineTable> readTextLines(const QString& path, const TextFormat& format) {
     if (path.isEmpty())
         return Error(ErrorKind::CannotRead, Messages::tr("no file was chosen"));
-    const QFileInfo info(path);
-    if (info.isDir())
-        return Error(ErrorKind::CannotRead, Messages::tr("this is a folder, not a text file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        // In our words when it is gone: the system's differ from one system
-        // to the next, and it may have gone just now.
-        if (!QFileInfo::exists(path))
-            return Error(ErrorKind::CannotRead,
-                         Messages::tr("cannot open the file: it does not exist"));
-        return Error(
-            ErrorKind::CannotRead,
-            Messages::tr("cannot open the file: %1").arg(systemReason(file.errorString())));
-    }
-    return readTextLines(file, format, info.isFile() ? info.size() : 0);
+    QFile file;
+    if (Error error = openSourceFile(path, file); error.isError())
+        return error;
+    return readTextLines(file, format, file.isSequential() ? 0 : file.size());
+}
+
+Error sourceMissingError() {
+    return Error(ErrorKind::CannotRead, Messages::tr("cannot open the file: it does not exist"));
+}
+
+Error sourceIsFolderError() {
+    return Error(ErrorKind::CannotRead, Messages::tr("this is a folder, not a text file"));
+}
+
+Error cannotOpenSourceError(const QString& reason) {
+    return Error(ErrorKind::CannotRead, Messages::tr("cannot open the file: %1").arg(reason));
 }
 
 }  // namespace harvelo

@@ -7,6 +7,8 @@
 
 #include <initializer_list>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -79,13 +81,22 @@ public:
     QString typeName() const override { return type_.name(); }
     const void* memberTypeKey() const override { return &type_; }
     automation::MemberId memberId(QStringView name) override { return type_.table().find(name); }
+    // Running out of memory is a refusal like the others: no exception leaves
+    // the server, which may sit behind COM.
     Reply invoke(automation::MemberId member, const Request& request) override {
-        if (const QString misfit = type_.table().misfit(member, request); !misfit.isNull())
-            return Reply::failure(misfit);
-        const Status refused = state_.refusal();
-        if (!refused.ok())
-            return replyFrom(refused);
-        return type_.run(member, state_, request);
+        try {
+            if (const QString misfit = type_.table().misfit(member, request); !misfit.isNull())
+                return Reply::failure(misfit);
+            const Status refused = state_.refusal();
+            if (!refused.ok())
+                return replyFrom(refused);
+            return type_.run(member, state_, request);
+        } catch (const std::bad_alloc&) {
+            return replyFrom(Status::outOfMemory());
+        } catch (const std::system_error&) {
+            // std::thread could not get the room for a thread.
+            return replyFrom(Status::outOfMemory());
+        }
     }
 
     State& state() { return state_; }

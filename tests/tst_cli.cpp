@@ -64,6 +64,13 @@ private slots:
     void standardStreams_data();
     void standardStreams();
     void refusesToWriteAWorkbookToATerminal();
+    void progressBarShowsNamesEscaped_data();
+    void progressBarShowsNamesEscaped();
+    void standardStreamsThatFail_data();
+    void standardStreamsThatFail();
+    void pathsAsTheSystemHasThem_data();
+    void pathsAsTheSystemHasThem();
+    void regularFilesInDevShm();
     void hints_data();
     void hints();
 
@@ -130,6 +137,15 @@ void TestCli::usage_data() {
         << "--server needs harvelo, excel or the programmatic identifier";
     QTest::newRow("server without name") << QStringList{"good.txt", "--server"} << 2 << ""
                                          << "--server";
+    QTest::newRow("an empty file name") << QStringList{"good.txt", ""} << 2 << ""
+                                        << "harvelo-convert: an empty argument was given as an "
+                                           "input file name\nTry 'harvelo-convert --help'.\n";
+    QTest::newRow("a value for a short option that takes none")
+        << QStringList{"-v=1", "good.txt"} << 2 << ""
+        << "harvelo-convert: -v takes no value\nTry 'harvelo-convert --help'.\n";
+    QTest::newRow("a value for the last of combined short options")
+        << QStringList{"-qv=1", "good.txt"} << 2 << ""
+        << "harvelo-convert: -v takes no value\nTry 'harvelo-convert --help'.\n";
     QTest::newRow("help names --server") << QStringList{"--help"} << 0 << "--server NAME"
                                          << "";
     QTest::newRow("help names every option") << QStringList{"--help"} << 0 << "--delimiter CHAR"
@@ -319,6 +335,9 @@ void TestCli::readsOtherFormats_data() {
         << QVariantMap{{"A2", "a"}, {"B2", "\"b\""}};
     QTest::newRow("-d \\t") << QByteArray("a\tb,c\n") << "" << QStringList{"-d", "\\t"}
                             << QVariantMap{{"A2", "a"}, {"B2", "b,c"}};
+    // Any ASCII character but a quote or a line break, as --help says.
+    QTest::newRow("-d #") << QByteArray("a#b,c#1.5\n") << "" << QStringList{"-d", "#"}
+                          << QVariantMap{{"A2", "a"}, {"B2", "b,c"}, {"C2", 1.5}};
     QTest::newRow("--csv -d |") << QByteArray("\"a|b\"|c\n") << ""
                                 << QStringList{"--csv", "-d", "|"}
                                 << QVariantMap{{"A2", "a|b"}, {"B2", "c"}};
@@ -495,6 +514,201 @@ void TestCli::refusesToWriteAWorkbookToATerminal() {
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.out.contains("standard output is a terminal"), qPrintable(run.out));
     QCOMPARE(entries(dir_->path()), QStringList({"bad.txt", "good.txt"}));
+}
+
+void TestCli::progressBarShowsNamesEscaped_data() {
+    QTest::addColumn<QString>("name");  // printf's format of the file's name
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("rate");
+    QTest::newRow("a title for the terminal") << "\\033]0;pwned\\007.txt"
+                                              << "\\x1b]0;pwned\\x07.txt"
+                                              << "C"
+                                              << " lines/s ";
+    QTest::newRow("a line break") << "two\\nlines.txt"
+                                  << "two\\nlines.txt"
+                                  << "C"
+                                  << " lines/s ";
+    QTest::newRow("clearing the screen, in Vietnamese") << "\\033[2JĐà Nẵng.txt"
+                                                        << "\\x1b[2JĐà Nẵng.txt"
+                                                        << "vi_VN.UTF-8"
+                                                        << " dòng/giây ";
+}
+
+// On a terminal (script gives it one) the bar's label is the file's name
+// escaped as messages show it: the terminal gets no escape sequence but the
+// bar's own (\r and erase to the end of the line), and the bar's words are
+// in the user's language.
+void TestCli::progressBarShowsNamesEscaped() {
+    if (QStandardPaths::findExecutable("script").isEmpty())
+        QSKIP("util-linux's script, which gives the command a terminal, is not installed");
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, language);
+    QFETCH(QString, rate);
+    const ProcessRun run = runShell(
+        "unset LANGUAGE LC_ALL LC_MESSAGES; export LANG=" + language + " NAME=\"$(printf '" + name +
+            "')\"; printf 'a,1\\n' > \"$NAME\"; "
+            "script -qec '\"$CONVERT\" -o out.xlsx \"$NAME\"' /dev/null",
+        dir_->path());
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    QByteArray terminal = run.rawOut;
+    terminal.replace("\x1b[K", "");
+    QVERIFY2(!terminal.contains('\x1b') && !terminal.contains('\x07'), terminal.toHex(' ').data());
+    const QString text = QString::fromUtf8(terminal);
+    QVERIFY2(text.contains("\r" + shown + " [") && text.contains(rate), qPrintable(text));
+    QVERIFY2(!text.contains("two\r\nlines") && !text.contains("two\nlines"), qPrintable(text));
+}
+
+void TestCli::standardStreamsThatFail_data() {
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("err");  // WORK stands for the test's folder
+    QTest::addColumn<QString>("listing");
+    const QString fixtures = "bad.txt\ngood.txt\n";
+    const QString full = "harvelo-convert: cannot write standard output: No space left on device\n";
+    // As GNU tools do: what cannot be printed is an error.
+    QTest::newRow("help into a full device")
+        << "\"$CONVERT\" --help > /dev/full" << full << fixtures;
+    QTest::newRow("version into a full device")
+        << "\"$CONVERT\" --version > /dev/full" << full << fixtures;
+    QTest::newRow("-v line into a full device")
+        << "\"$CONVERT\" -v good.txt > /dev/full" << full << fixtures + "good.xlsx\n";
+    QTest::newRow("-v line into a closed standard output")
+        << "\"$CONVERT\" -v good.txt >&-"
+        << "harvelo-convert: cannot write standard output: it is closed\n"
+        << fixtures + "good.xlsx\n";
+    QTest::newRow("-o - into a closed standard output")
+        << "\"$CONVERT\" good.txt -o - >&-"
+        << "harvelo-convert: good.txt: cannot write standard output: it is closed\n"
+        << fixtures;
+    QTest::newRow("a closed standard input")
+        << "\"$CONVERT\" - -o out.xlsx <&-"
+        << "harvelo-convert: standard input: it is closed (the command was started without it)\n"
+        << fixtures;
+    // Standard output has no folder: its working files go to the temp
+    // folder, which is named when it is what fails.
+    QTest::newRow("-o - with TMPDIR a file")
+        << "TMPDIR=\"$PWD/good.txt\" \"$CONVERT\" good.txt -o - > out.xlsx"
+        << "harvelo-convert: good.txt: cannot write standard output: the temp folder "
+           "\"WORK/good.txt\" (TMPDIR) cannot hold a working file: Not a directory; set TMPDIR "
+           "to a folder you may write to\n"
+        << fixtures + "out.xlsx\n";
+    QTest::newRow("-o - with TMPDIR missing")
+        << "TMPDIR=\"$PWD/missing\" \"$CONVERT\" good.txt -o - > out.xlsx"
+        << "harvelo-convert: good.txt: cannot write standard output: the temp folder "
+           "\"WORK/missing\" (TMPDIR) cannot hold a working file: it does not exist; set TMPDIR "
+           "to a folder you may write to\n"
+        << fixtures + "out.xlsx\n";
+}
+
+// Exit status 1, exactly one line each, and nothing more in the folder than
+// the listing (an output redirected to a file stays empty).
+void TestCli::standardStreamsThatFail() {
+    QFETCH(QString, commandLine);
+    QFETCH(QString, err);
+    QFETCH(QString, listing);
+    const ProcessRun run = runShell(commandLine + "; echo \"status $?\"", dir_->path());
+    QVERIFY2(run.finished, qPrintable(run.output()));
+    QCOMPARE(run.err, QString(err).replace("WORK", dir_->path()));
+    QCOMPARE(run.out, "status 1\n");
+    QCOMPARE(entries(dir_->path()).join('\n') + '\n', listing);
+    if (listing.contains("out.xlsx"))
+        QCOMPARE(QFileInfo(dir_->filePath("out.xlsx")).size(), 0);
+}
+
+void TestCli::pathsAsTheSystemHasThem_data() {
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("listing");  // the folder afterwards, as ls -b shows it
+    const QString nothing = "harvelo-convert: nothing was converted\n";
+    const QString fixtures = "bad.txt\ngood.txt\n";
+    // Names are bytes: one that is no UTF-8 is neither opened under another
+    // name nor written as one.
+    QTest::newRow("input name not UTF-8")
+        << "printf 'a,1\\n' > \"$(printf 'lat\\xe9.txt')\"; \"$CONVERT\" \"$(printf "
+           "'lat\\xe9.txt')\""
+        << 1
+        << "harvelo-convert: lat\\xe9.txt: the file name is not valid UTF-8; rename it\n" + nothing
+        << fixtures + "lat\\351.txt\n";
+    QTest::newRow("input name not UTF-8 among letters that are")
+        << "\"$CONVERT\" good.txt \"$(printf 'Đà\\xffNẵng.txt')\" -o out.xlsx" << 1
+        << "harvelo-convert: Đà\\xffNẵng.txt: the file name is not valid UTF-8; rename it\n" +
+               nothing
+        << fixtures;
+    QTest::newRow("-o name not UTF-8")
+        << "\"$CONVERT\" good.txt -o \"$(printf 'out\\xff.xlsx')\"" << 1
+        << "harvelo-convert: out\\xff.xlsx: the file name is not valid UTF-8; choose one that "
+           "is\n" +
+               nothing
+        << fixtures;
+    QTest::newRow("-o name not UTF-8, joined to its option")
+        << "\"$CONVERT\" good.txt \"$(printf -- '-oout\\xc3.xlsx')\"" << 1
+        << "harvelo-convert: out\\xc3.xlsx: the file name is not valid UTF-8; choose one that "
+           "is\n" +
+               nothing
+        << fixtures;
+    // What a path is comes from the system, not from its name.
+    QTest::newRow("/dev/stdin from a regular file, with -o")
+        << "\"$CONVERT\" /dev/stdin -o out.xlsx < good.txt" << 0 << "" << fixtures + "out.xlsx\n";
+    QTest::newRow("-o in /proc, refused by the system at the save")
+        << "\"$CONVERT\" good.txt -o /proc/x.xlsx" << 1
+        << "harvelo-convert: good.txt: cannot write \"/proc/x.xlsx\": No such file or directory; "
+           "choose a folder that exists and that you may write to\n"
+        << fixtures;
+    // Opening an input: the system's reason, "it does not exist" only for
+    // what does not.
+    QTest::newRow("a loop of links")
+        << "ln -s b.txt a.txt; ln -s a.txt b.txt; \"$CONVERT\" good.txt a.txt -o out.xlsx" << 1
+        << "harvelo-convert: a.txt: cannot open the file: Too many levels of symbolic links\n"
+        << "a.txt\nb.txt\n" + fixtures;
+    QTest::newRow("a file in place of a folder")
+        << "\"$CONVERT\" good.txt/in.txt" << 1
+        << "harvelo-convert: good.txt/in.txt: cannot open the file: Not a directory\n"
+        << fixtures;
+    const QString longName = QString(300, 'x') + ".txt";
+    QTest::newRow("a name too long")
+        << "\"$CONVERT\" " + longName << 1
+        << "harvelo-convert: " + longName + ": cannot open the file: File name too long\n"
+        << fixtures;
+    QTest::newRow("a missing file")
+        << "\"$CONVERT\" missing.txt" << 1
+        << "harvelo-convert: missing.txt: cannot open the file: it does not exist\n"
+        << fixtures;
+}
+
+// Exact outcomes through a shell: exit status, standard error, and what the
+// folder holds afterwards (no workbook under another name, no working file).
+void TestCli::pathsAsTheSystemHasThem() {
+    QFETCH(QString, commandLine);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QFETCH(QString, listing);
+    const ProcessRun run = runShell(commandLine + "; echo \"status $?\"; ls -bA", dir_->path());
+    QVERIFY2(run.finished, qPrintable(run.output()));
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, QStringLiteral("status %1\n").arg(exitCode) + listing);
+    if (listing.contains("out.xlsx"))
+        compareCells(dir_->filePath("out.xlsx"),
+                     {{"A2", "mã"}, {"B2", "số"}, {"A3", "A01"}, {"B3", 117918.7}});
+}
+
+// A RAM disk's files are regular files: converted beside themselves, and a
+// workbook is written there.
+void TestCli::regularFilesInDevShm() {
+    if (!QFileInfo("/dev/shm").isDir())
+        QSKIP("this system has no /dev/shm");
+    QTemporaryDir shm("/dev/shm/harvelo-XXXXXX");
+    QVERIFY(shm.isValid());
+    QVERIFY(writeBytes(shm.filePath("in.txt"), "a,1\n"));
+    const ProcessRun beside = runConvert({shm.filePath("in.txt")}, dir_->path());
+    QVERIFY2(beside.ok() && beside.err.isEmpty(), qPrintable(beside.output()));
+    compareCells(shm.filePath("in.xlsx"), {{"A2", "a"}, {"B2", 1.0}});
+    const ProcessRun named = runConvert({"good.txt", "-o", shm.filePath("out.xlsx")}, dir_->path());
+    QVERIFY2(named.ok() && named.err.isEmpty(), qPrintable(named.output()));
+    compareCells(shm.filePath("out.xlsx"),
+                 {{"A2", "mã"}, {"B2", "số"}, {"A3", "A01"}, {"B3", 117918.7}});
+    QCOMPARE(entries(shm.path()), QStringList({"in.txt", "in.xlsx", "out.xlsx"}));
 }
 
 void TestCli::hints_data() {

@@ -149,20 +149,30 @@ void TestConversion::stopsAtARefusedRequest_data() {
     QTest::addColumn<QString>("member");
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("visible") << "visible" << int(ErrorKind::SpreadsheetFailed) << false;
-    QTest::newRow("add") << "add" << int(ErrorKind::SpreadsheetFailed) << false;
-    QTest::newRow("item") << "item" << int(ErrorKind::SpreadsheetFailed) << true;
-    QTest::newRow("range") << "range" << int(ErrorKind::SpreadsheetFailed) << true;
-    QTest::newRow("value") << "value" << int(ErrorKind::SpreadsheetFailed) << true;
-    QTest::newRow("save") << "saveas" << int(ErrorKind::SaveFailed) << true;
-    QTest::newRow("close") << "close" << int(ErrorKind::SpreadsheetFailed) << true;
-    QTest::newRow("quit") << "quit" << int(ErrorKind::SpreadsheetFailed) << true;
+    QTest::addColumn<QString>("step");
+    QTest::newRow("visible") << "visible" << int(ErrorKind::SpreadsheetFailed) << false
+                             << "starting the spreadsheet program";
+    QTest::newRow("add") << "add" << int(ErrorKind::SpreadsheetFailed) << false
+                         << "creating the workbook";
+    QTest::newRow("item") << "item" << int(ErrorKind::SpreadsheetFailed) << true
+                          << "creating the workbook";
+    QTest::newRow("range") << "range" << int(ErrorKind::SpreadsheetFailed) << true
+                           << "writing the cells";
+    QTest::newRow("value") << "value" << int(ErrorKind::SpreadsheetFailed) << true
+                           << "writing the cells";
+    QTest::newRow("save") << "saveas" << int(ErrorKind::SaveFailed) << true
+                          << "saving the workbook";
+    QTest::newRow("close") << "close" << int(ErrorKind::SpreadsheetFailed) << true
+                           << "closing the workbook";
+    QTest::newRow("quit") << "quit" << int(ErrorKind::SpreadsheetFailed) << true
+                          << "closing the spreadsheet program";
 }
 
 void TestConversion::stopsAtARefusedRequest() {
     QFETCH(QString, member);
     QFETCH(int, kind);
     QFETCH(bool, closes);
+    QFETCH(QString, step);
     auto log = registerRecordingServer(spreadsheetProgId());
     log->failingMembers.insert(member);
     const QString source = writeFixture(dir_.filePath("refused.txt"), "a,b\n");
@@ -170,10 +180,11 @@ void TestConversion::stopsAtARefusedRequest() {
     const ConversionResult result = convertFile(source, QString(), &statuses);
     QVERIFY(!result.ok());
     QCOMPARE(int(result.error.kind), kind);
-    // The request and the server's words are the detail; what a person reads
-    // names no member.
-    QVERIFY2(result.error.detail.contains("refused by the recording server"),
-             qPrintable(result.error.detail));
+    // The step in words is the detail; the request and the server's words
+    // are only in the trace; what a person reads names no member.
+    QCOMPARE(result.error.detail, step);
+    QVERIFY2(result.error.trace.contains("refused by the recording server"),
+             qPrintable(result.error.trace));
     QVERIFY2(!result.error.message.contains(member, Qt::CaseInsensitive),
              qPrintable(result.error.message));
     QVERIFY(!statuses.statuses.contains("converted"));
@@ -205,7 +216,8 @@ void TestConversion::namesAProgramThatIsNoSpreadsheet() {
     QCOMPARE(result.error.message,
              QStringLiteral("\"Dictionary\" is not a spreadsheet program (it has no member "
                             "\"Visible\"); nothing was written"));
-    QVERIFY2(result.error.detail.contains("SetVisible(bool)"), qPrintable(result.error.detail));
+    QCOMPARE(result.error.detail, QStringLiteral("starting the spreadsheet program"));
+    QVERIFY2(result.error.trace.contains("SetVisible(bool)"), qPrintable(result.error.trace));
     QVERIFY(!QFileInfo::exists(dir_.filePath("other.xlsx")));
 }
 

@@ -90,36 +90,39 @@ void TestErrorKinds::eachKindAsShown_data() {
     // the window (which writes beside the source) moving the source.
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("windowMessage");  // empty: the window cannot meet it
+    // What -v says failed, for a failure of the engine.
+    QTest::addColumn<QString>("step");
     const QString folderAdvice =
         QStringLiteral("; choose a folder that exists and that you may write to");
     const QString windowFolderAdvice = QStringLiteral(
         "; move the text file to a folder that you may write to and convert it there");
-    const QString full = QStringLiteral(
-        "; the disk is full or the file would pass a size limit: make room or write elsewhere");
-    const QString windowFull = QStringLiteral(
-        "; the disk is full or the file would pass a size limit: make room and convert again");
+    const QString full = QStringLiteral("; make room, or write it elsewhere");
+    const QString windowFull = QStringLiteral("; make room and convert again");
     const QString badByte =
         QStringLiteral("line 2: the text is not valid UTF-8 (byte 0xff at byte 3 of the line)");
     const QString columns = QStringLiteral(
         "line 3: the line has more than 16384 fields; a worksheet has 16384 columns (A to XFD)");
-    QTest::newRow("a bad byte") << Fault::BadByte << ErrorKind::NotUtf8 << badByte << badByte;
+    QTest::newRow("a bad byte") << Fault::BadByte << ErrorKind::NotUtf8 << badByte << badByte << "";
     QTest::newRow("too many columns")
-        << Fault::TooManyColumns << ErrorKind::TooLarge << columns << columns;
+        << Fault::TooManyColumns << ErrorKind::TooLarge << columns << columns << "";
     QTest::newRow("missing folder") << Fault::MissingFolder << ErrorKind::OutputFolderUnusable
                                     << "cannot write \"OUT\": the folder \"F/missing\" does not "
                                        "exist" +
                                            folderAdvice
-                                    << QString();
+                                    << QString() << "saving the workbook";
     QTest::newRow("read-only folder")
         << Fault::ReadOnlyFolder << ErrorKind::OutputFolderUnusable
         << "cannot write \"OUT\": Permission denied" + folderAdvice
-        << "cannot write \"OUT\": Permission denied" + windowFolderAdvice;
-    QTest::newRow("file-size limit") << Fault::FileSizeLimit << ErrorKind::DiskFull
-                                     << "cannot write \"OUT\": File too large" + full
-                                     << "cannot write \"OUT\": File too large" + windowFull;
+        << "cannot write \"OUT\": Permission denied" + windowFolderAdvice
+        << "creating the workbook";
+    QTest::newRow("file-size limit")
+        << Fault::FileSizeLimit << ErrorKind::DiskFull
+        << "cannot write \"OUT\": File too large" + full
+        << "cannot write \"OUT\": File too large" + windowFull << "saving the workbook";
     QTest::newRow("full disk") << Fault::FullDisk << ErrorKind::DiskFull
                                << "cannot write \"OUT\": No space left on device" + full
-                               << "cannot write \"OUT\": No space left on device" + windowFull;
+                               << "cannot write \"OUT\": No space left on device" + windowFull
+                               << "saving the workbook";
 }
 
 QPair<QString, QString> TestErrorKinds::throughTheWindow(const QString& source) {
@@ -139,6 +142,7 @@ void TestErrorKinds::eachKindAsShown() {
     QFETCH(ErrorKind, kind);
     QFETCH(QString, message);
     QFETCH(QString, windowMessage);
+    QFETCH(QString, step);
     root_ = std::make_unique<QTemporaryDir>();
     QVERIFY(root_->isValid());
     // User 65534 must reach the source through every folder above it.
@@ -196,7 +200,7 @@ void TestErrorKinds::eachKindAsShown() {
     };
     const QString expected = placed(message);
 
-    // The command, and with -v the detail that names the request.
+    // The command, and with -v the step that failed.
     QStringList args{source};
     if (output != folder_ + "/in.xlsx")
         args = QStringList{"-o", output, source};
@@ -209,12 +213,10 @@ void TestErrorKinds::eachKindAsShown() {
                                           QProcessEnvironment::systemEnvironment(), wrapper);
     const QStringList lines = verbose.err.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.value(0), "harvelo-convert: " + source + ": " + expected);
-    const bool fromTheEngine = kind != ErrorKind::NotUtf8 && kind != ErrorKind::TooLarge;
-    QCOMPARE(lines.size(), fromTheEngine ? 2 : 1);
-    if (fromTheEngine) {
-        QVERIFY2(lines[1].startsWith("harvelo-convert: " + source + ": detail: \""),
-                 qPrintable(lines[1]));
-    }
+    // The step in words; no request, no signature.
+    QCOMPARE(lines.size(), step.isEmpty() ? 1 : 2);
+    if (!step.isEmpty())
+        QCOMPARE(lines[1], "harvelo-convert: " + source + ": it failed while " + step);
     QVERIFY(!QFileInfo::exists(output));
 
     if (windowMessage.isEmpty())

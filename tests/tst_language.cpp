@@ -55,6 +55,7 @@ class TestLanguage : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void sameFailureInBothLanguages_data();
     void sameFailureInBothLanguages();
     void languageFromTheEnvironment_data();
@@ -76,6 +77,18 @@ void TestLanguage::initTestCase() {
     QVERIFY(QDir(dir_.path()).mkdir("ro"));
     QVERIFY(writeBytes(dir_.filePath("ro/in.txt"), "1,a\n"));
     QVERIFY(QFile::setPermissions(dir_.filePath("ro"), QFileDevice::Permissions(0x5555)));
+    // A folder nobody but root may enter, and two links that lead to each other.
+    QVERIFY(QDir(dir_.path()).mkdir("locked"));
+    QVERIFY(writeBytes(dir_.filePath("locked/in.txt"), "1,a\n"));
+    QVERIFY(QFile::setPermissions(dir_.filePath("locked"), QFileDevice::Permissions()));
+    QVERIFY(QFile::link("loop2.txt", dir_.filePath("loop1.txt")));
+    QVERIFY(QFile::link("loop1.txt", dir_.filePath("loop2.txt")));
+}
+
+// So that the temporary folder can go.
+void TestLanguage::cleanupTestCase() {
+    for (const char* folder : {"ro", "locked"})
+        QFile::setPermissions(dir_.filePath(folder), QFileDevice::Permissions(0x7700));
 }
 
 void TestLanguage::sameFailureInBothLanguages_data() {
@@ -98,17 +111,32 @@ void TestLanguage::sameFailureInBothLanguages_data() {
            "folder that exists and that you may write to\n"
         << "harvelo-convert: ro/in.txt: không ghi được \"ro/in.xlsx\": không có quyền truy cập; "
            "hãy chọn thư mục có thật mà bạn có quyền ghi\n";
+    // What exists is never said not to: the system's reason, in our words.
+    QTest::newRow("a folder one may not enter")
+        << QStringList{"locked/in.txt"} << "user" << 1
+        << "harvelo-convert: locked/in.txt: cannot open the file: Permission denied\n"
+        << "harvelo-convert: locked/in.txt: không mở được file: không có quyền truy cập\n";
+    QTest::newRow("a loop of links")
+        << QStringList{"loop1.txt"} << "" << 1
+        << "harvelo-convert: loop1.txt: cannot open the file: Too many levels of symbolic links\n"
+        << "harvelo-convert: loop1.txt: không mở được file: quá nhiều cấp liên kết tượng trưng\n";
     // The system's reason in the user's words, never "Unknown error".
     QTest::newRow("file-size limit")
         << QStringList{"-o", "big.xlsx", "list.txt"} << "size" << 1
-        << "harvelo-convert: list.txt: cannot write \"big.xlsx\": File too large; the disk is "
-           "full or the file would pass a size limit: make room or write elsewhere\n"
-        << "harvelo-convert: list.txt: không ghi được \"big.xlsx\": file quá lớn; ổ đĩa đã đầy "
-           "hoặc file vượt giới hạn kích thước: hãy dọn bớt chỗ hoặc ghi vào nơi khác\n";
+        << "harvelo-convert: list.txt: cannot write \"big.xlsx\": File too large; make room, or "
+           "write it elsewhere\n"
+        << "harvelo-convert: list.txt: không ghi được \"big.xlsx\": file quá lớn; hãy dọn bớt "
+           "chỗ hoặc ghi vào nơi khác\n";
     QTest::newRow("unknown option") << QStringList{"-x", "list.txt"} << "" << 2
                                     << "harvelo-convert: unknown option -x\nTry "
                                        "'harvelo-convert --help'.\n"
                                     << "harvelo-convert: không có tùy chọn -x\nXem "
+                                       "'harvelo-convert --help'.\n";
+    // Qt's own English is never what the user reads.
+    QTest::newRow("a value for -v") << QStringList{"-v=1", "list.txt"} << "" << 2
+                                    << "harvelo-convert: -v takes no value\nTry "
+                                       "'harvelo-convert --help'.\n"
+                                    << "harvelo-convert: -v không nhận giá trị nào\nXem "
                                        "'harvelo-convert --help'.\n";
     QTest::newRow("hint") << QStringList{"-o", "-", "hint.txt"} << "" << 0
                           << "harvelo-convert: hint.txt: hint: no commas, but every line has 1 "

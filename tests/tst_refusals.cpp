@@ -57,6 +57,9 @@ private slots:
     void refusedBeforeAnything();
     void endlessInputIsRefusedEarly_data();
     void endlessInputIsRefusedEarly();
+    void runningOutOfMemoryIsAnError_data();
+    void runningOutOfMemoryIsAnError();
+    void runningOutOfMemoryAnywhereIsAnError();
 
 private:
     // Runs a bash script in the work folder with pipefail, $CONVERT naming
@@ -148,9 +151,24 @@ void TestRefusals::refusedBeforeAnything_data() {
     QTest::newRow("the same input twice")
         << input << "in.txt ./in.txt"
         << "./in.txt: its workbook \"./in.xlsx\" is also the workbook of in.txt";
-    QTest::newRow("a device as input without -o")
+    // A name that stands for an open file gives no name, whatever is open
+    // there; its folder is no place for a workbook.
+    const QString openFile =
+        ": stands for a file open already (by its descriptor number), so it "
+        "gives no name for the workbook; name it with -o PATH";
+    QTest::newRow("standard input by its name, from a regular file")
         << input << "/dev/stdin < in.txt"
-        << "/dev/stdin: not a regular file (a device, a named pipe or a socket), so it gives no "
+        << "/dev/stdin" + openFile;
+    QTest::newRow("an open file by its number") << input << "/dev/fd/3 3< in.txt"
+                                                << "/dev/fd/3" + openFile;
+    QTest::newRow("an open file in the process's own table") << input << "/proc/self/fd/0 < in.txt"
+                                                             << "/proc/self/fd/0" + openFile;
+    QTest::newRow("a link to standard input") << input + "ln -s /dev/stdin link.txt"
+                                              << "link.txt < in.txt"
+                                              << "link.txt" + openFile;
+    QTest::newRow("a device as input without -o")
+        << input << "/dev/zero"
+        << "/dev/zero: not a regular file (a device, a named pipe or a socket), so it gives no "
            "name for the workbook; name it with -o PATH";
     QTest::newRow("a named pipe as input without -o")
         << "mkfifo p.txt"
@@ -225,6 +243,103 @@ void TestRefusals::endlessInputIsRefusedEarly() {
     // It needs 11 to 23 MiB here: a reading bound loosened by tens of MiB fails.
     QVERIFY2(peak < 40 * 1024, qPrintable(QString::number(peak)));
     QVERIFY(!QFileInfo::exists(work_ + "/out.xlsx"));
+}
+
+void TestRefusals::runningOutOfMemoryIsAnError_data() {
+    QTest::addColumn<QString>("setup");
+    // $LIMIT runs the command in 100 MiB of address space, $WIDE in 400 MiB
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("line");  // the one line on standard error
+    const QString outOfMemory =
+        ": not enough memory to hold the text and its workbook; try a smaller file, or close "
+        "other programs and convert again";
+    // 45 MB of short lines take more than 100 MiB to hold; the program itself
+    // starts in about 50 MiB.
+    const QString bigFile = "head -c 45000000 < <(yes 'aaaa,bbbb,cccc') > big.txt";
+    QTest::newRow("a file") << bigFile << "$LIMIT \"$CONVERT\" big.txt"
+                            << "big.txt" + outOfMemory;
+    QTest::newRow("a file into a named workbook")
+        << bigFile << "$LIMIT \"$CONVERT\" --split big.txt -o out.xlsx"
+        << "big.txt" + outOfMemory;
+    QTest::newRow("--split from an endless stream")
+        << ""
+        << "yes 'aaaa,bbbb,cccc' | $LIMIT \"$CONVERT\" --split - -o out.xlsx"
+        << "standard input" + outOfMemory;
+    QTest::newRow("--split from an endless stream to standard output")
+        << ""
+        << "yes 'aaaa,bbbb,cccc' | $LIMIT \"$CONVERT\" --split - -o - > out.xlsx"
+        << "standard input" + outOfMemory;
+    // Text past half of the memory a program may have is refused before
+    // memory runs out: a file by its size, before a byte is read; an endless
+    // stream of long lines (few lines, little besides the text) as it comes.
+    const QString bound =
+        ": the text is larger than %1 MiB, half of the memory a program may "
+        "have here, which is the most a conversion holds; convert it in "
+        "smaller parts";
+    QTest::newRow("a file past the bound") << "truncate -s 60M big.txt"
+                                           << "$LIMIT \"$CONVERT\" big.txt"
+                                           << "big.txt" + bound.arg(50);
+    QTest::newRow("--split from an endless stream past the bound")
+        << ""
+        << "yes \"$(printf '%01000d' 0)\" | $WIDE \"$CONVERT\" --split - -o out.xlsx"
+        << "standard input" + bound.arg(200);
+}
+
+// Memory that runs out while a text is read, checked or written ends the run
+// with one line and exit status 1, not with an abort: nothing is written and
+// no working file stays (cleanup() looks at the temp folder).
+void TestRefusals::runningOutOfMemoryIsAnError() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than the limit allows");
+#endif
+    QFETCH(QString, setup);
+    QFETCH(QString, command);
+    QFETCH(QString, line);
+    QVERIFY(shell(setup).ok());
+    const QStringList before = entries(work_);
+    const ProcessRun run =
+        shell("LIMIT='prlimit --as=104857600' WIDE='taskset -c 0 prlimit --as=419430400'; " +
+              command + "; echo \"status ${PIPESTATUS[-1]}\"");
+    QVERIFY2(run.finished, qPrintable(run.output()));
+    QCOMPARE(run.out, QStringLiteral("status 1\n"));
+    QCOMPARE(run.err, "harvelo-convert: " + line + "\n");
+    QStringList after = entries(work_);
+    // A workbook on standard output gets nothing: the shell made it empty.
+    if (command.endsWith("> out.xlsx")) {
+        QCOMPARE(QFileInfo(work_ + "/out.xlsx").size(), 0);
+        after.removeOne("out.xlsx");
+    }
+    QCOMPARE(after, before);
+}
+
+// Limits from where the program barely starts to where a 4 MB file just
+// fits, so that memory runs out in each step in turn: reading, the sheet's
+// rows, the writer's threads, the package. Every run succeeds or says why in
+// one line; none aborts. On one processor, so that the writer has as many
+// threads (and needs as much room) on any machine.
+void TestRefusals::runningOutOfMemoryAnywhereIsAnError() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than the limit allows");
+#endif
+    QVERIFY(shell("head -c 4000000 < <(yes 'aaaa,bbbb,cccc') > mid.txt").ok());
+    const ProcessRun run = shell(
+        "for mib in $(seq 50 4 106); do\n"
+        "  taskset -c 0 prlimit --as=$((mib << 20)) \"$CONVERT\" --split mid.txt -o - \\\n"
+        "    > out.xlsx 2> err.txt\n"
+        "  echo \"$mib $? $(wc -l < err.txt)\"\n"
+        "done");
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    int failed = 0, converted = 0;
+    for (const QString& outcome : run.out.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = outcome.split(' ');
+        QVERIFY2(fields.size() == 3 && (fields[1] == "0" || fields[1] == "1"),
+                 qPrintable("at MiB, exit status, lines: " + outcome));
+        QVERIFY2(fields[2] == (fields[1] == "0" ? "0" : "1"),
+                 qPrintable("at MiB, exit status, lines: " + outcome));
+        (fields[1] == "0" ? converted : failed) += 1;
+    }
+    // The sweep reached both sides.
+    QVERIFY2(failed > 0 && converted > 0, qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TestRefusals)

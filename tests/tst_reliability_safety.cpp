@@ -127,12 +127,14 @@ void TestReliabilitySafety::standardOutput_data() {
     QTest::newRow("temp folder missing")
         << "TMPDIR=\"$PWD/missing\" " + big + "> out.xlsx" << 1
         << "harvelo-convert: big.txt: cannot write standard output: the temp folder "
-           "\"[^\"]*/missing\" does not exist; choose a folder that exists and that you may "
-           "write to\n";
+           "\"[^\"]*/missing\" \\(TMPDIR\\) cannot hold a working file: it does not exist; set "
+           "TMPDIR to a folder you may write to\n";
+    // The temp folder is named: it is what failed, and nobody named it.
     QTest::newRow("temp folder full (a file-size limit)")
         << "ulimit -f 256; " + big + "| cat > /dev/null; exit ${PIPESTATUS[0]}" << 1
-        << "harvelo-convert: big.txt: cannot write standard output: File too large; the disk is "
-           "full or the file would pass a size limit: make room or write elsewhere\n";
+        << "harvelo-convert: big.txt: cannot write standard output: the temp folder \"[^\"]*\" "
+           "\\(TMPDIR\\) cannot hold a working file: File too large; make room, or write it "
+           "elsewhere\n";
 }
 
 void TestReliabilitySafety::standardOutput() {
@@ -186,8 +188,7 @@ void TestReliabilitySafety::fileSizeLimitWithoutATrap() {
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err,
              QStringLiteral("harvelo-convert: big.txt: cannot write \"out.xlsx\": File too "
-                            "large; the disk is full or the file would pass a size "
-                            "limit: make room or write elsewhere\n"));
+                            "large; make room, or write it elsewhere\n"));
     QCOMPARE(readBytes(work_ + "/out.xlsx"), earlier);
     QCOMPARE(entries(work_), (QStringList{"big.txt", "old.txt", "out.xlsx"}));
 }

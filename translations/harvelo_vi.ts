@@ -96,10 +96,6 @@
         <translation>không mở được đầu vào chuẩn: %1</translation>
     </message>
     <message>
-        <source>harvelo-convert: %1: detail: %2</source>
-        <translation>harvelo-convert: %1: chi tiết: %2</translation>
-    </message>
-    <message>
         <source>harvelo-convert: %1: hint: %2</source>
         <translation>harvelo-convert: %1: gợi ý: %2</translation>
     </message>
@@ -185,7 +181,8 @@ Options:
                         - writes it to standard output, unless that is a terminal
                           harvelo-convert list.txt -o - &gt; list.xlsx
   -d, --delimiter CHAR  the character between fields: , (the default) ; | or
-                        tab (also \t)
+                        tab (also \t), or any other ASCII character but a
+                        quote or a line break
                           harvelo-convert -d &apos;;&apos; export.txt
       --csv             quoted fields as Excel writes them: &quot;a,b&quot; is one field,
                         &quot;&quot; inside quotes is one quote, quotes may hold line breaks
@@ -205,7 +202,9 @@ Options:
                         programmatic identifier; it must be installed
                           harvelo-convert --server excel list.txt
   -v, --verbose         print one line for each workbook written, with its
-                        sheets when it has several
+                        sheets when it has several; after a failure, one
+                        more line with the step that failed (such as
+                        saving the workbook)
   -q, --quiet           no progress bar and no hints
   -h, --help            show this help and exit
       --version         show the version and exit
@@ -238,7 +237,8 @@ Tùy chọn:
                         - là ghi ra đầu ra chuẩn, trừ khi đó là terminal
                           harvelo-convert list.txt -o - &gt; list.xlsx
   -d, --delimiter CHAR  ký tự ngăn cách các giá trị: , (mặc định) ; | hoặc
-                        tab (hay \t)
+                        tab (hay \t), hoặc bất kỳ ký tự ASCII nào khác
+                        trừ dấu nháy kép và ký tự xuống dòng
                           harvelo-convert -d &apos;;&apos; export.txt
       --csv             giá trị trong dấu nháy kép như Excel ghi: &quot;a,b&quot; là một
                         giá trị, &quot;&quot; trong dấu nháy là một dấu nháy, và giá trị
@@ -260,7 +260,9 @@ Tùy chọn:
                         được cài đặt sẵn
                           harvelo-convert --server excel list.txt
   -v, --verbose         in một dòng cho mỗi file Excel đã ghi, kèm tên các
-                        trang tính khi có nhiều trang
+                        trang tính khi có nhiều trang; sau một lỗi, thêm
+                        một dòng cho biết bước bị lỗi (chẳng hạn khi lưu
+                        file Excel)
   -q, --quiet           không hiện thanh tiến trình và không gợi ý
   -h, --help            hiện trợ giúp này rồi thoát
       --version         hiện phiên bản rồi thoát
@@ -295,6 +297,46 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source> (-v shows the details)</source>
         <translation> (-v cho xem chi tiết)</translation>
+    </message>
+    <message>
+        <source>%1: the file name is not valid UTF-8; rename it</source>
+        <translation>%1: tên file không phải UTF-8 hợp lệ; hãy đổi tên file</translation>
+    </message>
+    <message>
+        <source>%1: the file name is not valid UTF-8; choose one that is</source>
+        <translation>%1: tên file không phải UTF-8 hợp lệ; hãy chọn tên bằng UTF-8</translation>
+    </message>
+    <message>
+        <source>%1: stands for a file open already (by its descriptor number), so it gives no name for the workbook; name it with -o PATH</source>
+        <translation>%1: là một file đang mở (gọi theo số hiệu descriptor) nên không lấy được tên cho file Excel; hãy đặt tên bằng -o PATH</translation>
+    </message>
+    <message>
+        <source>%1 lines/s</source>
+        <translation>%1 dòng/giây</translation>
+    </message>
+    <message>
+        <source>an empty argument was given as an input file name</source>
+        <translation>một đối số rỗng được đưa vào làm tên file đầu vào</translation>
+    </message>
+    <message>
+        <source>harvelo-convert: cannot write standard output: %1</source>
+        <translation>harvelo-convert: không ghi được ra đầu ra chuẩn: %1</translation>
+    </message>
+    <message>
+        <source>it is closed</source>
+        <translation>nó đã bị đóng</translation>
+    </message>
+    <message>
+        <source>it is closed (the command was started without it)</source>
+        <translation>nó đã bị đóng (lệnh được chạy mà không có nó)</translation>
+    </message>
+    <message>
+        <source>cannot write standard output: it is closed</source>
+        <translation>không ghi được ra đầu ra chuẩn: nó đã bị đóng</translation>
+    </message>
+    <message>
+        <source>harvelo-convert: %1: it failed while %2</source>
+        <translation>harvelo-convert: %1: lỗi xảy ra khi %2</translation>
     </message>
 </context>
 <context>
@@ -403,10 +445,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>không ghi được %1: file đang mở trong chương trình khác; hãy đóng file ở đó rồi chuyển đổi lại</translation>
     </message>
     <message>
-        <source>cannot write %1: %2; the disk is full or the file would pass a size limit: make room or write elsewhere</source>
-        <translation>không ghi được %1: %2; ổ đĩa đã đầy hoặc file vượt giới hạn kích thước: hãy dọn bớt chỗ hoặc ghi vào nơi khác</translation>
-    </message>
-    <message>
         <source>cannot write %1: %2; writing was cut off before the workbook was complete</source>
         <translation>không ghi được %1: %2; việc ghi bị ngắt trước khi file Excel hoàn tất</translation>
     </message>
@@ -493,14 +531,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>the file is open in another program (Excel?); close it there and convert again</source>
         <translation>file đang mở trong chương trình khác (Excel?); hãy đóng file ở đó rồi chuyển đổi lại</translation>
-    </message>
-    <message>
-        <source>cannot create a working file: the temp folder &quot;%1&quot; does not exist</source>
-        <translation>không tạo được file tạm: thư mục tạm &quot;%1&quot; không tồn tại</translation>
-    </message>
-    <message>
-        <source>the temp folder &quot;%1&quot; does not exist</source>
-        <translation>thư mục tạm &quot;%1&quot; không tồn tại</translation>
     </message>
     <message>
         <source>the path of the file to write is empty</source>
@@ -647,10 +677,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>không ghi được %1: %2; hãy chuyển file văn bản sang thư mục mà bạn có quyền ghi rồi chuyển đổi ở đó</translation>
     </message>
     <message>
-        <source>cannot write %1: %2; the disk is full or the file would pass a size limit: make room and convert again</source>
-        <translation>không ghi được %1: %2; ổ đĩa đã đầy hoặc file vượt giới hạn kích thước: hãy dọn bớt chỗ rồi chuyển đổi lại</translation>
-    </message>
-    <message>
         <source>an internal error stopped the conversion and nothing was written</source>
         <translation>lỗi nội bộ đã dừng việc chuyển đổi, không có gì được ghi</translation>
     </message>
@@ -705,6 +731,66 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>&quot;%1&quot; could not be started: %2</source>
         <translation>không khởi động được &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; make room, or write it elsewhere</source>
+        <translation>không ghi được %1: %2; hãy dọn bớt chỗ hoặc ghi vào nơi khác</translation>
+    </message>
+    <message>
+        <source>not enough memory to hold the text and its workbook; try a smaller file, or close other programs and convert again</source>
+        <translation>không đủ bộ nhớ để chứa văn bản và file Excel của nó; hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>starting the spreadsheet program</source>
+        <translation>khởi động chương trình bảng tính</translation>
+    </message>
+    <message>
+        <source>creating the workbook</source>
+        <translation>tạo file Excel</translation>
+    </message>
+    <message>
+        <source>adding a sheet</source>
+        <translation>thêm trang tính</translation>
+    </message>
+    <message>
+        <source>naming a sheet</source>
+        <translation>đặt tên trang tính</translation>
+    </message>
+    <message>
+        <source>writing the cells</source>
+        <translation>ghi các ô</translation>
+    </message>
+    <message>
+        <source>saving the workbook</source>
+        <translation>lưu file Excel</translation>
+    </message>
+    <message>
+        <source>closing the workbook</source>
+        <translation>đóng file Excel</translation>
+    </message>
+    <message>
+        <source>closing the spreadsheet program</source>
+        <translation>đóng chương trình bảng tính</translation>
+    </message>
+    <message>
+        <source>it does not exist</source>
+        <translation>thư mục không tồn tại</translation>
+    </message>
+    <message>
+        <source>the text is larger than %1 MiB, half of the memory a program may have here, which is the most a conversion holds; convert it in smaller parts</source>
+        <translation>văn bản lớn hơn %1 MiB, tức một nửa bộ nhớ mà một chương trình được dùng ở đây, là mức tối đa một lần chuyển đổi giữ được; hãy chuyển đổi từng phần nhỏ hơn</translation>
+    </message>
+    <message>
+        <source>the temp folder &quot;%1&quot; (%2) cannot hold a working file: %3</source>
+        <translation>thư mục tạm &quot;%1&quot; (%2) không chứa được file tạm: %3</translation>
+    </message>
+    <message>
+        <source>%1; set %2 to a folder you may write to</source>
+        <translation>%1; hãy đặt %2 là một thư mục bạn có quyền ghi</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2; make room and convert again</source>
+        <translation>không ghi được %1: %2; hãy dọn bớt chỗ rồi chuyển đổi lại</translation>
     </message>
 </context>
 <context>

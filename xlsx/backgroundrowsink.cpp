@@ -1,5 +1,8 @@
 #include "xlsx/backgroundrowsink.h"
 
+#include <new>
+#include <system_error>
+
 namespace xlsx {
 
 namespace {
@@ -67,6 +70,18 @@ Status BackgroundRowSink::drain() {
     return status_;
 }
 
+// An exception that left this thread would end the process: running out of
+// memory becomes the sink's failure instead.
+Status BackgroundRowSink::writeGuarded(Row& row) {
+    try {
+        return target_.writeRow(row);
+    } catch (const std::bad_alloc&) {
+        return Status::outOfMemory();
+    } catch (const std::system_error&) {
+        return Status::outOfMemory();  // no room for the deflater's threads
+    }
+}
+
 void BackgroundRowSink::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -82,7 +97,7 @@ void BackgroundRowSink::run() {
         Status status;
         for (size_t i = 0; i < batch->count; ++i) {
             if (!failed && status.ok())
-                status = target_.writeRow(batch->rows[i]);
+                status = writeGuarded(batch->rows[i]);
             batch->rows[i].reset(-1);
         }
         batch->count = 0;

@@ -39,6 +39,7 @@ private:
     };
 
     void run();
+    Status writeGuarded(Row& row);
     std::unique_ptr<Batch> takeFreeBatch();  // called with the lock held
 
     RowSink& target_;

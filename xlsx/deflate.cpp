@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <new>
 
 namespace xlsx {
 
@@ -152,14 +153,25 @@ Status ParallelDeflater::finish() {
     return status_;
 }
 
+// A worker ends the stream with a failure rather than let running out of
+// memory leave its thread, which would end the process.
 void ParallelDeflater::work() {
-    PieceDeflater deflater(level_);
+    std::unique_ptr<PieceDeflater> deflater;
+    try {
+        deflater = std::make_unique<PieceDeflater>(level_);
+    } catch (const std::bad_alloc&) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (status_.ok())
+            status_ = Status::outOfMemory();
+        changed_.notify_all();
+        return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
         if (stopping_)
             return;
-        pack(deflater, lock);
+        pack(*deflater, lock);
     }
 }
 
@@ -171,9 +183,13 @@ void ParallelDeflater::pack(PieceDeflater& deflater, std::unique_lock<std::mutex
     lock.unlock();
 
     piece->output.clear();
-    piece->status =
-        deflater.deflate(piece->input.data(), piece->input.size(), piece->dictionary.data(),
-                         piece->dictionary.size(), false, piece->output);
+    try {
+        piece->status =
+            deflater.deflate(piece->input.data(), piece->input.size(), piece->dictionary.data(),
+                             piece->dictionary.size(), false, piece->output);
+    } catch (const std::bad_alloc&) {
+        piece->status = Status::outOfMemory();
+    }
     piece->crc = crc32Of(0, piece->input.data(), piece->input.size());
 
     lock.lock();
@@ -192,8 +208,13 @@ void ParallelDeflater::writePacked(std::unique_lock<std::mutex>& lock) {
         const bool failed = !status_.ok() || stopping_;
         lock.unlock();
         Status status = piece->status;
-        if (!failed && status.ok())
-            status = sink_(piece->output.data(), piece->output.size());
+        if (!failed && status.ok()) {
+            try {
+                status = sink_(piece->output.data(), piece->output.size());
+            } catch (const std::bad_alloc&) {
+                status = Status::outOfMemory();
+            }
+        }
         lock.lock();
         if (status_.ok() && !status.ok())
             status_ = status;

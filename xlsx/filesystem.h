@@ -53,4 +53,8 @@ bool isAppending(const QFileDevice& file);
 // that cannot be synced (a pipe, a terminal) is not a failure.
 Status syncToDisk(QFileDevice& file);
 
+// The environment variable that names the temp folder: TMPDIR, or on
+// Windows TMP (the first that GetTempPath looks at).
+const char* tempFolderVariable();
+
 }  // namespace xlsx

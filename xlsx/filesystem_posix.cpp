@@ -202,4 +202,8 @@ Status syncToDisk(QFileDevice& file) {
     return systemFailure(errno);
 }
 
+const char* tempFolderVariable() {
+    return "TMPDIR";
+}
+
 }  // namespace xlsx

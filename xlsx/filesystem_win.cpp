@@ -263,4 +263,8 @@ Status syncToDisk(QFileDevice& file) {
     return windowsFailure(error);
 }
 
+const char* tempFolderVariable() {
+    return "TMP";
+}
+
 }  // namespace xlsx

@@ -27,6 +27,11 @@ public:
         status.reason_ = reason.isEmpty() ? status.message_ : std::move(reason);
         return status;
     }
+    // Memory ran out (std::bad_alloc), or the room for a thread did: a
+    // failure like a full disk, so that no thread ends the process.
+    static Status outOfMemory() {
+        return failure(FailureCode::OutOfMemory, QStringLiteral("not enough memory"));
+    }
     // A request the writer or the server should not get (the caller's fault
     // or ours, never the user's).
     static Status failure(QString message) {

@@ -40,6 +40,28 @@ Status cannotRead(const QFileDevice& workingFile) {
         workingFile.errorString());
 }
 
+// A failure of the working files in the temp folder, which is named with
+// the variable that chose it: nobody named it on the command line.
+Status tempFolderFailure(FailureCode code, const QString& reason) {
+    const char* variable = tempFolderVariable();
+    return Status::failure(
+        code, Messages::tr("the temp folder \"%1\" (%2) cannot hold a working file: %3")
+                  .arg(QDir::toNativeSeparators(qEnvironmentVariable(variable, QDir::tempPath())),
+                       QLatin1String(variable), reason));
+}
+
+// The same where the folder itself is unfit: missing, a file, not ours to write.
+Status unfitTempFolder(const QString& reason) {
+    return tempFolderFailure(FailureCode::CannotWrite,
+                             Messages::tr("%1; set %2 to a folder you may write to")
+                                 .arg(reason, QLatin1String(tempFolderVariable())));
+}
+
+// Whether a failure is the system's, so of the folder the file lies in.
+bool isSystemFailure(const Status& status) {
+    return status.code() != FailureCode::Internal && status.code() != FailureCode::OutOfMemory;
+}
+
 QString openElsewhereMessage() {
     return Messages::tr(
         "the file is open in another program (Excel?); close it there and "
@@ -53,29 +75,24 @@ std::unique_ptr<WorkbookWriter> WorkbookWriter::create(const WriterOptions& opti
     std::unique_ptr<WorkbookWriter> writer(new WorkbookWriter);
     // A folder that does not exist cannot be saved into either; that save
     // will say so, and until then the rows wait in the temp folder.
-    const QString folder =
-        options.scratchFolder.isEmpty() || !QFileInfo(options.scratchFolder).isDir()
-            ? QDir::tempPath()
-            : options.scratchFolder;
+    const bool inTemp =
+        options.scratchFolder.isEmpty() || !QFileInfo(options.scratchFolder).isDir();
+    const QString folder = inTemp ? QDir::tempPath() : options.scratchFolder;
     // Qt gives no temp folder when TMPDIR names one that does not exist; the
     // working files would then land in the root folder.
     if (folder.isEmpty()) {
         if (status)
-            *status = Status::failure(
-                FailureCode::OutputFolderUnusable,
-                Messages::tr("cannot create a working file: the temp folder \"%1\" does not "
-                             "exist")
-                    .arg(qEnvironmentVariable("TMPDIR")),
-                Messages::tr("the temp folder \"%1\" does not exist")
-                    .arg(qEnvironmentVariable("TMPDIR")));
+            *status = unfitTempFolder(Messages::tr("it does not exist"));
         return nullptr;
     }
     writer->scratchFolder_ = folder;
+    writer->scratchInTemp_ = inTemp;
     writer->threads_ = options.threads > 0 ? options.threads : QThread::idealThreadCount();
     writer->deflateLevel_ = options.deflateLevel;
     if (const Status started = writer->startSheet(); !started.ok()) {
         if (status)
-            *status = started;
+            *status =
+                inTemp && isSystemFailure(started) ? unfitTempFolder(started.reason()) : started;
         return nullptr;
     }
     return writer;
@@ -102,14 +119,22 @@ Status WorkbookWriter::startSheet() {
 Status WorkbookWriter::finishSheet() {
     if (!background_)
         return status_;
-    status_ = background_->drain();
+    status_ = ofScratch(background_->drain());
     background_.reset();
     if (status_.ok()) {
         finished_.emplace_back();
-        status_ = sheet_->finish(finished_.back());
+        status_ = ofScratch(sheet_->finish(finished_.back()));
     }
     sheet_.reset();
     return status_;
+}
+
+// A failure of the working files, which names the temp folder when they are
+// there.
+Status WorkbookWriter::ofScratch(const Status& status) const {
+    if (!scratchInTemp_ || status.ok() || !isSystemFailure(status))
+        return status;
+    return tempFolderFailure(status.code(), status.reason());
 }
 
 Status WorkbookWriter::checkName(const QString& name, int index) const {
@@ -147,7 +172,7 @@ Status WorkbookWriter::writeRow(Row& row) {
     if (!background_)
         return status_.ok() ? Status::failure(QStringLiteral("the workbook was already written"))
                             : status_;
-    status_ = background_->writeRow(row);
+    status_ = ofScratch(background_->writeRow(row));
     if (!status_.ok())
         background_.reset();
     return status_;
@@ -233,11 +258,15 @@ Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
             status = syncToDisk(out);
         return status.ok() ? Status() : failed(status);
     }
+    // The copy waits in the temp folder, which a full disk or a file-size
+    // limit there makes the one that fails.
     ScratchFile package(scratchFolder_);
     if (!package.status().ok())
-        return failed(package.status());
-    if (const Status status = saveTo(package.device(), created); !status.ok())
+        return failed(ofScratch(package.status()));
+    if (const Status status = finishSheet(); !status.ok())
         return failed(status);
+    if (const Status status = writePackage(package.device(), created); !status.ok())
+        return failed(ofScratch(status));
     QFileDevice& packed = package.device();
     if (!packed.seek(0))
         return failed(cannotRead(packed));

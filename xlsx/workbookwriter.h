@@ -142,8 +142,10 @@ private:
     Status writePackage(QIODevice& target, const QDateTime& created);
     Status writeSheet(ZipWriter& zip, int index);
     Status saveToStandardOutput(const QDateTime& created);
+    Status ofScratch(const Status& status) const;
 
     QString scratchFolder_;
+    bool scratchInTemp_ = false;  // the working files are in the temp folder
     int threads_ = 1;
     int deflateLevel_ = kDefaultDeflateLevel;
     QStringList names_;
