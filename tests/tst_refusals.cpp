@@ -14,6 +14,15 @@
 
 namespace {
 
+// The peak memory an endless stream may cost before it is refused: near
+// what the program needs (11 to 23 MiB), so that a loosened reading bound
+// fails; AddressSanitizer's shadow memory takes about three times as much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kPeakBoundKiB = 120 * 1024;
+#else
+constexpr qint64 kPeakBoundKiB = 40 * 1024;
+#endif
+
 // What a folder holds, as "name kind content" lines: named pipes stay named
 // pipes, links stay links and files keep their bytes.
 QStringList snapshot(const QString& folder) {
@@ -241,7 +250,7 @@ void TestRefusals::endlessInputIsRefusedEarly() {
     qInfo("peak memory: %lld KiB", peak);
     QVERIFY(peak > 0);
     // It needs 11 to 23 MiB here: a reading bound loosened by tens of MiB fails.
-    QVERIFY2(peak < 40 * 1024, qPrintable(QString::number(peak)));
+    QVERIFY2(peak < kPeakBoundKiB, qPrintable(QString::number(peak)));
     QVERIFY(!QFileInfo::exists(work_ + "/out.xlsx"));
 }
 

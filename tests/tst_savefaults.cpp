@@ -80,7 +80,7 @@ std::unique_ptr<WorkbookWriter> writtenRows(int rows, bool secondSheet) {
             row.setNumber(0, r, 0);
             static_cast<void>(row.setText(1, QStringLiteral("tên %1 của dòng").arg(r * 7919)));
             row.setNumber(2, r + 0.25, 2);
-            static_cast<void>(row.setText(3, QString::number(r * 104729, 36)));
+            static_cast<void>(row.setText(3, QString::number(qint64(r) * 104729, 36)));
             row.settle();
             if (!writer->writeRow(row).ok())
                 return false;

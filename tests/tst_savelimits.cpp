@@ -26,7 +26,7 @@ QByteArray numberedRows(int count) {
     QByteArray text;
     for (int i = 1; i <= count; ++i) {
         text += QByteArray::number(i) + ",tên " + QByteArray::number(i * 7919) + ',' +
-                QByteArray::number(i) + ".25," + QByteArray::number(i * 104729, 36) + '\n';
+                QByteArray::number(i) + ".25," + QByteArray::number(qint64(i) * 104729, 36) + '\n';
     }
     return text;
 }
