@@ -66,7 +66,7 @@ zip_fileinfo entryInfo() {
 
 }  // namespace
 
-ZipWriter::ZipWriter(QIODevice* device) : device_(device) {
+ZipWriter::ZipWriter(QIODevice* device) {
     zlib_filefunc64_def functions = {};
     functions.zopen64_file = openDevice;
     functions.zread_file = readDevice;

@@ -36,7 +36,6 @@ public:
 private:
     Status check(int result, const char* what);
 
-    QIODevice* device_;
     void* zip_ = nullptr;
     int writeError_ = -1;  // errno of the write or seek that failed, -1 before
     Status status_;
