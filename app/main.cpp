@@ -1,5 +1,6 @@
 #include "applicationfont.h"
 #include "displayscaling.h"
+#include "erroradvice.h"
 #include "mainwindow.h"
 
 #include "core/conversion.h"
@@ -25,11 +26,11 @@ int convertWithoutWindow(const QString& source) {
     const harvelo::ConversionResult result = harvelo::convertFile(source, QString());
     if (result.ok())
         return 0;
-    QMessageBox::warning(nullptr, QStringLiteral("Harvelo"),
-                         harvelo::status::failed(result.error.kind) + QStringLiteral("\n\n") +
-                             Window::tr("%1 was not converted: %2")
-                                 .arg(QDir::toNativeSeparators(source),
-                                      result.error.withLine(harvelo::FrontEnd::Window)));
+    QMessageBox::warning(
+        nullptr, QStringLiteral("Harvelo"),
+        harvelo::status::failed(result.error.kind) + QStringLiteral("\n\n") +
+            Window::tr("%1 was not converted: %2")
+                .arg(QDir::toNativeSeparators(source), windowErrorText(result.error)));
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "batchsummary.h"
 #include "conversionrunner.h"
 #include "doubleclickfilter.h"
+#include "erroradvice.h"
 #include "filedropfilter.h"
 #include "mainwindow_form.h"
 
@@ -189,9 +190,8 @@ void MainWindow::showStatus(const QString& text) {
 }
 
 void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
-    const QString failure =
-        QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(result.sourcePath),
-                                     result.error.withLine(harvelo::FrontEnd::Window));
+    const QString failure = QStringLiteral("%1: %2").arg(
+        QDir::toNativeSeparators(result.sourcePath), windowErrorText(result.error));
     const QString written = harvelo::tooltip::written(QDir::toNativeSeparators(result.outputPath),
                                                       int(result.sheetNames.size()));
     if (inBatch) {

@@ -30,24 +30,32 @@ inline QString convertOk() {
 inline QString failed(ErrorKind kind) {
     switch (kind) {
         case ErrorKind::NotUtf8:
+        case ErrorKind::NotInCodePage:
+        case ErrorKind::InvalidWideText:
+        case ErrorKind::EncodingMismatch:
+        case ErrorKind::NulCharacter:
+        case ErrorKind::NotText:
             return QStringLiteral("Lỗi: file không phải UTF-8");
-        case ErrorKind::TooLarge:
+        case ErrorKind::TooBigForSheet:
         case ErrorKind::TooManyLines:
         case ErrorKind::OutOfMemory:
+        case ErrorKind::TooLargeToHold:
             return QStringLiteral("Lỗi: file quá lớn");
-        case ErrorKind::SaveFailed:
+        case ErrorKind::CannotWrite:
         case ErrorKind::OutputFolderUnusable:
         case ErrorKind::OutputOpenElsewhere:
         case ErrorKind::DiskFull:
             return QStringLiteral("Lỗi: không lưu được file");
-        case ErrorKind::SpreadsheetFailed:
-        case ErrorKind::SpreadsheetMissing:
-        case ErrorKind::SpreadsheetRefused:
+        case ErrorKind::ServerUnavailable:
+        case ErrorKind::NotASpreadsheet:
+        case ErrorKind::ServerRefused:
+        case ErrorKind::NoSuchMember:
+        case ErrorKind::Internal:
             return QStringLiteral("Lỗi: không tạo được bảng");
         case ErrorKind::Cancelled:
         case ErrorKind::Interrupted:
             return QStringLiteral("Đã dừng");
-        case ErrorKind::CannotRead:
+        case ErrorKind::SourceUnreadable:
         case ErrorKind::BadQuoting:
         case ErrorKind::InvalidArgument:
         case ErrorKind::None:

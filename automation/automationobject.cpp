@@ -144,7 +144,7 @@ AutomationObject::AutomationObject(const QString& progId, const ServerOptions& o
     lastError_ = creationDetail_;
     lastReason_ = creationError_;
     if (!object_)
-        lastFailure_ = harvelo::FailureCode::ServerUnavailable;
+        lastFailure_ = harvelo::ErrorKind::ServerUnavailable;
 }
 
 AutomationObject::AutomationObject(DispatchPtr object, AutomationObject* parent)
@@ -187,7 +187,7 @@ int AutomationObject::childCount() const {
 
 Reply AutomationObject::request(const char* member, const QVariant* const (&args)[kMaxArguments]) {
     const auto fail = [&](const QString& why,
-                          harvelo::FailureCode code = harvelo::FailureCode::Internal,
+                          harvelo::ErrorKind code = harvelo::ErrorKind::Internal,
                           const QString& reason = QString()) {
         lastError_ = QStringLiteral("\"%1\" on %2: %3")
                          .arg(QString::fromLatin1(member ? member : ""),
@@ -200,7 +200,7 @@ Reply AutomationObject::request(const char* member, const QVariant* const (&args
     };
     if (!object_) {
         // Nothing was started: why is all a person needs.
-        lastFailure_ = harvelo::FailureCode::ServerUnavailable;
+        lastFailure_ = harvelo::ErrorKind::ServerUnavailable;
         lastReason_ = creationError_;
         lastError_ = QStringLiteral("\"%1\": %2")
                          .arg(QString::fromLatin1(member ? member : ""), creationDetail_);
@@ -226,7 +226,7 @@ Reply AutomationObject::request(const char* member, const QVariant* const (&args
         return fail(QStringLiteral("not a member text"));
     if (resolution->id == kUnknownMember)
         return fail(QStringLiteral("no member \"%1\"").arg(resolution->name),
-                    harvelo::FailureCode::NoSuchMember,
+                    harvelo::ErrorKind::NoSuchMember,
                     Messages::tr("it has no member \"%1\"").arg(resolution->name));
 
     // Only the leading arguments that hold a value travel, and no more than
@@ -260,10 +260,10 @@ Reply AutomationObject::request(const char* member, const QVariant* const (&args
     if (!reply.ok)
         return fail(
             reply.error.isEmpty() ? QStringLiteral("the server refused the request") : reply.error,
-            reply.code == harvelo::FailureCode::None ? harvelo::FailureCode::Internal : reply.code,
+            reply.code == harvelo::ErrorKind::None ? harvelo::ErrorKind::Internal : reply.code,
             reply.reason);
     lastError_.clear();
-    lastFailure_ = harvelo::FailureCode::None;
+    lastFailure_ = harvelo::ErrorKind::None;
     lastReason_.clear();
     return reply;
 }
@@ -294,7 +294,7 @@ AutomationObject* AutomationObject::querySubObject(const char* member, const QVa
     if (!reply.object) {
         lastError_ = QStringLiteral("\"%1\" on %2: the answer is not an object")
                          .arg(QString::fromLatin1(member), object_->typeName());
-        lastFailure_ = harvelo::FailureCode::Internal;
+        lastFailure_ = harvelo::ErrorKind::Internal;
         lastReason_ = QStringLiteral("the answer is not an object");
         return nullptr;
     }

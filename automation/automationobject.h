@@ -40,7 +40,7 @@ public:
     AutomationObject* parent() const { return parent_; }
     int childCount() const;
     const QString& lastError() const { return lastError_; }
-    harvelo::FailureCode lastFailure() const { return lastFailure_; }
+    harvelo::ErrorKind lastFailure() const { return lastFailure_; }
     const QString& lastReason() const { return lastReason_; }
 
     // Member text rules: "Name(params)" calls Name with at most as many
@@ -75,7 +75,7 @@ private:
     QString creationError_;   // why nothing was started, for a person
     QString creationDetail_;  // the same with what only those who debug need
     QString lastError_;
-    harvelo::FailureCode lastFailure_ = harvelo::FailureCode::None;
+    harvelo::ErrorKind lastFailure_ = harvelo::ErrorKind::None;
     QString lastReason_;
     AutomationObject* parent_ = nullptr;
     // Children form an intrusive list so that a sub-object is released in O(1).

@@ -6,31 +6,31 @@
 // where such codes start, and our client takes it back from there; another
 // server's HRESULT falls outside and stays a refusal of its own. Windows only.
 
-#include "common/failurecode.h"
+#include "common/errorkind.h"
 
 #include <windows.h>
 
 namespace automation {
 
-constexpr unsigned kFailureCodeBase = 0x4800;
+constexpr unsigned kErrorKindBase = 0x4800;
 
-inline HRESULT hresultOfFailure(harvelo::FailureCode code) {
-    if (code == harvelo::FailureCode::None)
-        code = harvelo::FailureCode::Internal;
+inline HRESULT hresultOfFailure(harvelo::ErrorKind code) {
+    if (code == harvelo::ErrorKind::None)
+        code = harvelo::ErrorKind::Internal;
     return HRESULT(0x80000000u | (unsigned(FACILITY_ITF) << 16) |
-                   (kFailureCodeBase + unsigned(code)));
+                   (kErrorKindBase + unsigned(code)));
 }
 
-// The kind `hr` carries, or FailureCode::None when it is not one of ours.
-inline harvelo::FailureCode failureOfHresult(HRESULT hr) {
+// The kind `hr` carries, or ErrorKind::None when it is not one of ours.
+inline harvelo::ErrorKind failureOfHresult(HRESULT hr) {
     const unsigned bits = unsigned(hr);
     if (!(bits & 0x80000000u) || ((bits >> 16) & 0x1fff) != unsigned(FACILITY_ITF))
-        return harvelo::FailureCode::None;
+        return harvelo::ErrorKind::None;
     const unsigned code = bits & 0xffff;
-    if (code <= kFailureCodeBase ||
-        code > kFailureCodeBase + unsigned(harvelo::FailureCode::NoSuchMember))
-        return harvelo::FailureCode::None;
-    return harvelo::FailureCode(code - kFailureCodeBase);
+    if (code <= kErrorKindBase ||
+        code > kErrorKindBase + unsigned(harvelo::ErrorKind::InvalidArgument))  // the last kind
+        return harvelo::ErrorKind::None;
+    return harvelo::ErrorKind(code - kErrorKindBase);
 }
 
 }  // namespace automation

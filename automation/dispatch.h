@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/failurecode.h"
+#include "common/errorkind.h"
 
 #include <QString>
 #include <QVariant>
@@ -42,7 +42,7 @@ struct Reply {
     QVariant value;
     DispatchPtr object;
     QString error;
-    harvelo::FailureCode code = harvelo::FailureCode::None;
+    harvelo::ErrorKind code = harvelo::ErrorKind::None;
     QString reason;  // empty: the error is the reason
 
     static Reply success(QVariant v = QVariant()) {
@@ -57,7 +57,7 @@ struct Reply {
         reply.object = std::move(o);
         return reply;
     }
-    static Reply failure(QString why, harvelo::FailureCode code = harvelo::FailureCode::Internal,
+    static Reply failure(QString why, harvelo::ErrorKind code = harvelo::ErrorKind::Internal,
                          QString reason = QString()) {
         Reply reply;
         reply.error = std::move(why);

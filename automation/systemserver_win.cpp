@@ -161,7 +161,7 @@ Reply ComObject::invoke(MemberId member, const Request& request) {
                        &why)) {
             clearArguments();
             return Reply::failure(QStringLiteral("argument %1: %2").arg(i + 1).arg(why),
-                                  harvelo::FailureCode::Internal);
+                                  harvelo::ErrorKind::Internal);
         }
     }
     DISPPARAMS parameters = {arguments, nullptr, UINT(count), 0};
@@ -194,7 +194,7 @@ Reply ComObject::refusal(HRESULT hr, EXCEPINFO& exception, UINT badArgument, int
             why = QStringLiteral("argument %1: %2").arg(argumentCount - int(badArgument)).arg(why);
         const bool unknown = hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME;
         return Reply::failure(
-            why, unknown ? harvelo::FailureCode::NoSuchMember : harvelo::FailureCode::Internal,
+            why, unknown ? harvelo::ErrorKind::NoSuchMember : harvelo::ErrorKind::Internal,
             hresultMeaning(hr));
     }
     if (exception.pfnDeferredFillIn)
@@ -208,10 +208,10 @@ Reply ComObject::refusal(HRESULT hr, EXCEPINFO& exception, UINT badArgument, int
     QString where = source.isEmpty() ? QString() : source + QStringLiteral(", ");
     where += hresultText(code ? code : hr);
     // A server of ours names its kind of failure; another's is its refusal.
-    const harvelo::FailureCode kind = failureOfHresult(code);
+    const harvelo::ErrorKind kind = failureOfHresult(code);
     return Reply::failure(
         QStringLiteral("%1 (%2)").arg(reason, where),
-        kind == harvelo::FailureCode::None ? harvelo::FailureCode::ServerRefused : kind, reason);
+        kind == harvelo::ErrorKind::None ? harvelo::ErrorKind::ServerRefused : kind, reason);
 }
 
 // A name for messages: the interface's own, from its type information.

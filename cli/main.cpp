@@ -1,5 +1,6 @@
 #include "commandarguments.h"
 #include "commandline.h"
+#include "erroradvice.h"
 #include "progressbar.h"
 #include "runplan.h"
 #include "standardstreams.h"
@@ -53,18 +54,6 @@ QString cellCount(qint64 count) {
     return (count == 1 ? Command::tr("%1 cell") : Command::tr("%1 cells")).arg(count);
 }
 
-// The error's line as the command prints it: a file too long for one sheet
-// is converted by --split.
-// What the details of an internal failure are is said where they are:
-// by -v, or after this line when -v was given.
-QString errorText(const harvelo::Error& error, bool verbose) {
-    if (error.kind == harvelo::ErrorKind::TooManyLines)
-        return error.withLine() + Command::tr("; --split puts the lines past it on further sheets");
-    if (error.kind == harvelo::ErrorKind::SpreadsheetFailed && !verbose && !error.detail.isEmpty())
-        return error.withLine() + Command::tr(" (-v shows the details)");
-    return error.withLine();
-}
-
 void printHint(const harvelo::FormatHint& hint, const QString& name, const CommandLine& cmd) {
     if (const QString text = hintText(hint, cmd); !cmd.quiet && !text.isEmpty())
         printLine(stderr, Command::tr("harvelo-convert: %1: hint: %2").arg(name, text));
@@ -85,17 +74,17 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
         QFile in;
         if (closedStreams.input)
             result.error =
-                harvelo::Error(harvelo::ErrorKind::CannotRead,
+                harvelo::Error(harvelo::ErrorKind::SourceUnreadable,
                                Command::tr("it is closed (the command was started without it)"));
         else if (openStandardInput(in))
             result = harvelo::convertText(in, job.output, bar.get(), cmd.format);
         else
             result.error =
-                harvelo::Error(harvelo::ErrorKind::CannotRead,
+                harvelo::Error(harvelo::ErrorKind::SourceUnreadable,
                                Command::tr("cannot open standard input: %1").arg(in.errorString()));
     } else if (toStdout && closedStreams.output) {
         // The null device in its place would swallow the workbook.
-        result.error = harvelo::Error(harvelo::ErrorKind::SaveFailed,
+        result.error = harvelo::Error(harvelo::ErrorKind::CannotWrite,
                                       Command::tr("cannot write standard output: it is closed"));
     } else {
         result = harvelo::convertFile(job.inputs.first(), job.output, bar.get(), cmd.format);
@@ -107,7 +96,7 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
         result.sourcePath.isEmpty() || job.inputs.size() == 1 ? job.name() : result.sourcePath);
     if (!result.ok()) {
         printLine(stderr, QStringLiteral("harvelo-convert: %1: %2")
-                              .arg(name, errorText(result.error, cmd.verbose)));
+                              .arg(name, commandErrorText(result.error, cmd.verbose)));
         // The step that failed is for those who ask; the request and the
         // engine's own words only for those who debug.
         if (cmd.verbose && !result.error.detail.isEmpty())

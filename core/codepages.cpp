@@ -64,7 +64,7 @@ Result<QByteArray> codePageToUtf8(const QByteArray& bytes, CodePage codePage, qi
         if (byte == 0)
             return nulCharacterError(line);
         if (unit == 0)
-            return Error(ErrorKind::NotUtf8,
+            return Error(ErrorKind::NotInCodePage,
                          Messages::tr("byte 0x%1 at byte %2 of the line is no character in %3")
                              .arg(uint(byte), 2, 16, QChar('0'))
                              .arg(i - lineStart + 1)

@@ -87,8 +87,8 @@ public:
         if (!app_->dynamicCall("SetVisible(bool)", false).isValid()) {
             // A program that started but knows not even this is another kind
             // of program registered under the name given (--server).
-            if (app_->lastFailure() == FailureCode::NoSuchMember) {
-                error_ = Error(ErrorKind::SpreadsheetMissing,
+            if (app_->lastFailure() == ErrorKind::NoSuchMember) {
+                error_ = Error(ErrorKind::NotASpreadsheet,
                                Messages::tr("\"%1\" is not a spreadsheet program (%2); nothing "
                                             "was written")
                                    .arg(app_->typeName(), app_->lastReason()));
@@ -161,9 +161,9 @@ public:
                  .isValid()) {
             // The request itself is right, so a refusal without a kind is the
             // save's failure, not an internal one.
-            const FailureCode code = workbook_->lastFailure() == FailureCode::Internal
-                                         ? FailureCode::CannotWrite
-                                         : workbook_->lastFailure();
+            const ErrorKind code = workbook_->lastFailure() == ErrorKind::Internal
+                                       ? ErrorKind::CannotWrite
+                                       : workbook_->lastFailure();
             error_ = spreadsheetError(code, workbook_->lastReason(), outputPath_, stepWords(step_));
             error_.trace = workbook_->lastError();
             return error_;
@@ -319,8 +319,8 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
                     result.error = run.finish();
                     // A fault of the field itself is on this line; a failure to
                     // write is not, as rows reach the disk some rows later.
-                    if (result.error.kind == ErrorKind::TooLarge ||
-                        result.error.kind == ErrorKind::NotUtf8)
+                    if (result.error.kind == ErrorKind::TooBigForSheet ||
+                        result.error.kind == ErrorKind::NotText)
                         result.error.line = part.table->sourceLine(i);
                     return;
                 }
@@ -373,12 +373,12 @@ void reportOutputExists(const ConversionResult& result, ConversionObserver& repo
 // anything is read.
 Error sourceProblem(const QString& sourcePath, const QString& outputPath) {
     if (sourcePath.isEmpty())
-        return Error(ErrorKind::CannotRead, Messages::tr("no file was chosen"));
+        return Error(ErrorKind::SourceUnreadable, Messages::tr("no file was chosen"));
     if (sameFile(sourcePath, outputPath))
         return Error(ErrorKind::InvalidArgument,
                      Messages::tr("the output would overwrite the source file"));
     if (const QString problem = fileNameProblem(sourcePath); !problem.isEmpty())
-        return Error(ErrorKind::CannotRead, problem);
+        return Error(ErrorKind::SourceUnreadable, problem);
     return sourceUnreachable(sourcePath);
 }
 

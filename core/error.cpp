@@ -7,45 +7,10 @@
 
 namespace harvelo {
 
-QString Error::withLine(FrontEnd shownBy) const {
-    const QString& text =
-        shownBy == FrontEnd::Window && !windowMessage.isEmpty() ? windowMessage : message;
+QString Error::withLine() const {
     if (line <= 0)
-        return text;
-    return Messages::tr("line %1: %2").arg(line).arg(text);
-}
-
-ErrorKind errorKindOf(FailureCode code) {
-    switch (code) {
-        case FailureCode::None:
-            return ErrorKind::None;
-        case FailureCode::SourceUnreadable:
-            return ErrorKind::CannotRead;
-        case FailureCode::NotText:
-            return ErrorKind::NotUtf8;
-        case FailureCode::TooBigForSheet:
-            return ErrorKind::TooLarge;
-        case FailureCode::OutputFolderUnusable:
-            return ErrorKind::OutputFolderUnusable;
-        case FailureCode::OutputOpenElsewhere:
-            return ErrorKind::OutputOpenElsewhere;
-        case FailureCode::DiskFull:
-            return ErrorKind::DiskFull;
-        case FailureCode::OutOfMemory:
-            return ErrorKind::OutOfMemory;
-        case FailureCode::Interrupted:
-            return ErrorKind::Interrupted;
-        case FailureCode::CannotWrite:
-            return ErrorKind::SaveFailed;
-        case FailureCode::ServerUnavailable:
-            return ErrorKind::SpreadsheetMissing;
-        case FailureCode::ServerRefused:
-            return ErrorKind::SpreadsheetRefused;
-        case FailureCode::Internal:
-        case FailureCode::NoSuchMember:
-            break;
-    }
-    return ErrorKind::SpreadsheetFailed;
+        return message;
+    return Messages::tr("line %1: %2").arg(line).arg(message);
 }
 
 QString systemReason(const QString& reason) {
@@ -65,39 +30,16 @@ QString systemReason(const QString& reason) {
     return reason;
 }
 
-Error spreadsheetError(FailureCode code, const QString& engineReason, const QString& outputPath,
+Error spreadsheetError(ErrorKind kind, const QString& engineReason, const QString& outputPath,
                        const QString& detail) {
-    const ErrorKind kind = errorKindOf(code);
     const QString reason = systemReason(engineReason);
     const QString output = outputPath == standardOutputPath()
                                ? Messages::tr("standard output")
                                : QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(outputPath));
     QString message;
-    // The window writes beside the source and shows no details: its advice
-    // is what can be done there.
-    QString windowMessage;
     switch (kind) {
-        case ErrorKind::OutputFolderUnusable:
-            message = Messages::tr(
-                          "cannot write %1: %2; choose a folder that exists and that "
-                          "you may write to")
-                          .arg(output, reason);
-            windowMessage = Messages::tr(
-                                "cannot write %1: %2; move the text file to a folder that "
-                                "you may write to and convert it there")
-                                .arg(output, reason);
-            break;
         case ErrorKind::OutputOpenElsewhere:
-            message = Messages::tr(
-                          "cannot write %1: it is open in another program; close it "
-                          "there and convert again")
-                          .arg(output);
-            break;
-        case ErrorKind::DiskFull:
-            message = Messages::tr("cannot write %1: %2; make room, or write it elsewhere")
-                          .arg(output, reason);
-            windowMessage = Messages::tr("cannot write %1: %2; make room and convert again")
-                                .arg(output, reason);
+            message = Messages::tr("cannot write %1: it is open in another program").arg(output);
             break;
         case ErrorKind::OutOfMemory:
             return outOfMemoryError();
@@ -107,26 +49,29 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
                           "workbook was complete")
                           .arg(output, reason);
             break;
-        case ErrorKind::SaveFailed:
+        case ErrorKind::OutputFolderUnusable:
+        case ErrorKind::DiskFull:
+        case ErrorKind::CannotWrite:
             message = Messages::tr("cannot write %1: %2").arg(output, reason);
             break;
-        case ErrorKind::SpreadsheetMissing:
+        case ErrorKind::ServerUnavailable:
             message = Messages::tr(
                           "the spreadsheet program could not be started (%1); nothing was "
                           "written")
                           .arg(reason);
             break;
-        case ErrorKind::SpreadsheetRefused:
+        case ErrorKind::ServerRefused:
             message = Messages::tr(
                           "the spreadsheet program stopped the conversion: %1; nothing was "
                           "written")
                           .arg(reason);
             break;
-        case ErrorKind::SpreadsheetFailed:
+        case ErrorKind::NotASpreadsheet:
+        case ErrorKind::NoSuchMember:
+        case ErrorKind::Internal:
             // Where the details are to be had is the front end's to say.
             message =
                 Messages::tr("an internal error stopped the conversion and nothing was written");
-            windowMessage = message;
             break;
         default:
             // A fault of the source's text (too long for a cell, no text):
@@ -135,19 +80,17 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
             break;
     }
     Error error(kind, message);
-    error.windowMessage = windowMessage;
     error.detail = detail;
     return error;
 }
 
 Error outOfMemoryError() {
     return Error(ErrorKind::OutOfMemory,
-                 Messages::tr("not enough memory to hold the text and its workbook; try a smaller "
-                              "file, or close other programs and convert again"));
+                 Messages::tr("not enough memory to hold the text and its workbook"));
 }
 
 Error nulCharacterError(qint64 line) {
-    return Error(ErrorKind::NotUtf8,
+    return Error(ErrorKind::NulCharacter,
                  Messages::tr("the line contains a NUL character, which a worksheet cell "
                               "cannot hold"),
                  line);

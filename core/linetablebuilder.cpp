@@ -1,15 +1,12 @@
 #include "linetablebuilder.h"
 
+#include "hugepages.h"
 #include "textdecoding.h"
 
 #include "common/messages.h"
 
 #include <climits>
 #include <cstring>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 namespace harvelo {
 
@@ -71,7 +68,7 @@ Error checkRecordFits(const char* p, qint64 size, char separator, qint64 line) {
     int fields = 0;
     for (qint64 start = 0; start <= size;) {
         if (++fields > kMaxColumns)
-            return Error(ErrorKind::TooLarge,
+            return Error(ErrorKind::TooBigForSheet,
                          Messages::tr("the line has more than %1 fields; a worksheet has %1 "
                                       "columns (A to XFD)")
                              .arg(kMaxColumns),
@@ -79,7 +76,7 @@ Error checkRecordFits(const char* p, qint64 size, char separator, qint64 line) {
         const void* found = std::memchr(p + start, separator, size_t(size - start));
         const qint64 end = found ? static_cast<const char*>(found) - p : size;
         if (end - start > kMaxCellLength && utf16Length(p + start, end - start) > kMaxCellLength)
-            return Error(ErrorKind::TooLarge,
+            return Error(ErrorKind::TooBigForSheet,
                          Messages::tr("field %1 has more than %2 characters, the most a cell "
                                       "holds")
                              .arg(fields)
@@ -104,24 +101,14 @@ void LineTableBuilder::reserve(qint64 bytes) {
     if (bytes <= 0 || bytes >= qint64(INT_MAX) - 1)
         return;
     table_.text_.reserve(int(bytes));
-#ifdef Q_OS_LINUX
-    // Huge pages where the system offers them: a 20 MB source otherwise costs
-    // some five thousand page faults, a tenth of a conversion's time on a
-    // virtual machine.
-    constexpr quintptr kHugePage = 2 << 20;
-    const quintptr at = quintptr(table_.text_.data());
-    const quintptr begin = (at + kHugePage - 1) & ~(kHugePage - 1);
-    const quintptr end = (at + quintptr(bytes)) & ~(kHugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
+    adviseHugePages(table_.text_.constData(), bytes);
 }
 
 Error LineTableBuilder::addLines(const char* text, qint64 size) {
     // The records live in one QByteArray, which holds at most 2 GiB; they
     // never take more bytes than the lines they come from.
     if (size > kMaxTableText - table_.text_.size())
-        return Error(ErrorKind::TooLarge,
+        return Error(ErrorKind::TooBigForSheet,
                      Messages::tr("the file holds more than 2 GB of text, more than one "
                                   "conversion can take; split it into smaller files"),
                      nextLine_);

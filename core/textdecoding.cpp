@@ -170,7 +170,7 @@ Result<QByteArray> wideToUtf8(const char* bytes, qint64 n, int unitSize, bool bi
     out.reserve(int(n));
     qint64 line = firstLine;
     auto invalid = [&](const char* what) {
-        return Error(ErrorKind::NotUtf8,
+        return Error(ErrorKind::InvalidWideText,
                      Messages::tr("the text is not valid %1 (%2)")
                          .arg(QString::fromLatin1(encoding), Messages::tr(what)),
                      line);

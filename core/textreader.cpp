@@ -56,7 +56,7 @@ Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
             break;
         case TextEncoding::Utf16:
             if (!mark || mark->unitSize != 2)
-                return Error(ErrorKind::NotUtf8,
+                return Error(ErrorKind::EncodingMismatch,
                              Messages::tr("the file does not start with a UTF-16 byte-order "
                                           "mark (FF FE or FE FF), which UTF-16 text needs here"),
                              1);
@@ -66,7 +66,7 @@ Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
             // Such a file announces its own encoding; reading it as a code page
             // would turn every letter outside ASCII into two or three others.
             if (mark)
-                return Error(ErrorKind::NotUtf8,
+                return Error(ErrorKind::EncodingMismatch,
                              Messages::tr("the file starts with a %1 byte-order mark, so it is "
                                           "not %2 text")
                                  .arg(QLatin1String(mark->name), encodingName(encoding)),
@@ -90,15 +90,14 @@ Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
 
 // More text than a conversion may hold, refused before memory runs out.
 Error tooLargeForMemory(qint64 bound) {
-    return Error(ErrorKind::OutOfMemory,
+    return Error(ErrorKind::TooLargeToHold,
                  Messages::tr("the text is larger than %1 MiB, half of the memory a program may "
-                              "have here, which is the most a conversion holds; convert it in "
-                              "smaller parts")
+                              "have here, which is the most a conversion holds")
                      .arg(bound >> 20));
 }
 
 Error cannotRead(const QIODevice& source) {
-    return Error(ErrorKind::CannotRead,
+    return Error(ErrorKind::SourceUnreadable,
                  Messages::tr("cannot read the file: %1").arg(systemReason(source.errorString())));
 }
 
@@ -188,7 +187,7 @@ Result<LineTable> parseTextLines(QByteArray bytes, const TextFormat& format) {
 
 Result<LineTable> readTextLines(const QString& path, const TextFormat& format) {
     if (path.isEmpty())
-        return Error(ErrorKind::CannotRead, Messages::tr("no file was chosen"));
+        return Error(ErrorKind::SourceUnreadable, Messages::tr("no file was chosen"));
     QFile file;
     if (Error error = openSourceFile(path, file); error.isError())
         return error;
@@ -196,15 +195,16 @@ Result<LineTable> readTextLines(const QString& path, const TextFormat& format) {
 }
 
 Error sourceMissingError() {
-    return Error(ErrorKind::CannotRead, Messages::tr("cannot open the file: it does not exist"));
+    return Error(ErrorKind::SourceUnreadable,
+                 Messages::tr("cannot open the file: it does not exist"));
 }
 
 Error sourceIsFolderError() {
-    return Error(ErrorKind::CannotRead, Messages::tr("this is a folder, not a text file"));
+    return Error(ErrorKind::SourceUnreadable, Messages::tr("this is a folder, not a text file"));
 }
 
 Error cannotOpenSourceError(const QString& reason) {
-    return Error(ErrorKind::CannotRead, Messages::tr("cannot open the file: %1").arg(reason));
+    return Error(ErrorKind::SourceUnreadable, Messages::tr("cannot open the file: %1").arg(reason));
 }
 
 }  // namespace harvelo

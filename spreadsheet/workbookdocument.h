@@ -75,7 +75,7 @@ private:
 
     State state_ = State::Open;
     QString failure_;  // why the workbook broke, or why it was released
-    harvelo::FailureCode brokenBy_ = harvelo::FailureCode::None;
+    harvelo::ErrorKind brokenBy_ = harvelo::ErrorKind::None;
     QDateTime created_;  // set by the first SaveAs
     xlsx::Row row_;
     std::unique_ptr<xlsx::WorkbookWriter> writer_;

@@ -123,14 +123,14 @@ void TestComClient::refusalsAreClearErrors_data() {
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("words");
     QTest::newRow("unknown member")
-        << QByteArray("Shuffle(QVariant)") << QVariant(1) << int(harvelo::FailureCode::NoSuchMember)
+        << QByteArray("Shuffle(QVariant)") << QVariant(1) << int(harvelo::ErrorKind::NoSuchMember)
         << "no member \"Shuffle\"";
     QTest::newRow("key added twice")
         << QByteArray("Add(QVariant,QVariant)") << QVariant(QStringLiteral("a"))
-        << int(harvelo::FailureCode::ServerRefused) << "HRESULT 0x";
+        << int(harvelo::ErrorKind::ServerRefused) << "HRESULT 0x";
     QTest::newRow("value of a type COM has none for")
         << QByteArray("Exists(QVariant)") << QVariant(QPoint(1, 2))
-        << int(harvelo::FailureCode::Internal) << "argument 1: a value of type QPoint";
+        << int(harvelo::ErrorKind::Internal) << "argument 1: a value of type QPoint";
 }
 
 void TestComClient::refusalsAreClearErrors() {
@@ -155,11 +155,11 @@ void TestComClient::refusalsAreClearErrors() {
 void TestComClient::unregisteredIdentifierIsNamed() {
     auto missing = systemObject(QStringLiteral("Harvelo.NoSuchServer"));
     QVERIFY(missing->isNull());
-    QCOMPARE(missing->lastFailure(), harvelo::FailureCode::ServerUnavailable);
+    QCOMPARE(missing->lastFailure(), harvelo::ErrorKind::ServerUnavailable);
     QVERIFY2(missing->lastError().contains(QLatin1String("\"Harvelo.NoSuchServer\"")),
              qPrintable(missing->lastError()));
     QVERIFY(!missing->dynamicCall("Count").isValid());
-    QCOMPARE(missing->lastFailure(), harvelo::FailureCode::ServerUnavailable);
+    QCOMPARE(missing->lastFailure(), harvelo::ErrorKind::ServerUnavailable);
 }
 
 // The conversion runs on a worker thread, which has entered no apartment:

@@ -470,11 +470,11 @@ void TestComServer::refusalIsAnException() {
     QCOMPARE(automation::takeBstr(exception.bstrSource), QStringLiteral("Application"));
     QCOMPARE(automation::takeBstr(exception.bstrDescription),
              QStringLiteral("refused by the recording server"));
-    QCOMPARE(exception.scode, automation::hresultOfFailure(harvelo::FailureCode::Internal));
-    QCOMPARE(automation::failureOfHresult(exception.scode), harvelo::FailureCode::Internal);
+    QCOMPARE(exception.scode, automation::hresultOfFailure(harvelo::ErrorKind::Internal));
+    QCOMPARE(automation::failureOfHresult(exception.scode), harvelo::ErrorKind::Internal);
     // Another server's codes are no kind of ours.
-    QCOMPARE(automation::failureOfHresult(HRESULT(0x800A03EC)), harvelo::FailureCode::None);
-    QCOMPARE(automation::failureOfHresult(HRESULT(0x80040201)), harvelo::FailureCode::None);
+    QCOMPARE(automation::failureOfHresult(HRESULT(0x800A03EC)), harvelo::ErrorKind::None);
+    QCOMPARE(automation::failureOfHresult(HRESULT(0x80040201)), harvelo::ErrorKind::None);
 
     // "SetVisible" is no member of the recording server's.
     QCOMPARE(dispidOf(face, QStringLiteral("SetVisible"), &hr), DISPID(DISPID_UNKNOWN));
@@ -606,7 +606,7 @@ void TestComServer::sameFailureThroughCom_data() {
         << "no such folder/list.xlsx" << int(harvelo::ErrorKind::OutputFolderUnusable)
         << "does not exist";
     QTest::newRow("output is a folder")
-        << "taken.xlsx" << int(harvelo::ErrorKind::SaveFailed) << "is a folder";
+        << "taken.xlsx" << int(harvelo::ErrorKind::CannotWrite) << "is a folder";
 }
 
 // A workbook that cannot be saved: the same kind of error and the same
@@ -643,7 +643,7 @@ void TestComServer::unregisteredServerIsUnknown() {
     const QStringList sources{writeFixture(dir.filePath("list.txt"), "a,b\n")};
     const ConversionResult com = convert(Server::ThroughCom, sources, dir.filePath("list.xlsx"),
                                          harvelo::TextFormat(), nullptr);
-    QCOMPARE(com.error.kind, harvelo::ErrorKind::SpreadsheetMissing);
+    QCOMPARE(com.error.kind, harvelo::ErrorKind::ServerUnavailable);
     QVERIFY2(com.error.message.contains(QLatin1Char('"') + kProgId + QLatin1Char('"')),
              qPrintable(com.error.message));
     QVERIFY(!QFileInfo::exists(dir.filePath("list.xlsx")));

@@ -150,21 +150,16 @@ void TestConversion::stopsAtARefusedRequest_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QString>("step");
-    QTest::newRow("visible") << "visible" << int(ErrorKind::SpreadsheetFailed) << false
+    QTest::newRow("visible") << "visible" << int(ErrorKind::Internal) << false
                              << "starting the spreadsheet program";
-    QTest::newRow("add") << "add" << int(ErrorKind::SpreadsheetFailed) << false
-                         << "creating the workbook";
-    QTest::newRow("item") << "item" << int(ErrorKind::SpreadsheetFailed) << true
-                          << "creating the workbook";
-    QTest::newRow("range") << "range" << int(ErrorKind::SpreadsheetFailed) << true
-                           << "writing the cells";
-    QTest::newRow("value") << "value" << int(ErrorKind::SpreadsheetFailed) << true
-                           << "writing the cells";
-    QTest::newRow("save") << "saveas" << int(ErrorKind::SaveFailed) << true
+    QTest::newRow("add") << "add" << int(ErrorKind::Internal) << false << "creating the workbook";
+    QTest::newRow("item") << "item" << int(ErrorKind::Internal) << true << "creating the workbook";
+    QTest::newRow("range") << "range" << int(ErrorKind::Internal) << true << "writing the cells";
+    QTest::newRow("value") << "value" << int(ErrorKind::Internal) << true << "writing the cells";
+    QTest::newRow("save") << "saveas" << int(ErrorKind::CannotWrite) << true
                           << "saving the workbook";
-    QTest::newRow("close") << "close" << int(ErrorKind::SpreadsheetFailed) << true
-                           << "closing the workbook";
-    QTest::newRow("quit") << "quit" << int(ErrorKind::SpreadsheetFailed) << true
+    QTest::newRow("close") << "close" << int(ErrorKind::Internal) << true << "closing the workbook";
+    QTest::newRow("quit") << "quit" << int(ErrorKind::Internal) << true
                           << "closing the spreadsheet program";
 }
 
@@ -212,7 +207,7 @@ void TestConversion::namesAProgramThatIsNoSpreadsheet() {
                                     });
     const QString source = writeFixture(dir_.filePath("other.txt"), "a,b\n");
     const ConversionResult result = convertFile(source);
-    QCOMPARE(result.error.kind, ErrorKind::SpreadsheetMissing);
+    QCOMPARE(result.error.kind, ErrorKind::NotASpreadsheet);
     QCOMPARE(result.error.message,
              QStringLiteral("\"Dictionary\" is not a spreadsheet program (it has no member "
                             "\"Visible\"); nothing was written"));
@@ -309,12 +304,12 @@ void TestConversion::failuresLeaveTheEarlierOutput_data() {
     QTest::addColumn<qint64>("line");
     QTest::newRow("not utf-8") << QByteArray("ok\n\xFF\xFE bad\n") << QString()
                                << int(ErrorKind::NotUtf8) << qint64(2);
-    QTest::newRow("nul byte") << QByteArray("ok\nx\0y\n", 7) << QString() << int(ErrorKind::NotUtf8)
-                              << qint64(2);
+    QTest::newRow("nul byte") << QByteArray("ok\nx\0y\n", 7) << QString()
+                              << int(ErrorKind::NulCharacter) << qint64(2);
     QTest::newRow("too many fields") << (QByteArray("a\n") + QByteArray(16384, ',')) << QString()
-                                     << int(ErrorKind::TooLarge) << qint64(2);
+                                     << int(ErrorKind::TooBigForSheet) << qint64(2);
     QTest::newRow("field too long") << (QByteArray("a\n\nb,") + QByteArray(32768, 'x')) << QString()
-                                    << int(ErrorKind::TooLarge) << qint64(3);
+                                    << int(ErrorKind::TooBigForSheet) << qint64(3);
     QTest::newRow("save into a missing folder")
         << QByteArray("a\n") << "missing/out.xlsx" << int(ErrorKind::OutputFolderUnusable)
         << qint64(0);

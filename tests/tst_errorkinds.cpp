@@ -104,7 +104,7 @@ void TestErrorKinds::eachKindAsShown_data() {
         "line 3: the line has more than 16384 fields; a worksheet has 16384 columns (A to XFD)");
     QTest::newRow("a bad byte") << Fault::BadByte << ErrorKind::NotUtf8 << badByte << badByte << "";
     QTest::newRow("too many columns")
-        << Fault::TooManyColumns << ErrorKind::TooLarge << columns << columns << "";
+        << Fault::TooManyColumns << ErrorKind::TooBigForSheet << columns << columns << "";
     QTest::newRow("missing folder") << Fault::MissingFolder << ErrorKind::OutputFolderUnusable
                                     << "cannot write \"OUT\": the folder \"F/missing\" does not "
                                        "exist" +

@@ -92,8 +92,8 @@ void TestFileSystem::refusesWindowsNames_data() {
     QTest::addColumn<QString>("output");  // empty: beside the source
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("reason");  // part of the message
-    const int read = int(ErrorKind::CannotRead);
-    const int save = int(ErrorKind::SaveFailed);
+    const int read = int(ErrorKind::SourceUnreadable);
+    const int save = int(ErrorKind::CannotWrite);
     const QString device = QStringLiteral(" is the name of a device");
     QTest::newRow("source CON") << "CON"
                                 << "out.xlsx" << read << "CON" + device;

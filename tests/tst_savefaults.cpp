@@ -153,7 +153,7 @@ public:
     QFileDevice& device() override { return file_; }
     Status commit() override {
         ++commits_;
-        return Status::failure(FailureCode::DiskFull, QStringLiteral("No space left on device"));
+        return Status::failure(ErrorKind::DiskFull, QStringLiteral("No space left on device"));
     }
     int commits() const { return commits_; }
     bool open(const QString& folder) {
@@ -222,8 +222,7 @@ void TestSaveFaults::failingDevice() {
             QStringLiteral("failing after %1 of %2 bytes").arg(limit).arg(whole.size());
         QVERIFY2(!status.ok(), qPrintable(where + ": reported as written"));
         QVERIFY2(device.failures() > 0, qPrintable(where));
-        QVERIFY2(status.code() == FailureCode::DiskFull,
-                 qPrintable(where + ": " + status.message()));
+        QVERIFY2(status.code() == ErrorKind::DiskFull, qPrintable(where + ": " + status.message()));
         QVERIFY2(status.reason() == QLatin1String("No space left on device") &&
                      status.message().endsWith(QLatin1String(": No space left on device")),
                  qPrintable(where + ": " + status.message()));
@@ -245,7 +244,7 @@ void TestSaveFaults::failingCommit() {
     const Status status = writer->saveTo(target, QDateTime::currentDateTimeUtc());
     QCOMPARE(target.commits(), 1);
     QVERIFY2(!status.ok(), "a failed commit was reported as written");
-    QCOMPARE(status.code(), FailureCode::DiskFull);
+    QCOMPARE(status.code(), ErrorKind::DiskFull);
     QCOMPARE(status.reason(), QStringLiteral("No space left on device"));
 }
 

@@ -15,6 +15,7 @@ using namespace harvelo;
 
 Q_DECLARE_METATYPE(harvelo::TextFormat)
 Q_DECLARE_METATYPE(harvelo::TextEncoding)
+Q_DECLARE_METATYPE(harvelo::ErrorKind)
 Q_DECLARE_METATYPE(harvelo::FormatHint::Kind)
 
 namespace {
@@ -188,19 +189,23 @@ void TestTextTable::refusesBadText_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<qint64>("line");
     QTest::addColumn<QString>("mentions");
-    QTest::newRow("invalid utf-8") << "texttable/invalid-utf8.txt" << qint64(4) << "UTF-8";
-    QTest::newRow("nul byte") << "texttable/nul-byte.txt" << qint64(2) << "NUL";
-    QTest::newRow("utf-16 lone surrogate")
-        << "texttable/utf16-lone-surrogate.txt" << qint64(2) << "UTF-16LE";
+    QTest::addColumn<ErrorKind>("kind");
+    QTest::newRow("invalid utf-8")
+        << "texttable/invalid-utf8.txt" << qint64(4) << "UTF-8" << ErrorKind::NotUtf8;
+    QTest::newRow("nul byte") << "texttable/nul-byte.txt" << qint64(2) << "NUL"
+                              << ErrorKind::NulCharacter;
+    QTest::newRow("utf-16 lone surrogate") << "texttable/utf16-lone-surrogate.txt" << qint64(2)
+                                           << "UTF-16LE" << ErrorKind::InvalidWideText;
 }
 
 void TestTextTable::refusesBadText() {
     QFETCH(QString, file);
     QFETCH(qint64, line);
     QFETCH(QString, mentions);
+    QFETCH(ErrorKind, kind);
     Result<LineTable> table = readTextLines(fixturePath(file));
     QVERIFY(!table.ok());
-    QCOMPARE(table.error().kind, ErrorKind::NotUtf8);
+    QCOMPARE(table.error().kind, kind);
     QCOMPARE(table.error().line, line);
     QVERIFY2(table.error().message.contains(mentions), qPrintable(table.error().message));
 }
@@ -232,7 +237,7 @@ void TestTextTable::unreadableSourceIsAnError() {
     QFETCH(QString, path);
     Result<LineTable> table = readTextLines(path);
     QVERIFY(!table.ok());
-    QCOMPARE(table.error().kind, ErrorKind::CannotRead);
+    QCOMPARE(table.error().kind, ErrorKind::SourceUnreadable);
     QVERIFY(!table.error().message.isEmpty());
 }
 
@@ -453,32 +458,37 @@ void TestTextTable::refusesTextTheEncodingDoesNotHold_data() {
     QTest::addColumn<TextEncoding>("encoding");
     QTest::addColumn<qint64>("line");
     QTest::addColumn<QString>("mentions");
+    QTest::addColumn<ErrorKind>("kind");
     QTest::newRow("undefined in windows-1258")
         << QByteArray(
                "a\nb\n\xE0\xE1,x\x8A"
                "\n")
         << TextEncoding::Windows1258 << qint64(3)
-        << "byte 0x8a at byte 5 of the line is no character in windows-1258";
-    QTest::newRow("undefined in windows-1252")
-        << QByteArray(
-               "caf\xE9"
-               "\n\x81")
-        << TextEncoding::Windows1252 << qint64(2) << "byte 0x81 at byte 1";
-    QTest::newRow("NUL in windows-1252")
-        << QByteArray("a\0", 2) << TextEncoding::Windows1252 << qint64(1) << "NUL";
+        << "byte 0x8a at byte 5 of the line is no character in windows-1258"
+        << ErrorKind::NotInCodePage;
+    QTest::newRow("undefined in windows-1252") << QByteArray(
+                                                      "caf\xE9"
+                                                      "\n\x81")
+                                               << TextEncoding::Windows1252 << qint64(2)
+                                               << "byte 0x81 at byte 1" << ErrorKind::NotInCodePage;
+    QTest::newRow("NUL in windows-1252") << QByteArray("a\0", 2) << TextEncoding::Windows1252
+                                         << qint64(1) << "NUL" << ErrorKind::NulCharacter;
     QTest::newRow("utf-8 mark on a code page file")
         << QByteArray(
                "\xEF\xBB\xBF"
                "abc")
         << TextEncoding::Windows1258 << qint64(1)
-        << "starts with a UTF-8 byte-order mark, so it is not windows-1258 text";
+        << "starts with a UTF-8 byte-order mark, so it is not windows-1258 text"
+        << ErrorKind::EncodingMismatch;
     QTest::newRow("utf-16 without its mark")
-        << QByteArray("a\0b\0") << TextEncoding::Utf16 << qint64(1) << "UTF-16 byte-order mark";
+        << QByteArray("a\0b\0") << TextEncoding::Utf16 << qint64(1) << "UTF-16 byte-order mark"
+        << ErrorKind::EncodingMismatch;
     QTest::newRow("utf-16 given a UTF-8 mark")
         << QByteArray(
                "\xEF\xBB\xBF"
                "abc")
-        << TextEncoding::Utf16 << qint64(1) << "UTF-16 byte-order mark";
+        << TextEncoding::Utf16 << qint64(1) << "UTF-16 byte-order mark"
+        << ErrorKind::EncodingMismatch;
 }
 
 void TestTextTable::refusesTextTheEncodingDoesNotHold() {
@@ -486,9 +496,10 @@ void TestTextTable::refusesTextTheEncodingDoesNotHold() {
     QFETCH(TextEncoding, encoding);
     QFETCH(qint64, line);
     QFETCH(QString, mentions);
+    QFETCH(ErrorKind, kind);
     Result<LineTable> table = parseTextLines(bytes, textFormat(',', false, encoding));
     QVERIFY(!table.ok());
-    QCOMPARE(table.error().kind, ErrorKind::NotUtf8);
+    QCOMPARE(table.error().kind, kind);
     QCOMPARE(table.error().line, line);
     QVERIFY2(table.error().message.contains(mentions), qPrintable(table.error().message));
 }

@@ -164,8 +164,8 @@ void TestWindowConversion::initTestCase() {
 void TestWindowConversion::errorTextsFit_data() {
     using harvelo::ErrorKind;
     QTest::addColumn<ErrorKind>("kind");
-    for (ErrorKind kind : {ErrorKind::CannotRead, ErrorKind::NotUtf8, ErrorKind::TooLarge,
-                           ErrorKind::SpreadsheetFailed, ErrorKind::SaveFailed,
+    for (ErrorKind kind : {ErrorKind::SourceUnreadable, ErrorKind::NotUtf8,
+                           ErrorKind::TooBigForSheet, ErrorKind::Internal, ErrorKind::CannotWrite,
                            ErrorKind::Cancelled, ErrorKind::InvalidArgument})
         QTest::newRow(qPrintable(harvelo::status::failed(kind))) << kind;
 }

@@ -144,10 +144,6 @@
         <translation>đầu vào chuẩn (-) chỉ được chuyển đổi riêng; không thể là một trang tính cùng các file khác</translation>
     </message>
     <message>
-        <source>; --split puts the lines past it on further sheets</source>
-        <translation>; --split sẽ ghi các dòng vượt quá sang các trang tính tiếp theo</translation>
-    </message>
-    <message>
         <source>; sheets: %1</source>
         <translation>; các trang tính: %1</translation>
     </message>
@@ -338,6 +334,30 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>harvelo-convert: %1: it failed while %2</source>
         <translation>harvelo-convert: %1: lỗi xảy ra khi %2</translation>
     </message>
+    <message>
+        <source>choose a folder that exists and that you may write to</source>
+        <translation>hãy chọn thư mục có thật mà bạn có quyền ghi</translation>
+    </message>
+    <message>
+        <source>close it there and convert again</source>
+        <translation>hãy đóng file ở đó rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>make room, or write it elsewhere</source>
+        <translation>hãy dọn bớt chỗ hoặc ghi vào nơi khác</translation>
+    </message>
+    <message>
+        <source>try a smaller file, or close other programs and convert again</source>
+        <translation>hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>convert it in smaller parts</source>
+        <translation>hãy chuyển đổi từng phần nhỏ hơn</translation>
+    </message>
+    <message>
+        <source>--split puts the lines past it on further sheets</source>
+        <translation>--split sẽ ghi các dòng vượt quá sang các trang tính tiếp theo</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -435,14 +455,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>standard output</source>
         <translation>đầu ra chuẩn</translation>
-    </message>
-    <message>
-        <source>cannot write %1: %2; choose a folder that exists and that you may write to</source>
-        <translation>không ghi được %1: %2; hãy chọn thư mục có thật mà bạn có quyền ghi</translation>
-    </message>
-    <message>
-        <source>cannot write %1: it is open in another program; close it there and convert again</source>
-        <translation>không ghi được %1: file đang mở trong chương trình khác; hãy đóng file ở đó rồi chuyển đổi lại</translation>
     </message>
     <message>
         <source>cannot write %1: %2; writing was cut off before the workbook was complete</source>
@@ -673,10 +685,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>&quot;%1&quot; không phải chương trình bảng tính (%2); không có gì được ghi</translation>
     </message>
     <message>
-        <source>cannot write %1: %2; move the text file to a folder that you may write to and convert it there</source>
-        <translation>không ghi được %1: %2; hãy chuyển file văn bản sang thư mục mà bạn có quyền ghi rồi chuyển đổi ở đó</translation>
-    </message>
-    <message>
         <source>an internal error stopped the conversion and nothing was written</source>
         <translation>lỗi nội bộ đã dừng việc chuyển đổi, không có gì được ghi</translation>
     </message>
@@ -733,14 +741,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>không khởi động được &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <source>cannot write %1: %2; make room, or write it elsewhere</source>
-        <translation>không ghi được %1: %2; hãy dọn bớt chỗ hoặc ghi vào nơi khác</translation>
-    </message>
-    <message>
-        <source>not enough memory to hold the text and its workbook; try a smaller file, or close other programs and convert again</source>
-        <translation>không đủ bộ nhớ để chứa văn bản và file Excel của nó; hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
-    </message>
-    <message>
         <source>starting the spreadsheet program</source>
         <translation>khởi động chương trình bảng tính</translation>
     </message>
@@ -777,10 +777,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>thư mục không tồn tại</translation>
     </message>
     <message>
-        <source>the text is larger than %1 MiB, half of the memory a program may have here, which is the most a conversion holds; convert it in smaller parts</source>
-        <translation>văn bản lớn hơn %1 MiB, tức một nửa bộ nhớ mà một chương trình được dùng ở đây, là mức tối đa một lần chuyển đổi giữ được; hãy chuyển đổi từng phần nhỏ hơn</translation>
-    </message>
-    <message>
         <source>the temp folder &quot;%1&quot; (%2) cannot hold a working file: %3</source>
         <translation>thư mục tạm &quot;%1&quot; (%2) không chứa được file tạm: %3</translation>
     </message>
@@ -789,8 +785,16 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>%1; hãy đặt %2 là một thư mục bạn có quyền ghi</translation>
     </message>
     <message>
-        <source>cannot write %1: %2; make room and convert again</source>
-        <translation>không ghi được %1: %2; hãy dọn bớt chỗ rồi chuyển đổi lại</translation>
+        <source>cannot write %1: it is open in another program</source>
+        <translation>không ghi được %1: file đang mở trong chương trình khác</translation>
+    </message>
+    <message>
+        <source>not enough memory to hold the text and its workbook</source>
+        <translation>không đủ bộ nhớ để chứa văn bản và file Excel của nó</translation>
+    </message>
+    <message>
+        <source>the text is larger than %1 MiB, half of the memory a program may have here, which is the most a conversion holds</source>
+        <translation>văn bản lớn hơn %1 MiB, tức một nửa bộ nhớ mà một chương trình được dùng ở đây, là mức tối đa một lần chuyển đổi giữ được</translation>
     </message>
 </context>
 <context>
@@ -886,6 +890,26 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>Copy the full list</source>
         <translation>Chép toàn bộ danh sách</translation>
+    </message>
+    <message>
+        <source>move the text file to a folder that you may write to and convert it there</source>
+        <translation>hãy chuyển file văn bản sang thư mục mà bạn có quyền ghi rồi chuyển đổi ở đó</translation>
+    </message>
+    <message>
+        <source>close it there and convert again</source>
+        <translation>hãy đóng file ở đó rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>make room and convert again</source>
+        <translation>hãy dọn bớt chỗ rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>try a smaller file, or close other programs and convert again</source>
+        <translation>hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>convert it in smaller parts</source>
+        <translation>hãy chuyển đổi từng phần nhỏ hơn</translation>
     </message>
 </context>
 </TS>

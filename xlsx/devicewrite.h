@@ -32,24 +32,24 @@ inline bool writeAll(QIODevice& device, const char* data, qint64 size, int* erro
 
 // The kind of failure a system error number (errno, read right after a
 // failed open, write or rename) stands for.
-inline FailureCode failureFromSystemError(int error) {
+inline ErrorKind failureFromSystemError(int error) {
     switch (error) {
         case ENOSPC:
         case EFBIG:
 #ifdef EDQUOT
         case EDQUOT:
 #endif
-            return FailureCode::DiskFull;
+            return ErrorKind::DiskFull;
         case EPIPE:
-            return FailureCode::Interrupted;
+            return ErrorKind::Interrupted;
         case EACCES:
         case EPERM:
         case EROFS:
         case ENOENT:
         case ENOTDIR:
-            return FailureCode::OutputFolderUnusable;
+            return ErrorKind::OutputFolderUnusable;
         default:
-            return FailureCode::CannotWrite;
+            return ErrorKind::CannotWrite;
     }
 }
 

@@ -23,7 +23,7 @@ std::unique_ptr<QFile> fileOn(int fd, Status* failure) {
     if (file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         return file;
     ::close(fd);
-    *failure = Status::failure(FailureCode::CannotWrite, file->errorString());
+    *failure = Status::failure(ErrorKind::CannotWrite, file->errorString());
     return nullptr;
 }
 

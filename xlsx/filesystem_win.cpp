@@ -47,12 +47,12 @@ Status windowsFailure(DWORD error) {
             return systemFailure(EPIPE);
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-            return Status::failure(FailureCode::OutputOpenElsewhere, qt_error_string(int(error)));
+            return Status::failure(ErrorKind::OutputOpenElsewhere, qt_error_string(int(error)));
         default:
             break;
     }
     const QString reason = qt_error_string(int(error));
-    return Status::failure(FailureCode::CannotWrite, reason, reason);
+    return Status::failure(ErrorKind::CannotWrite, reason, reason);
 }
 
 // A file opened by CreateFileW as a QFile, which then owns the handle.
@@ -68,7 +68,7 @@ std::unique_ptr<QFile> fileOf(HANDLE handle, Status* failure) {
     auto file = std::make_unique<QFile>();
     if (file->open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         return file;
-    *failure = Status::failure(FailureCode::CannotWrite, file->errorString());
+    *failure = Status::failure(ErrorKind::CannotWrite, file->errorString());
     _close(fd);
     return nullptr;
 }
@@ -158,8 +158,7 @@ public:
             // its deletion.
             if ((error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
                 attributes != INVALID_FILE_ATTRIBUTES)
-                return Status::failure(FailureCode::OutputOpenElsewhere,
-                                       qt_error_string(int(error)));
+                return Status::failure(ErrorKind::OutputOpenElsewhere, qt_error_string(int(error)));
             return windowsFailure(error);
         }
         file_->close();

@@ -60,7 +60,7 @@ bool isKeptSpace(char16_t c) {
 Status checkCellText(QStringView text) {
     const qsizetype size = text.size();
     if (size > kMaxCellLength) {
-        return Status::failure(FailureCode::TooBigForSheet,
+        return Status::failure(ErrorKind::TooBigForSheet,
                                Messages::tr("the text has %1 characters; a cell holds at most %2")
                                    .arg(size)
                                    .arg(kMaxCellLength));
@@ -74,7 +74,7 @@ Status checkCellText(QStringView text) {
             ++i;
             continue;
         }
-        return Status::failure(FailureCode::NotText,
+        return Status::failure(ErrorKind::NotText,
                                Messages::tr("the text holds an unpaired UTF-16 surrogate (U+%1) "
                                             "at character %2, which a workbook cannot store")
                                    .arg(uint(c), 4, 16, QLatin1Char('0'))

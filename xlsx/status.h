@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/failurecode.h"
+#include "common/errorkind.h"
 
 #include <QString>
 
@@ -8,7 +8,7 @@
 
 namespace xlsx {
 
-using harvelo::FailureCode;
+using harvelo::ErrorKind;
 
 // The outcome of a step on the spreadsheet side: done, or a failure with its
 // kind (a code a program can act on), its reason (the short cause a person
@@ -20,9 +20,9 @@ class [[nodiscard]] Status {
 public:
     Status() = default;
     // Without a reason, the message is the reason.
-    static Status failure(FailureCode code, QString message, QString reason = QString()) {
+    static Status failure(ErrorKind code, QString message, QString reason = QString()) {
         Status status;
-        status.code_ = code == FailureCode::None ? FailureCode::Internal : code;
+        status.code_ = code == ErrorKind::None ? ErrorKind::Internal : code;
         status.message_ = message.isEmpty() ? QStringLiteral("unknown error") : std::move(message);
         status.reason_ = reason.isEmpty() ? status.message_ : std::move(reason);
         return status;
@@ -30,16 +30,16 @@ public:
     // Memory ran out (std::bad_alloc), or the room for a thread did: a
     // failure like a full disk, so that no thread ends the process.
     static Status outOfMemory() {
-        return failure(FailureCode::OutOfMemory, QStringLiteral("not enough memory"));
+        return failure(ErrorKind::OutOfMemory, QStringLiteral("not enough memory"));
     }
     // A request the writer or the server should not get (the caller's fault
     // or ours, never the user's).
     static Status failure(QString message) {
-        return failure(FailureCode::Internal, std::move(message));
+        return failure(ErrorKind::Internal, std::move(message));
     }
 
-    bool ok() const { return code_ == FailureCode::None; }
-    FailureCode code() const { return code_; }
+    bool ok() const { return code_ == ErrorKind::None; }
+    ErrorKind code() const { return code_; }
     const QString& message() const { return message_; }
     const QString& reason() const { return reason_; }
 
@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    FailureCode code_ = FailureCode::None;
+    ErrorKind code_ = ErrorKind::None;
     QString message_;
     QString reason_;
 };

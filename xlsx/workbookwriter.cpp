@@ -29,20 +29,20 @@ Status cannotSave(const QString& path, const Status& why) {
     return why.prefixed(Messages::tr("cannot save \"%1\": ").arg(QDir::toNativeSeparators(path)));
 }
 
-Status cannotSave(const QString& path, FailureCode code, const QString& why) {
+Status cannotSave(const QString& path, ErrorKind code, const QString& why) {
     return cannotSave(path, Status::failure(code, why));
 }
 
 Status cannotRead(const QFileDevice& workingFile) {
     return Status::failure(
-        FailureCode::CannotWrite,
+        ErrorKind::CannotWrite,
         Messages::tr("cannot read the working file: %1").arg(workingFile.errorString()),
         workingFile.errorString());
 }
 
 // A failure of the working files in the temp folder, which is named with
 // the variable that chose it: nobody named it on the command line.
-Status tempFolderFailure(FailureCode code, const QString& reason) {
+Status tempFolderFailure(ErrorKind code, const QString& reason) {
     const char* variable = tempFolderVariable();
     return Status::failure(
         code, Messages::tr("the temp folder \"%1\" (%2) cannot hold a working file: %3")
@@ -52,14 +52,14 @@ Status tempFolderFailure(FailureCode code, const QString& reason) {
 
 // The same where the folder itself is unfit: missing, a file, not ours to write.
 Status unfitTempFolder(const QString& reason) {
-    return tempFolderFailure(FailureCode::CannotWrite,
+    return tempFolderFailure(ErrorKind::CannotWrite,
                              Messages::tr("%1; set %2 to a folder you may write to")
                                  .arg(reason, QLatin1String(tempFolderVariable())));
 }
 
 // Whether a failure is the system's, so of the folder the file lies in.
 bool isSystemFailure(const Status& status) {
-    return status.code() != FailureCode::Internal && status.code() != FailureCode::OutOfMemory;
+    return status.code() != ErrorKind::Internal && status.code() != ErrorKind::OutOfMemory;
 }
 
 QString openElsewhereMessage() {
@@ -195,26 +195,26 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     // or a lack of permission before anything is written.
     const QFileInfo info(QDir::fromNativeSeparators(path));
     if (const QString problem = harvelo::fileNameProblem(path); !problem.isEmpty())
-        return cannotSave(path, FailureCode::CannotWrite, problem);
+        return cannotSave(path, ErrorKind::CannotWrite, problem);
     // Where the system would only refuse the rename at the end (Windows),
     // a folder in the way is caught here too.
     if (info.isDir())
-        return cannotSave(path, FailureCode::CannotWrite,
+        return cannotSave(path, ErrorKind::CannotWrite,
                           Messages::tr("that is a folder, not a file"));
     // A workbook shown in Excel cannot be replaced: say so before the work
     // rather than after it.
     if (isOpenElsewhere(path))
-        return cannotSave(path, FailureCode::OutputOpenElsewhere, openElsewhereMessage());
+        return cannotSave(path, ErrorKind::OutputOpenElsewhere, openElsewhereMessage());
     Status failure;
     std::unique_ptr<PendingFile> target = openPendingFile(info.filePath(), &failure);
     if (!target) {
         const QString folder = QDir::toNativeSeparators(info.absolutePath());
         if (QFileInfo(info.absolutePath()).isFile()) {
-            return cannotSave(path, FailureCode::OutputFolderUnusable,
+            return cannotSave(path, ErrorKind::OutputFolderUnusable,
                               Messages::tr("\"%1\" is a file, not a folder").arg(folder));
         }
         if (!info.absoluteDir().exists()) {
-            return cannotSave(path, FailureCode::OutputFolderUnusable,
+            return cannotSave(path, ErrorKind::OutputFolderUnusable,
                               Messages::tr("the folder \"%1\" does not exist").arg(folder));
         }
         return cannotSave(path, failure);
@@ -222,7 +222,7 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     if (const Status status = saveTo(*target, created); !status.ok()) {
         // It may have been opened while the rows were written.
         if (isOpenElsewhere(path))
-            return cannotSave(path, FailureCode::OutputOpenElsewhere, openElsewhereMessage());
+            return cannotSave(path, ErrorKind::OutputOpenElsewhere, openElsewhereMessage());
         return cannotSave(path, status);
     }
     return Status();
@@ -248,7 +248,7 @@ Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
     };
     QFile out;
     if (!out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-        return failed(Status::failure(FailureCode::CannotWrite, out.errorString()));
+        return failed(Status::failure(ErrorKind::CannotWrite, out.errorString()));
     // The zip container is written with seeks back to each entry's head:
     // only an empty file can take it in place, and not one opened for
     // appending (">>"), where every write goes to the end whatever the seek.

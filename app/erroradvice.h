@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/error.h"
+
+#include <QString>
+
+// The error as the window shows it: what happened (with the source's line)
+// and what can be done from the window, which writes beside the source.
+QString windowErrorText(const harvelo::Error& error);
