@@ -1,5 +1,5 @@
 # Bad input, faults while writing, and content that must come back unchanged,
-# each checked with openpyxl, xmllint and LibreOffice (see README, Reliability).
+# each checked with openpyxl, xmllint and LibreOffice (see docs/reliability.md).
 add_library(harvelo_reliabilitysupport STATIC support/reliability.cpp support/reliability.h)
 target_link_libraries(harvelo_reliabilitysupport PUBLIC harvelo_testsupport)
 harvelo_warnings(harvelo_reliabilitysupport)
