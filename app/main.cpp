@@ -9,6 +9,7 @@
 #include "spreadsheet/spreadsheetserver.h"
 #include "statustexts.h"
 #include "translations/translator.h"
+#include "windowarguments.h"
 #include "windowtexts.h"
 
 #include <QApplication>
@@ -56,9 +57,9 @@ int main(int argc, char* argv[]) {
     harvelo::turnWriteSignalsIntoErrors();
 
     spreadsheet::registerServer();
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 3 && arguments[1] == QLatin1String("--convert"))
-        return convertWithoutWindow(arguments[2]);
+    if (const QString file = fileToConvertWithoutWindow(QCoreApplication::arguments());
+        !file.isEmpty())
+        return convertWithoutWindow(file);
 
     MainWindow w;
     w.show();

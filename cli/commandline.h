@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/formathint.h"
+#include "common/standardoutput.h"
 #include "core/texttable.h"
 
 #include <QCoreApplication>
@@ -29,14 +29,6 @@ struct CommandLine {
     QString error;  // for UsageError
 };
 
-// The name that stands for standard input or output on the command line.
-inline QString standardStreamArgument() {
-    return QStringLiteral("-");
-}
+using harvelo::standardStreamArgument;
 
 CommandLine parseCommandLine(const QStringList& arguments);
-QString helpText();
-
-// The hint's one line, naming the option that would read the file better;
-// empty when `givenBy` already holds that option.
-QString hintText(const harvelo::FormatHint& hint, const CommandLine& givenBy);

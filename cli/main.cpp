@@ -1,6 +1,7 @@
 #include "commandarguments.h"
 #include "commandline.h"
 #include "erroradvice.h"
+#include "helptext.h"
 #include "progressbar.h"
 #include "runplan.h"
 #include "standardstreams.h"

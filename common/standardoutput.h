@@ -4,10 +4,16 @@
 
 namespace harvelo {
 
-// The path that stands for standard output where a workbook is saved (the
-// automation request SaveAs, the workbook writer's save), as on a command line.
-inline QString standardOutputPath() {
+// The name that stands for standard input or output on a command line.
+inline QString standardStreamArgument() {
     return QStringLiteral("-");
+}
+
+// The path that stands for standard output where a workbook is saved (the
+// automation request SaveAs, the workbook writer's save): the command line's
+// name for it.
+inline QString standardOutputPath() {
+    return standardStreamArgument();
 }
 
 }  // namespace harvelo

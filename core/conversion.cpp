@@ -2,7 +2,7 @@
 
 #include "fileidentity.h"
 #include "sourcefile.h"
-#include "texttable.h"
+#include "textreader.h"
 
 #include "automation/automationobject.h"
 #include "common/filenames.h"

@@ -1,9 +1,9 @@
+#include "textreader.h"
 #include "codepages.h"
 #include "linetablebuilder.h"
 #include "memorylimit.h"
 #include "sourcefile.h"
 #include "textdecoding.h"
-#include "texttable.h"
 
 #include "common/messages.h"
 

@@ -5,7 +5,7 @@
 // reads as the plain split at the delimiter does. A refusal names a line. The hint the plain
 // reading gives never crashes and names a line when it is about quotes.
 #include "core/formathint.h"
-#include "core/texttable.h"
+#include "core/textreader.h"
 #include "fuzzcheck.h"
 #include "tablerecords.h"
 

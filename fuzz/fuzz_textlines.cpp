@@ -5,7 +5,7 @@
 // reusing its values from line to line), are exactly the pieces between its
 // commas; texts handed out for an earlier line keep their text. A refusal
 // names a line.
-#include "core/texttable.h"
+#include "core/textreader.h"
 #include "fuzzcheck.h"
 #include "tablerecords.h"
 

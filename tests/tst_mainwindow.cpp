@@ -3,6 +3,7 @@
 #include "app/displayscaling.h"
 #include "app/mainwindow.h"
 #include "app/statustexts.h"
+#include "app/windowarguments.h"
 
 #include "buttonlook.h"
 #include "screenreader.h"
@@ -254,6 +255,8 @@ private slots:
     void dropFile();
     void rememberedFolder_data();
     void rememberedFolder();
+    void convertWithoutWindow_data();
+    void convertWithoutWindow();
 
 private:
     QTemporaryDir settingsDir;
@@ -1037,6 +1040,29 @@ void TestMainWindow::rememberedFolder() {
     Window next;
     QCOMPARE(next.dialogFolder(),
              expected.isEmpty() ? QDir::current().absolutePath() : root.filePath(expected));
+}
+
+// "harvelo --convert FILE" converts without the window; anything else opens it.
+void TestMainWindow::convertWithoutWindow_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");  // empty: the window opens
+    QTest::newRow("the verb") << QStringList{"harvelo", "--convert", "C:/a b/list.txt"}
+                              << "C:/a b/list.txt";
+    QTest::newRow("with =") << QStringList{"harvelo", "--convert=list.txt"} << "list.txt";
+    QTest::newRow("no arguments") << QStringList{"harvelo"} << "";
+    QTest::newRow("a file alone") << QStringList{"harvelo", "list.txt"} << "";
+    QTest::newRow("no file") << QStringList{"harvelo", "--convert"} << "";
+    QTest::newRow("two files") << QStringList{"harvelo", "--convert", "a.txt", "b.txt"} << "";
+    QTest::newRow("given twice") << QStringList{"harvelo", "--convert", "a.txt", "--convert",
+                                                "b.txt"}
+                                 << "";
+    QTest::newRow("unknown option") << QStringList{"harvelo", "--convert", "a.txt", "-x"} << "";
+}
+
+void TestMainWindow::convertWithoutWindow() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QCOMPARE(fileToConvertWithoutWindow(arguments), file);
 }
 
 int main(int argc, char* argv[]) {

@@ -5,7 +5,7 @@
 // left byte for byte as it was and nothing else written.
 #include "casetables.h"
 #include "core/conversion.h"
-#include "core/texttable.h"
+#include "core/textreader.h"
 #include "reliability.h"
 #include "spreadsheet/spreadsheetserver.h"
 #include "tablerecords.h"

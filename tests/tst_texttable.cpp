@@ -1,7 +1,7 @@
 #include "convertprocess.h"
 #include "core/formathint.h"
 #include "core/outputpath.h"
-#include "core/texttable.h"
+#include "core/textreader.h"
 #include "tablerecords.h"
 #include "testenvironment.h"
 #include "testfiles.h"

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "commandline.h"
+
+#include "core/formathint.h"
+
+#include <QString>
+
+// What --help prints.
+QString helpText();
+
+// The hint's one line, naming the option that would read the file better;
+// empty when `givenBy` already holds that option.
+QString hintText(const harvelo::FormatHint& hint, const CommandLine& givenBy);
