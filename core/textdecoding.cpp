@@ -1,6 +1,7 @@
 #include "textdecoding.h"
 
 #include "common/messages.h"
+#include "common/utf8.h"
 
 #include <cstring>
 
@@ -124,24 +125,6 @@ constexpr ByteOrderMark kByteOrderMarks[] = {
     {"\xFF\xFE", 2, 2, false, "UTF-16LE"},         {"\xFE\xFF", 2, 2, true, "UTF-16BE"},
     {"\xEF\xBB\xBF", 3, 1, false, "UTF-8"},
 };
-
-void appendUtf8(QByteArray& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.append(char(cp));
-    } else if (cp < 0x800) {
-        out.append(char(0xC0 | (cp >> 6)));
-        out.append(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.append(char(0xE0 | (cp >> 12)));
-        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.append(char(0xF0 | (cp >> 18)));
-        out.append(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.append(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(char(0x80 | (cp & 0x3F)));
-    }
-}
 
 char32_t unitAt(const unsigned char* s, int unitSize, bool bigEndian) {
     char32_t v = 0;

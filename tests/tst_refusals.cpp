@@ -3,6 +3,7 @@
 // pipe, an input of the same run through a link or another path, the workbook
 // of another input), and a stream that never ends, refused in little memory.
 // Each case takes a fraction of a second.
+#include "commandfolder.h"
 #include "convertprocess.h"
 #include "testfiles.h"
 
@@ -71,12 +72,10 @@ private slots:
     void runningOutOfMemoryAnywhereIsAnError();
 
 private:
-    // Runs a bash script in the work folder with pipefail, $CONVERT naming
-    // harvelo-convert and TMPDIR the test's own temp folder.
     ProcessRun shell(const QString& script) const;
 
-    std::unique_ptr<QTemporaryDir> root_;
-    QString work_, temp_;
+    std::unique_ptr<CommandFolder> folder_;
+    QString work_;
 };
 
 void TestRefusals::initTestCase() {
@@ -85,32 +84,20 @@ void TestRefusals::initTestCase() {
 }
 
 void TestRefusals::init() {
-    root_ = std::make_unique<QTemporaryDir>();
-    work_ = root_->filePath("work");
-    temp_ = root_->filePath("tmp");
-    QVERIFY(QDir().mkpath(work_));
-    QVERIFY(QDir().mkpath(temp_));
+    folder_ = std::make_unique<CommandFolder>();
+    QVERIFY(folder_->isValid());
+    work_ = folder_->work();
 }
 
 void TestRefusals::cleanup() {
-    if (root_) {
-        // Whatever a test did, nothing may be left in the temp folder.
-        const QStringList left = entries(temp_);
-        QVERIFY2(left.isEmpty(), qPrintable("left in TMPDIR: " + left.join(", ")));
-        root_.reset();
-    }
+    // Whatever a test did, nothing may be left in the temp folder.
+    const QStringList left = folder_ ? folder_->leftInTemp() : QStringList();
+    folder_.reset();
+    QVERIFY2(left.isEmpty(), qPrintable("left in TMPDIR: " + left.join(", ")));
 }
 
 ProcessRun TestRefusals::shell(const QString& script) const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("CONVERT", QStringLiteral(HARVELO_CONVERT_EXE));
-    environment.insert("TMPDIR", temp_);
-    // A refusal whose guard is broken may wait on a pipe: a minute, not for good.
-    QProcess process;
-    process.setWorkingDirectory(work_);
-    process.setProcessEnvironment(environment);
-    process.start("/bin/bash", {"-c", "set -o pipefail; " + script});
-    return finishProcess(process, 60000);
+    return folder_->shell(script, 60000);
 }
 
 void TestRefusals::refusedBeforeAnything_data() {

@@ -2,6 +2,7 @@
 // it (a shell, pipes, signals, limits, without traps): streams as input, the
 // temp folder on "-o -", a terminal that is sent a file name, a replaced
 // workbook's mode. The refusals that need no large file are in tst_refusals.
+#include "commandfolder.h"
 #include "reliability.h"
 
 #include <QRegularExpression>
@@ -46,13 +47,11 @@ private slots:
     void everyWorkbookOpensInLibreOffice();
 
 private:
-    // Runs a bash script in the work folder with pipefail, $CONVERT naming
-    // harvelo-convert and TMPDIR the test's own temp folder.
     ProcessRun shell(const QString& script) const;
 
     QByteArray bigSource_;
-    std::unique_ptr<QTemporaryDir> root_;
-    QString work_, temp_;
+    std::unique_ptr<CommandFolder> folder_;
+    QString work_;
     WorkbookAudit audit_;
 };
 
@@ -64,27 +63,20 @@ void TestReliabilitySafety::initTestCase() {
 }
 
 void TestReliabilitySafety::init() {
-    root_ = std::make_unique<QTemporaryDir>();
-    work_ = root_->filePath("work");
-    temp_ = root_->filePath("tmp");
-    QVERIFY(QDir().mkpath(work_));
-    QVERIFY(QDir().mkpath(temp_));
+    folder_ = std::make_unique<CommandFolder>();
+    QVERIFY(folder_->isValid());
+    work_ = folder_->work();
 }
 
 void TestReliabilitySafety::cleanup() {
-    if (root_) {
-        // Whatever a test did, nothing may be left in the temp folder.
-        const QStringList left = entries(temp_);
-        QVERIFY2(left.isEmpty(), qPrintable("left in TMPDIR: " + left.join(", ")));
-        root_.reset();
-    }
+    // Whatever a test did, nothing may be left in the temp folder.
+    const QStringList left = folder_ ? folder_->leftInTemp() : QStringList();
+    folder_.reset();
+    QVERIFY2(left.isEmpty(), qPrintable("left in TMPDIR: " + left.join(", ")));
 }
 
 ProcessRun TestReliabilitySafety::shell(const QString& script) const {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("CONVERT", QStringLiteral(HARVELO_CONVERT_EXE));
-    environment.insert("TMPDIR", temp_);
-    return runProcess("/bin/bash", {"-c", "set -o pipefail; " + script}, environment, work_);
+    return folder_->shell(script);
 }
 
 void TestReliabilitySafety::streamInputs_data() {
@@ -253,7 +245,8 @@ void TestReliabilitySafety::replacedWorkbookKeepsItsMode() {
         after.replace("0:0", self);
     }
     // Every user may reach the folder and write into it.
-    QVERIFY(QFile::setPermissions(root_->path(), QFileDevice::Permissions(0x7755)));
+    QVERIFY(
+        QFile::setPermissions(QFileInfo(work_).absolutePath(), QFileDevice::Permissions(0x7755)));
     QVERIFY(QFile::setPermissions(work_, QFileDevice::Permissions(0x7777)));
     QVERIFY(writeBytes(work_ + "/in.txt", "a,1\n"));
     const QString owner = before.section(' ', 0, 0);

@@ -1,6 +1,7 @@
 #include "xlsx/sheetrules.h"
 
 #include "common/messages.h"
+#include "common/utf8.h"
 
 using harvelo::Messages;
 
@@ -42,13 +43,6 @@ void appendEscape(std::string& out, char16_t code) {
     out.append(escape, sizeof escape);
 }
 
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // White space a reader keeps only with xml:space="preserve"; the other
 // white-space controls are escaped.
 bool isKeptSpace(char16_t c) {
@@ -70,7 +64,7 @@ Status checkCellText(QStringView text) {
         const char16_t c = chars[i];
         if (c < 0xD800 || c > 0xDFFF)
             continue;
-        if (isHighSurrogate(c) && i + 1 < size && isLowSurrogate(chars[i + 1])) {
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(chars[i + 1])) {
             ++i;
             continue;
         }
@@ -107,23 +101,14 @@ void appendCellXml(QStringView text, std::string& out) {
             } else {
                 out.push_back(char(c));  // tab, line feed
             }
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else if (isHighSurrogate(c) && i + 1 < size) {
-            const char32_t code =
-                0x10000 + ((char32_t(c) - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size) {
+            // checkCellText() has paired every surrogate.
+            harvelo::appendUtf8(out, QChar::surrogateToUcs4(c, chars[i + 1]));
             ++i;
-            out.push_back(char(0xF0 | (code >> 18)));
-            out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (code & 0x3F)));
         } else if (c >= 0xFFFE) {
             appendEscape(out, c);
         } else {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            harvelo::appendUtf8(out, c);
         }
     }
 }

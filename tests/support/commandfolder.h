@@ -1,0 +1,32 @@
+#pragma once
+
+#include "convertprocess.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A scratch folder for running harvelo-convert from bash as a user does:
+// work/ is the current folder and tmp/ the TMPDIR, which must be empty again
+// when a test is done.
+class CommandFolder {
+public:
+    CommandFolder();
+
+    bool isValid() const { return valid_; }
+    const QString& work() const { return work_; }
+    const QString& temp() const { return temp_; }
+
+    // Runs `script` with bash (pipefail) in work/, $CONVERT naming
+    // harvelo-convert and TMPDIR tmp/; one that hangs (a broken guard waiting
+    // on a pipe) is killed after `timeoutMs`.
+    ProcessRun shell(const QString& script, int timeoutMs = 600000) const;
+
+    // What a run left in the temp folder: nothing, if it cleaned up.
+    QStringList leftInTemp() const;
+
+private:
+    QTemporaryDir root_;
+    QString work_, temp_;
+    bool valid_ = false;
+};
