@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -81,6 +82,31 @@ private:
     QHash<QString, int> taken_;
 };
 
+// A failure of QCommandLineParser that is no unknown option and no missing
+// value is a value given to an option that takes none ("--csv=1", "-v=1",
+// "-qv=1"), which Qt words only in English and without the option's name: the
+// name of that option, found again in `arguments`; of combined short
+// options, the one before the "=" has the value. Empty when there is none.
+QString optionGivenAValue(const QStringList& arguments,
+                          const QList<QCommandLineOption>& optionsWithValues) {
+    const auto takesValue = [&](const QString& name) {
+        return std::any_of(optionsWithValues.begin(), optionsWithValues.end(),
+                           [&](const QCommandLineOption& o) { return o.names().contains(name); });
+    };
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        const int equals = argument.indexOf(QLatin1Char('='));
+        const bool longOption = argument.startsWith(QLatin1String("--"));
+        if (!argument.startsWith(QLatin1Char('-')) || equals <= (longOption ? 2 : 1))
+            continue;
+        const QString name = longOption ? argument.mid(2, equals - 2) : argument.mid(equals - 1, 1);
+        if (!takesValue(name))
+            return name;
+    }
+    return QString();
+}
+
 // harvelo, excel, or a programmatic identifier: "Excel.Application",
 // "Vendor.Program.1" (letters, digits, dots, hyphens and underscores).
 bool isServerName(const QString& value) {
@@ -135,25 +161,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return usageError(
             Command::tr("unknown option %1").arg(writtenName(parser.unknownOptionNames()[0])));
     }
-    // A failure that is no unknown option and no missing value is a value
-    // given to an option that takes none ("--csv=1", "-v=1", "-qv=1"), which
-    // Qt words only in English. Of combined short options, the one before
-    // the "=" gets the value.
     OptionValues values(parser, {output, delimiter, encoding, server});
     if (!parsed && !values.anyMissing()) {
-        for (const QString& argument : arguments.mid(1)) {
-            if (argument == QLatin1String("--"))
-                break;
-            const int equals = argument.indexOf(QLatin1Char('='));
-            const bool longOption = argument.startsWith(QLatin1String("--"));
-            if (!argument.startsWith(QLatin1Char('-')) || equals <= (longOption ? 2 : 1))
-                continue;
-            const QString name =
-                longOption ? argument.mid(2, equals - 2) : argument.mid(equals - 1, 1);
-            if (!output.names().contains(name) && !delimiter.names().contains(name) &&
-                !encoding.names().contains(name) && !server.names().contains(name))
-                return usageError(Command::tr("%1 takes no value").arg(writtenName(name)));
-        }
+        const QString name = optionGivenAValue(arguments, {output, delimiter, encoding, server});
+        if (!name.isEmpty())
+            return usageError(Command::tr("%1 takes no value").arg(writtenName(name)));
         return usageError(parser.errorText());
     }
     for (const QString& name : parser.optionNames()) {
