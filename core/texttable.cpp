@@ -1,6 +1,7 @@
 #include "texttable.h"
 
 #include "textdecoding.h"
+#include "varianttext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,16 +49,11 @@ int LineTable::fields(int index, std::vector<QVariant>& out) const {
 
 namespace {
 
+// A field is written in place whether it is a string or a value holding one.
 QString& textIn(QString& slot) {
     return slot;
 }
-
-// The text a value holds, written in place (the value is made a text first).
-QString& textIn(QVariant& slot) {
-    if (slot.userType() != QMetaType::QString)
-        slot = QString();
-    return *static_cast<QString*>(slot.data());
-}
+using harvelo::textIn;
 
 template <class Slot>
 int splitInto(const char* utf8, int size, std::vector<Slot>& fields, char separator) {

@@ -2,7 +2,7 @@
 // index and a row for columnName()/cellName(); the rest is a text for the
 // server's parseCellReference(). Whatever names a cell must read back as that
 // cell, and nothing outside the sheet may name one.
-#include "common/sheetlimits.h"
+#include "common/cellnames.h"
 #include "fuzzcheck.h"
 #include "spreadsheet/cellreference.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/sheetlimits.h"
+#include "common/cellnames.h"
 
 #include <QString>
 #include <QStringView>

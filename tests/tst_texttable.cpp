@@ -1,3 +1,4 @@
+#include "common/cellnames.h"
 #include "convertprocess.h"
 #include "core/formathint.h"
 #include "core/outputpath.h"
@@ -577,7 +578,7 @@ void TestTextTable::cellName_data() {
     QTest::newRow("last column, last row") << 16383 << 1048576 << "XFD1048576";
 }
 
-// The one A1 name builder (common/sheetlimits.h) that the conversion, the
+// The one A1 name builder (common/cellnames.h) that the conversion, the
 // server and the sheet's XML use.
 void TestTextTable::cellName() {
     QFETCH(int, field);
@@ -588,6 +589,10 @@ void TestTextTable::cellName() {
     std::string appended = "x";
     harvelo::appendCellName(appended, row - 1, field);
     QCOMPARE(QString::fromStdString(appended), "x" + reference);
+    // A name written over a longer one in place, as the conversion reuses them.
+    QString reused = QStringLiteral("XFD1048576+");
+    harvelo::setCellName(reused, row - 1, field);
+    QCOMPARE(reused, reference);
 }
 
 void TestTextTable::cellNameLimits_data() {

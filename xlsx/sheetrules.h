@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/sheetlimits.h"
+#include "common/cellnames.h"
 #include "xlsx/status.h"
 
 #include <QString>
@@ -10,7 +10,7 @@
 
 namespace xlsx {
 
-// The worksheet's limits and cell names (common/sheetlimits.h).
+// The worksheet's limits (common/sheetlimits.h) and cell names (common/cellnames.h).
 using harvelo::appendCellName;
 using harvelo::columnName;
 using harvelo::kMaxCellLength;

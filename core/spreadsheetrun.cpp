@@ -1,0 +1,161 @@
+#include "spreadsheetrun.h"
+
+#include "varianttext.h"
+
+#include "common/cellnames.h"
+#include "common/messages.h"
+
+#include <QDir>
+
+#include <new>
+
+using automation::AutomationObject;
+
+namespace harvelo {
+
+QString SpreadsheetRun::stepWords(Step step) {
+    switch (step) {
+        case Step::Starting:
+            return Messages::tr("starting the spreadsheet program");
+        case Step::CreatingWorkbook:
+            return Messages::tr("creating the workbook");
+        case Step::AddingSheet:
+            return Messages::tr("adding a sheet");
+        case Step::NamingSheet:
+            return Messages::tr("naming a sheet");
+        case Step::WritingCells:
+            return Messages::tr("writing the cells");
+        case Step::Saving:
+            return Messages::tr("saving the workbook");
+        case Step::Closing:
+            return Messages::tr("closing the workbook");
+        case Step::Quitting:
+            return Messages::tr("closing the spreadsheet program");
+    }
+    return QString();
+}
+
+SpreadsheetRun::SpreadsheetRun(const QString& progId, const automation::ServerOptions& options,
+                               const QString& outputPath)
+    : app_(new AutomationObject(progId, options)), outputPath_(outputPath) {}
+
+SpreadsheetRun::~SpreadsheetRun() {
+    try {
+        finish();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+Error SpreadsheetRun::fail(const AutomationObject& object) {
+    if (!error_.isError()) {
+        error_ = spreadsheetError(object.lastFailure(), object.lastReason(), outputPath_,
+                                  stepWords(step_));
+        error_.trace = object.lastError();
+    }
+    return error_;
+}
+
+Error SpreadsheetRun::open() {
+    step_ = Step::Starting;
+    if (!app_->dynamicCall("SetVisible(bool)", false).isValid()) {
+        // A program that started but knows not even this is another kind
+        // of program registered under the name given (--server).
+        if (app_->lastFailure() == ErrorKind::NoSuchMember) {
+            error_ = Error(ErrorKind::NotASpreadsheet,
+                           Messages::tr("\"%1\" is not a spreadsheet program (%2); nothing "
+                                        "was written")
+                               .arg(app_->typeName(), app_->lastReason()));
+            error_.detail = stepWords(step_);
+            error_.trace = app_->lastError();
+            return error_;
+        }
+        return fail(*app_);
+    }
+    step_ = Step::CreatingWorkbook;
+    AutomationObject* books = app_->querySubObject("Workbooks");
+    if (!books)
+        return fail(*app_);
+    if (!books->dynamicCall("Add").isValid())
+        return fail(*books);
+    workbook_ = app_->querySubObject("ActiveWorkBook");
+    if (!workbook_)
+        return fail(*app_);
+    sheets_ = workbook_->querySubObject("Worksheets");
+    if (!sheets_)
+        return fail(*workbook_);
+    worksheet_ = sheets_->querySubObject("Item(int)", 1);
+    if (!worksheet_)
+        return fail(*sheets_);
+    return Error();
+}
+
+bool SpreadsheetRun::startSheet(int index, const QString& name) {
+    step_ = Step::AddingSheet;
+    if (index > 0) {
+        worksheet_ = sheets_->querySubObject("Add");
+        if (!worksheet_) {
+            fail(*sheets_);
+            return false;
+        }
+    }
+    if (name == QStringLiteral("Sheet%1").arg(index + 1))
+        return true;
+    step_ = Step::NamingSheet;
+    if (!worksheet_->dynamicCall("SetName(const QString&)", name).isValid()) {
+        fail(*worksheet_);
+        return false;
+    }
+    return true;
+}
+
+bool SpreadsheetRun::writeCell(int row, int column, const QVariant& text) {
+    step_ = Step::WritingCells;
+    if (references_.size() <= size_t(column))
+        references_.resize(size_t(column) + 1);
+    QVariant& reference = references_[size_t(column)];
+    setCellName(textIn(reference), row, column);
+    // The range object lives only for this write.
+    std::unique_ptr<AutomationObject> range(
+        worksheet_->querySubObject("Range(QVariant,QVariant)", reference));
+    if (!range) {
+        fail(*worksheet_);
+        return false;
+    }
+    if (!range->dynamicCall("SetValue(const QVariant&)", text).isValid()) {
+        fail(*range);
+        return false;
+    }
+    return true;
+}
+
+Error SpreadsheetRun::save() {
+    step_ = Step::Saving;
+    if (!workbook_->dynamicCall("SaveAs(const QString&)", QDir::toNativeSeparators(outputPath_))
+             .isValid()) {
+        // The request itself is right, so a refusal without a kind is the
+        // save's failure, not an internal one.
+        const ErrorKind code = workbook_->lastFailure() == ErrorKind::Internal
+                                   ? ErrorKind::CannotWrite
+                                   : workbook_->lastFailure();
+        error_ = spreadsheetError(code, workbook_->lastReason(), outputPath_, stepWords(step_));
+        error_.trace = workbook_->lastError();
+        return error_;
+    }
+    return Error();
+}
+
+Error SpreadsheetRun::finish() {
+    if (!app_)
+        return error_;
+    step_ = Step::Closing;
+    if (workbook_ && !workbook_->dynamicCall("Close(Boolean)", false).isValid())
+        fail(*workbook_);
+    step_ = Step::Quitting;
+    if (!app_->isNull() && !app_->dynamicCall("Quit(void)").isValid())
+        fail(*app_);
+    app_.reset();  // releases every handle obtained from it
+    workbook_ = sheets_ = worksheet_ = nullptr;
+    return error_;
+}
+
+}  // namespace harvelo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "error.h"
+
+#include "automation/automationobject.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace harvelo {
+
+// One run of the automation requests that fill a workbook: the spreadsheet
+// program started, a workbook added, its sheets named, its cells written one
+// request pair a cell (a Range object made and released, its Value set),
+// the workbook saved and closed, the program asked to quit.
+//
+// Every failure is turned into an Error of its kind, worded for a person,
+// with the step in its detail and the request only in its trace; the first
+// one is kept. The handles are released when the run ends.
+class SpreadsheetRun {
+public:
+    SpreadsheetRun(const QString& progId, const automation::ServerOptions& options,
+                   const QString& outputPath);
+    // Also on the way out of running out of memory, where a second failure
+    // must not end the process.
+    ~SpreadsheetRun();
+
+    SpreadsheetRun(const SpreadsheetRun&) = delete;
+    SpreadsheetRun& operator=(const SpreadsheetRun&) = delete;
+
+    // Starts the program and adds the workbook, its first sheet ready.
+    Error open();
+    // Makes sheet `index` (0-based) the one the cells go to, named `name`:
+    // the first is there from the start, each later one is added after it. A
+    // sheet that has its name already is not renamed.
+    bool startSheet(int index, const QString& name);
+    // Writes `text` (a value holding a text) into the cell at `row` and
+    // `column` (0-based) of the current sheet.
+    bool writeCell(int row, int column, const QVariant& text);
+    Error save();
+    // Closes the workbook without saving again and asks the server to quit;
+    // reports the first failure of the run.
+    Error finish();
+
+private:
+    // The steps of a run, named in a failure's detail (what -v prints) in
+    // words a person reads; the requests themselves are only in its trace.
+    enum class Step {
+        Starting,
+        CreatingWorkbook,
+        AddingSheet,
+        NamingSheet,
+        WritingCells,
+        Saving,
+        Closing,
+        Quitting
+    };
+    static QString stepWords(Step step);
+
+    // Keeps the failure of the last request on `object` unless an earlier
+    // one is known; returns the run's failure.
+    Error fail(const automation::AutomationObject& object);
+
+    std::unique_ptr<automation::AutomationObject> app_;
+    QString outputPath_;
+    automation::AutomationObject* workbook_ = nullptr;
+    automation::AutomationObject* sheets_ = nullptr;
+    automation::AutomationObject* worksheet_ = nullptr;
+    // A value per column holding the A1 name of its cell in the row being
+    // written, rewritten in place (see textIn()).
+    std::vector<QVariant> references_;
+    Step step_ = Step::Starting;
+    Error error_;
+};
+
+}  // namespace harvelo
