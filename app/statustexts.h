@@ -43,6 +43,8 @@ inline QString failed(ErrorKind kind) {
         case ErrorKind::SpreadsheetFailed:
         case ErrorKind::SpreadsheetMissing:
         case ErrorKind::SpreadsheetRefused:
+        case ErrorKind::SpreadsheetBusy:
+        case ErrorKind::SpreadsheetStopped:
             return QStringLiteral("Lỗi: không tạo được bảng");
         case ErrorKind::Cancelled:
         case ErrorKind::Interrupted:

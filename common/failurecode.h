@@ -23,6 +23,8 @@ enum class FailureCode : quint8 {
     ServerRefused,         // the automation server refused a request, with its own words
     Internal,              // a request the server should not get, or a fault of ours
     NoSuchMember,          // the server knows no member of that name: another kind of program
+    ServerBusy,            // the automation server turned every request away for too long
+    ServerStopped,         // the automation server's process ended or went out of reach
 };
 
 }  // namespace harvelo

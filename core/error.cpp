@@ -41,6 +41,10 @@ ErrorKind errorKindOf(FailureCode code) {
             return ErrorKind::SpreadsheetMissing;
         case FailureCode::ServerRefused:
             return ErrorKind::SpreadsheetRefused;
+        case FailureCode::ServerBusy:
+            return ErrorKind::SpreadsheetBusy;
+        case FailureCode::ServerStopped:
+            return ErrorKind::SpreadsheetStopped;
         case FailureCode::Internal:
         case FailureCode::NoSuchMember:
             break;
@@ -121,6 +125,15 @@ Error spreadsheetError(FailureCode code, const QString& engineReason, const QStr
                           "the spreadsheet program stopped the conversion: %1; nothing was "
                           "written")
                           .arg(reason);
+            break;
+        case ErrorKind::SpreadsheetBusy:
+            message = Messages::tr("the spreadsheet program stayed busy (%1); nothing was written")
+                          .arg(reason);
+            break;
+        case ErrorKind::SpreadsheetStopped:
+            message = Messages::tr(
+                "the spreadsheet program stopped before the workbook was saved; nothing was "
+                "written");
             break;
         case ErrorKind::SpreadsheetFailed:
             // Where the details are to be had is the front end's to say.

@@ -19,6 +19,8 @@ enum class ErrorKind {
     SpreadsheetFailed,     // the spreadsheet server failed where it should not (internal)
     SpreadsheetMissing,    // the spreadsheet program chosen cannot be started (not installed)
     SpreadsheetRefused,    // the spreadsheet program chosen refused a request, in its own words
+    SpreadsheetBusy,       // the spreadsheet program chosen stayed busy, taking no request
+    SpreadsheetStopped,    // the spreadsheet program chosen ended before the workbook was saved
     SaveFailed,            // the workbook could not be written at the output path
     OutputFolderUnusable,  // the output's folder is missing, not a folder, or not writable
     OutputOpenElsewhere,   // another program holds the output open

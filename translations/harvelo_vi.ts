@@ -792,6 +792,18 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>cannot write %1: %2; make room and convert again</source>
         <translation>không ghi được %1: %2; hãy dọn bớt chỗ rồi chuyển đổi lại</translation>
     </message>
+    <message>
+        <source>it took no request for %1 seconds</source>
+        <translation>nó không nhận yêu cầu nào trong %1 giây</translation>
+    </message>
+    <message>
+        <source>the spreadsheet program stayed busy (%1); nothing was written</source>
+        <translation>chương trình bảng tính vẫn bận (%1); không có file nào được ghi</translation>
+    </message>
+    <message>
+        <source>the spreadsheet program stopped before the workbook was saved; nothing was written</source>
+        <translation>chương trình bảng tính đã dừng trước khi file Excel được lưu; không có file nào được ghi</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>
