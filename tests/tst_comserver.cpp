@@ -44,6 +44,7 @@ using TestArguments = QVector<TestArgument>;
 }  // namespace
 
 Q_DECLARE_METATYPE(TestArgument)
+Q_DECLARE_METATYPE(harvelo::ErrorKind)
 
 namespace {
 
@@ -277,6 +278,19 @@ ConversionResult convert(Server server, const QStringList& sources, const QStrin
     return result;
 }
 
+// The sources of a row of sameWorkbookThroughCom_data(), written into
+// `dir`, and the format to read them in.
+QStringList rowSources(const QTemporaryDir& dir, harvelo::TextFormat* format) {
+    QFETCH(QStringList, names);
+    QFETCH(QByteArrayList, texts);
+    QFETCH(bool, quoted);
+    QStringList sources;
+    for (int i = 0; i < names.size(); ++i)
+        sources << writeFixture(dir.filePath(names[i]), texts[i]);
+    format->quoted = quoted;
+    return sources;
+}
+
 // The environment the local server starts with (COM starts it from this
 // process under Wine): the faults it is to play (tests/comserver/
 // serverfaults.h) and a file for its process id; the variables go again with
@@ -400,9 +414,8 @@ private slots:
     void sameWorkbookThroughLocalServer();
     void busyServerIsWaitedFor_data();
     void busyServerIsWaitedFor();
-    void serverBusyForeverFails();
-    void stoppedServerFails_data();
-    void stoppedServerFails();
+    void serverFailureWritesNothing_data();
+    void serverFailureWritesNothing();
     // Last: the server is unknown from then on.
     void unregisteredServerIsUnknown();
 
@@ -691,15 +704,9 @@ void TestComServer::sameWorkbookThroughCom_data() {
 // The same workbook, part for part, whether our server runs in this process
 // or is reached through COM; afterwards the server holds no object.
 void TestComServer::sameWorkbookThroughCom() {
-    QFETCH(QStringList, names);
-    QFETCH(QByteArrayList, texts);
-    QFETCH(bool, quoted);
     QTemporaryDir dir;
-    QStringList sources;
-    for (int i = 0; i < names.size(); ++i)
-        sources << writeFixture(dir.filePath(names[i]), texts[i]);
     harvelo::TextFormat format;
-    format.quoted = quoted;
+    const QStringList sources = rowSources(dir, &format);
 
     UnloadProbe inProcessProbe(canUnloadNow_);
     const QString inProcessPath = dir.filePath("in-process.xlsx");
@@ -768,15 +775,9 @@ void TestComServer::sameWorkbookThroughLocalServer_data() {
 // once the conversion has released its objects, and this thread leaves COM
 // as it found it.
 void TestComServer::sameWorkbookThroughLocalServer() {
-    QFETCH(QStringList, names);
-    QFETCH(QByteArrayList, texts);
-    QFETCH(bool, quoted);
     QTemporaryDir dir;
-    QStringList sources;
-    for (int i = 0; i < names.size(); ++i)
-        sources << writeFixture(dir.filePath(names[i]), texts[i]);
     harvelo::TextFormat format;
-    format.quoted = quoted;
+    const QStringList sources = rowSources(dir, &format);
 
     const QString inProcessPath = dir.filePath("in-process.xlsx");
     const ConversionResult inProcess =
@@ -835,54 +836,49 @@ void TestComServer::busyServerIsWaitedFor() {
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
 }
 
-// A server that stays busy past the bound (here a short one): the
-// conversion fails saying so, the earlier workbook is as it was, and the
-// server, released, ends.
-void TestComServer::serverBusyForeverFails() {
-    QTemporaryDir dir;
-    const QStringList sources{writeFixture(dir.filePath("list.txt"), someRows())};
-    const QString output = writeFixture(dir.filePath("list.xlsx"), kEarlierWorkbook);
-    LocalServerEnvironment environment(dir.path(), "1000000000", 0, 300);
-    const ConversionResult local =
-        convert(Server::ThroughLocalServer, sources, output, {}, nullptr);
-    QCOMPARE(local.error.kind, harvelo::ErrorKind::SpreadsheetBusy);
-    QCOMPARE(local.error.message,
-             QStringLiteral("the spreadsheet program stayed busy (it took no request for 0.3 "
-                            "seconds); nothing was written"));
-    QCOMPARE(readBytes(output), kEarlierWorkbook);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-             (QStringList{"list.txt", "list.xlsx", "server.pid"}));
-    QVERIFY(environment.serverEnded());
-    const QString left = apartmentLeft();
-    QVERIFY2(left.isEmpty(), qPrintable(left));
-}
-
-void TestComServer::stoppedServerFails_data() {
+void TestComServer::serverFailureWritesNothing_data() {
+    QTest::addColumn<QByteArray>("busy");
+    QTest::addColumn<int>("busyLimitMs");
     QTest::addColumn<int>("exitAt");
     QTest::addColumn<int>("terminateAfterRow");
-    QTest::newRow("it ends at its first request") << 1 << 0;
-    QTest::newRow("it ends while cells are written") << 40 << 0;
-    QTest::newRow("ended from outside after row 5") << 0 << 5;
+    QTest::addColumn<harvelo::ErrorKind>("kind");
+    QTest::addColumn<QString>("message");
+    const QString busy = QStringLiteral(
+        "the spreadsheet program stayed busy (it took no request for 0.3 seconds); nothing was "
+        "written");
+    const QString stopped = QStringLiteral(
+        "the spreadsheet program stopped before the workbook was saved; nothing was written");
+    QTest::newRow("busy past the bound (a short one here)")
+        << QByteArray("1000000000") << 300 << 0 << 0 << harvelo::ErrorKind::SpreadsheetBusy << busy;
+    QTest::newRow("it ends at its first request")
+        << QByteArray() << -1 << 1 << 0 << harvelo::ErrorKind::SpreadsheetStopped << stopped;
+    QTest::newRow("it ends while cells are written")
+        << QByteArray() << -1 << 40 << 0 << harvelo::ErrorKind::SpreadsheetStopped << stopped;
+    QTest::newRow("ended from outside after row 5")
+        << QByteArray() << -1 << 0 << 5 << harvelo::ErrorKind::SpreadsheetStopped << stopped;
 }
 
-// The server's process ends halfway: the conversion stops at once with the
-// one message that says so, the earlier workbook is as it was, no process is
-// left, and this thread leaves COM as it found it.
-void TestComServer::stoppedServerFails() {
+// A server that stays busy past the bound, or whose process ends halfway:
+// the conversion stops with the one message that says so, the earlier
+// workbook is as it was and nothing else is written, the server's process
+// is gone once released, and this thread leaves COM as it found it.
+void TestComServer::serverFailureWritesNothing() {
+    QFETCH(QByteArray, busy);
+    QFETCH(int, busyLimitMs);
     QFETCH(int, exitAt);
     QFETCH(int, terminateAfterRow);
+    QFETCH(harvelo::ErrorKind, kind);
+    QFETCH(QString, message);
     QTemporaryDir dir;
     const QStringList sources{writeFixture(dir.filePath("list.txt"), someRows())};
     const QString output = writeFixture(dir.filePath("list.xlsx"), kEarlierWorkbook);
-    LocalServerEnvironment environment(dir.path(), QByteArray(), exitAt);
+    LocalServerEnvironment environment(dir.path(), busy, exitAt, busyLimitMs);
     ServerTerminator terminator(environment, terminateAfterRow);
     const ConversionResult local =
         convert(Server::ThroughLocalServer, sources, output, {}, &terminator);
     QCOMPARE(terminator.terminated, terminateAfterRow > 0);
-    QCOMPARE(local.error.kind, harvelo::ErrorKind::SpreadsheetStopped);
-    QCOMPARE(local.error.message,
-             QStringLiteral("the spreadsheet program stopped before the workbook was saved; "
-                            "nothing was written"));
+    QCOMPARE(local.error.kind, kind);
+    QCOMPARE(local.error.message, message);
     qInfo("%s", qPrintable(local.error.trace));
     QCOMPARE(readBytes(output), kEarlierWorkbook);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
