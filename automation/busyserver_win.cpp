@@ -11,6 +11,8 @@ namespace {
 constexpr std::chrono::milliseconds kDefaultBusyLimit{60000};
 constexpr std::chrono::milliseconds kFirstPause{20};
 constexpr std::chrono::milliseconds kLongestPause{1000};
+// VBA_E_IGNORE: Excel's "not now" while a cell is being edited.
+constexpr HRESULT kExcelBusy = HRESULT(0x800AC472);
 
 volatile LONG filtersAlive = 0;
 
@@ -42,7 +44,7 @@ public:
 }  // namespace
 
 bool isBusyRefusal(HRESULT hr) {
-    return hr == RPC_E_CALL_REJECTED || hr == RPC_E_SERVERCALL_RETRYLATER;
+    return hr == RPC_E_CALL_REJECTED || hr == RPC_E_SERVERCALL_RETRYLATER || hr == kExcelBusy;
 }
 
 bool isServerGone(HRESULT hr) {

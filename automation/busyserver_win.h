@@ -22,7 +22,8 @@
 
 namespace automation {
 
-// Whether `hr` is a busy server's refusal of a call.
+// Whether `hr` is a busy server's refusal of a call: COM's two, and the one
+// Excel answers with itself while a person edits a cell.
 bool isBusyRefusal(HRESULT hr);
 
 // Whether `hr` says the server's process ended or cannot be reached any more.
@@ -37,10 +38,9 @@ std::chrono::milliseconds busyLimit();
 std::chrono::milliseconds busyPause(std::chrono::milliseconds waited);
 
 // Makes `call` (returning an HRESULT) until the server takes it, it fails in
-// another way or the bound has passed; returns its last HRESULT, and in
-// `stayedBusy` whether the server was still busy then.
+// another way or the bound has passed; returns its last HRESULT.
 template <class Call>
-HRESULT callWhileBusy(Call&& call, bool* stayedBusy) {
+HRESULT callWhileBusy(Call&& call) {
     const auto start = std::chrono::steady_clock::now();
     const auto limit = busyLimit();
     HRESULT hr = call();
@@ -52,8 +52,6 @@ HRESULT callWhileBusy(Call&& call, bool* stayedBusy) {
         Sleep(DWORD(std::min(busyPause(waited), limit - waited).count()));
         hr = call();
     }
-    if (stayedBusy)
-        *stayedBusy = isBusyRefusal(hr);
     return hr;
 }
 

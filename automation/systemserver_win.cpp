@@ -26,6 +26,9 @@ QString hresultText(HRESULT hr) {
 // What an HRESULT means: our words for the ones a late-bound call meets,
 // the system's for the others (Wine has none for several of them).
 QString hresultMeaning(HRESULT hr) {
+    if (isBusyRefusal(hr))
+        return Messages::tr("it took no request for %1 seconds")
+            .arg(double(busyLimit().count()) / 1000);
     switch (hr) {
         case DISP_E_MEMBERNOTFOUND:
             return Messages::tr("it has no such member");
@@ -42,10 +45,6 @@ QString hresultMeaning(HRESULT hr) {
         case CO_E_CLASSSTRING:
         case REGDB_E_CLASSNOTREG:
             return Messages::tr("no program is registered under it");
-        case RPC_E_CALL_REJECTED:
-        case RPC_E_SERVERCALL_RETRYLATER:
-            return Messages::tr("it took no request for %1 seconds")
-                .arg(double(busyLimit().count()) / 1000);
         default:
             break;
     }
@@ -175,8 +174,7 @@ MemberId ComObject::memberId(QStringView name) {
     LPOLESTR names[] = {const_cast<LPOLESTR>(oleText(key))};
     DISPID id = DISPID_UNKNOWN;
     const HRESULT hr = callWhileBusy(
-        [&] { return object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); },
-        nullptr);
+        [&] { return object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); });
     // Not remembered: the next request asks again.
     if (isBusyRefusal(hr) || isServerGone(hr)) {
         unanswered_ = refusal(hr, EXCEPINFO(), 0, 0);
@@ -224,12 +222,10 @@ Reply ComObject::invoke(MemberId member, const Request& request) {
     VariantInit(&result);
     EXCEPINFO exception = {};
     UINT badArgument = 0;
-    const HRESULT hr = callWhileBusy(
-        [&] {
-            return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters,
-                                   put ? nullptr : &result, &exception, &badArgument);
-        },
-        nullptr);
+    const HRESULT hr = callWhileBusy([&] {
+        return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters,
+                               put ? nullptr : &result, &exception, &badArgument);
+    });
     clearArguments();
     Reply reply = hr < 0 ? refusal(hr, exception, badArgument, count) : answer(result);
     VariantClear(&result);
