@@ -30,9 +30,9 @@ const testserver::ServerClass kServerClass = {testserver::kLocalClassId, testser
 // Posted to the thread when the class is to be taken back.
 constexpr UINT kRevokeClass = WM_APP + 1;
 // How often the server looks whether its objects are gone, and how long it
-// waits for a client at all.
+// waits for a client, or for COM's service, at all.
 constexpr UINT kCheckMilliseconds = 50;
-constexpr DWORD kNoClientMilliseconds = 60000;
+constexpr DWORD kPatienceMilliseconds = 60000;
 
 DWORD serverThread = 0;
 testserver::ServerFaults faults;
@@ -78,7 +78,7 @@ bool waitForComService() {
             CloseServiceHandle(manager);
         if (running)
             return true;
-        if (GetTickCount64() - started > kNoClientMilliseconds)
+        if (GetTickCount64() - started > kPatienceMilliseconds)
             return false;
         Sleep(250);
     }
@@ -119,7 +119,7 @@ int serve() {
             const bool served = testserver::applicationsMade() > 0;
             if (served && automation::comFacesAlive() == 0)
                 break;
-            if (!served && GetTickCount64() - started > kNoClientMilliseconds)
+            if (!served && GetTickCount64() - started > kPatienceMilliseconds)
                 break;
         }
         TranslateMessage(&message);
