@@ -49,6 +49,8 @@ inline QString failed(ErrorKind kind) {
         case ErrorKind::ServerUnavailable:
         case ErrorKind::NotASpreadsheet:
         case ErrorKind::ServerRefused:
+        case ErrorKind::ServerBusy:
+        case ErrorKind::ServerStopped:
         case ErrorKind::NoSuchMember:
         case ErrorKind::Internal:
             return QStringLiteral("Lỗi: không tạo được bảng");

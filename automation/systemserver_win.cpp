@@ -1,5 +1,6 @@
 #include "systemserver.h"
 
+#include "busyserver_win.h"
 #include "comfailure_win.h"
 #include "variant_win.h"
 
@@ -25,6 +26,9 @@ QString hresultText(HRESULT hr) {
 // What an HRESULT means: our words for the ones a late-bound call meets,
 // the system's for the others (Wine has none for several of them).
 QString hresultMeaning(HRESULT hr) {
+    if (isBusyRefusal(hr))
+        return Messages::tr("it took no request for %1 seconds")
+            .arg(double(busyLimit().count()) / 1000);
     switch (hr) {
         case DISP_E_MEMBERNOTFOUND:
             return Messages::tr("it has no such member");
@@ -62,7 +66,8 @@ QString hresultWords(HRESULT hr) {
 
 // COM stays initialised, as a single-threaded apartment, on a thread as long
 // as an object of a system server lives there: the first object enters it,
-// the last one released leaves it.
+// the last one released leaves it. While it does, our message filter retries
+// the calls a busy server turns away (busyserver_win.h).
 class Apartment : public std::enable_shared_from_this<Apartment> {
 public:
     static std::shared_ptr<Apartment> enter(QString* error) {
@@ -81,9 +86,24 @@ public:
         return apartment;
     }
 
-    explicit Apartment(bool owned) : owned_(owned) {}
+    explicit Apartment(bool owned) : owned_(owned) {
+        // Only a single-threaded apartment has a message filter.
+        if (owned_) {
+            filter_ = newBusyRetryFilter();
+            if (CoRegisterMessageFilter(filter_, &previousFilter_) < 0) {
+                filter_->Release();
+                filter_ = nullptr;
+            }
+        }
+    }
     ~Apartment() {
         current_ = nullptr;
+        if (filter_) {
+            CoRegisterMessageFilter(previousFilter_, nullptr);
+            if (previousFilter_)
+                previousFilter_->Release();
+            filter_->Release();
+        }
         if (owned_)
             CoUninitialize();
     }
@@ -95,20 +115,30 @@ private:
     // under Wine from ending once a worker thread had used it.
     static thread_local Apartment* current_;
     bool owned_;
+    IMessageFilter* filter_ = nullptr;
+    IMessageFilter* previousFilter_ = nullptr;
 };
 
 thread_local Apartment* Apartment::current_ = nullptr;
 
+QString interfaceName(IDispatch* object);
+
 class ComObject final : public Dispatch {
 public:
-    // Takes over the reference to `object`.
-    ComObject(std::shared_ptr<Apartment> apartment, IDispatch* object, QString typeName)
+    // Takes over the reference to `object`. Without a `typeName`, the
+    // object's type information names it, asked for only when a message
+    // needs it: a call to a local server costs as much as a request.
+    ComObject(std::shared_ptr<Apartment> apartment, IDispatch* object, QString typeName = QString())
         : apartment_(std::move(apartment)), object_(object), typeName_(std::move(typeName)) {}
     ~ComObject() override { object_->Release(); }
     ComObject(const ComObject&) = delete;
     ComObject& operator=(const ComObject&) = delete;
 
-    QString typeName() const override { return typeName_; }
+    QString typeName() const override {
+        if (typeName_.isNull())
+            typeName_ = interfaceName(object_);
+        return typeName_;
+    }
     // A COM object's ids are its own: its type is known only through its
     // type information, and asking for that costs the same call to the
     // server as asking for an id. Each object asks once per member.
@@ -116,15 +146,21 @@ public:
     Reply invoke(MemberId member, const Request& request) override;
 
 private:
+    // The id memberId() gives when the server did not answer (busy, or gone):
+    // no server's, so invoke() gives `unanswered_` for it instead of a call.
+    static constexpr DISPID kUnanswered = DISPID(0x80000000u);
+
     Reply answer(VARIANT& result);
-    static Reply refusal(HRESULT hr, EXCEPINFO& exception, UINT badArgument, int argumentCount);
+    static Reply refusal(HRESULT hr, EXCEPINFO exception, UINT badArgument, int argumentCount);
 
     // Declared first: the apartment is left only after the object is released.
     std::shared_ptr<Apartment> apartment_;
     IDispatch* object_;
-    QString typeName_;
+    mutable QString typeName_;
     // Each member's id, asked for once; DISPID_UNKNOWN for names it lacks.
     QHash<QString, DISPID> ids_;
+    // Why the last name went unanswered.
+    Reply unanswered_;
 };
 
 // A member's id is its DISPID, and COM's "unknown" is ours.
@@ -137,7 +173,14 @@ MemberId ComObject::memberId(QStringView name) {
         return *known;
     LPOLESTR names[] = {const_cast<LPOLESTR>(oleText(key))};
     DISPID id = DISPID_UNKNOWN;
-    if (object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id) < 0)
+    const HRESULT hr = callWhileBusy(
+        [&] { return object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); });
+    // Not remembered: the next request asks again.
+    if (isBusyRefusal(hr) || isServerGone(hr)) {
+        unanswered_ = refusal(hr, EXCEPINFO(), 0, 0);
+        return kUnanswered;
+    }
+    if (hr < 0 || id == kUnanswered)
         id = DISPID_UNKNOWN;
     ids_.insert(key, id);
     return id;
@@ -145,6 +188,8 @@ MemberId ComObject::memberId(QStringView name) {
 
 Reply ComObject::invoke(MemberId member, const Request& request) {
     const DISPID id = DISPID(member);
+    if (id == kUnanswered)
+        return unanswered_;
 
     // COM takes the arguments last first.
     VARIANTARG arguments[kMaxArguments];
@@ -177,15 +222,23 @@ Reply ComObject::invoke(MemberId member, const Request& request) {
     VariantInit(&result);
     EXCEPINFO exception = {};
     UINT badArgument = 0;
-    const HRESULT hr = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters,
-                                       put ? nullptr : &result, &exception, &badArgument);
+    const HRESULT hr = callWhileBusy([&] {
+        return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters,
+                               put ? nullptr : &result, &exception, &badArgument);
+    });
     clearArguments();
     Reply reply = hr < 0 ? refusal(hr, exception, badArgument, count) : answer(result);
     VariantClear(&result);
     return reply;
 }
 
-Reply ComObject::refusal(HRESULT hr, EXCEPINFO& exception, UINT badArgument, int argumentCount) {
+Reply ComObject::refusal(HRESULT hr, EXCEPINFO exception, UINT badArgument, int argumentCount) {
+    // The server's process, not the request: what happened, in the client's words.
+    if (isBusyRefusal(hr))
+        return Reply::failure(hresultWords(hr), harvelo::ErrorKind::ServerBusy, hresultMeaning(hr));
+    if (isServerGone(hr))
+        return Reply::failure(hresultWords(hr), harvelo::ErrorKind::ServerStopped,
+                              hresultMeaning(hr));
     if (hr != DISP_E_EXCEPTION) {
         QString why = hresultWords(hr);
         // The index counts from the last argument, as COM passes them.
@@ -237,8 +290,7 @@ Reply ComObject::answer(VARIANT& result) {
         }
         if (!object)
             return Reply::success();
-        return Reply::withObject(
-            std::make_shared<ComObject>(apartment_, object, interfaceName(object)));
+        return Reply::withObject(std::make_shared<ComObject>(apartment_, object));
     }
     QVariant value;
     QString why;

@@ -34,6 +34,8 @@ enum class ErrorKind : quint8 {
     ServerUnavailable,  // it could not be started (not installed, not registered)
     NotASpreadsheet,    // what started under that name answers no spreadsheet request
     ServerRefused,      // it refused a request, with its own words
+    ServerBusy,         // it turned every request away for too long
+    ServerStopped,      // its process ended or went out of reach before the save
     NoSuchMember,       // it knows no member of that name
     Internal,           // a request it should not get, or a fault of ours
     // Asked for.

@@ -66,6 +66,15 @@ Error spreadsheetError(ErrorKind kind, const QString& engineReason, const QStrin
                           "written")
                           .arg(reason);
             break;
+        case ErrorKind::ServerBusy:
+            message = Messages::tr("the spreadsheet program stayed busy (%1); nothing was written")
+                          .arg(reason);
+            break;
+        case ErrorKind::ServerStopped:
+            message = Messages::tr(
+                "the spreadsheet program stopped before the workbook was saved; nothing was "
+                "written");
+            break;
         case ErrorKind::NotASpreadsheet:
         case ErrorKind::NoSuchMember:
         case ErrorKind::Internal:

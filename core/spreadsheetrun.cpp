@@ -141,18 +141,25 @@ Error SpreadsheetRun::save() {
         error_.trace = workbook_->lastError();
         return error_;
     }
+    saved_ = true;
     return Error();
 }
 
 Error SpreadsheetRun::finish() {
     if (!app_)
         return error_;
+    // A program that ended once the workbook was saved has lost nothing (it
+    // was closed mid-way, or died while closing): the workbook is complete.
+    const auto closingFailed = [this](const AutomationObject& object) {
+        if (!(saved_ && object.lastFailure() == ErrorKind::ServerStopped))
+            fail(object);
+    };
     step_ = Step::Closing;
     if (workbook_ && !workbook_->dynamicCall("Close(Boolean)", false).isValid())
-        fail(*workbook_);
+        closingFailed(*workbook_);
     step_ = Step::Quitting;
     if (!app_->isNull() && !app_->dynamicCall("Quit(void)").isValid())
-        fail(*app_);
+        closingFailed(*app_);
     app_.reset();  // releases every handle obtained from it
     workbook_ = sheets_ = worksheet_ = nullptr;
     return error_;

@@ -74,6 +74,7 @@ private:
     std::vector<QVariant> references_;
     Step step_ = Step::Starting;
     Error error_;
+    bool saved_ = false;  // SaveAs succeeded: the workbook is complete
 };
 
 }  // namespace harvelo

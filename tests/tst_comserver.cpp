@@ -1,7 +1,10 @@
 // Our spreadsheet server as a COM server: the COM face over automation
-// objects, and the test server DLL (tests/comserver) registered with Wine's
-// regsvr32, through which conversions must write the very workbooks the
-// in-process server writes.
+// objects, the test server DLL (tests/comserver) registered with Wine's
+// regsvr32, and the same server as a program of its own (a local server, as
+// Excel is), through which conversions must write the very workbooks the
+// in-process server writes. The local server can be busy or end on the way:
+// the conversion waits out a busy spell, gives up on a busy server after the
+// bound, and stops at once when the server is gone; nothing is written then.
 
 #include "automation/comface_win.h"
 #include "automation/comfailure_win.h"
@@ -28,6 +31,7 @@ using harvelo::ConversionResult;
 namespace {
 
 const QString kProgId = QString::fromWCharArray(testserver::kProgId);
+const QString kLocalProgId = QString::fromWCharArray(testserver::kLocalProgId);
 
 // One argument of a raw Invoke: a value of ours, sent as the VARTYPE given
 // (VT_BYREF: by reference; VT_ERROR: left out; VT_DISPATCH: an object).
@@ -40,6 +44,7 @@ using TestArguments = QVector<TestArgument>;
 }  // namespace
 
 Q_DECLARE_METATYPE(TestArgument)
+Q_DECLARE_METATYPE(harvelo::ErrorKind)
 
 namespace {
 
@@ -151,6 +156,13 @@ ProcessRun regsvr32(const QStringList& arguments) {
                       QCoreApplication::applicationDirPath());
 }
 
+// The local server, with "/RegServer" or "/UnregServer".
+ProcessRun localServer(const QString& action) {
+    return runProcess(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/" HARVELO_TESTLOCALSERVER_EXE),
+        {action}, QProcessEnvironment::systemEnvironment(), QCoreApplication::applicationDirPath());
+}
+
 // Whether `progId` is registered on the system.
 bool progIdKnown(const QString& progId) {
     CLSID classId;
@@ -247,14 +259,16 @@ private:
 
 // Where a conversion runs: our own server in this process, or the test
 // server through COM, without the typing an installed Excel gets, so that it
-// receives exactly the requests our own server gets.
-enum class Server { InProcess, ThroughCom };
+// receives exactly the requests our own server gets: the DLL, or the program
+// in a process of its own.
+enum class Server { InProcess, ThroughCom, ThroughLocalServer };
 
 ConversionResult convert(Server server, const QStringList& sources, const QString& output,
                          const harvelo::TextFormat& format, harvelo::ConversionObserver* observer) {
-    if (server == Server::ThroughCom) {
+    if (server != Server::InProcess) {
         automation::ServerRegistry::add(harvelo::spreadsheetProgId(),
-                                        automation::SystemServers::factory(kProgId));
+                                        automation::SystemServers::factory(
+                                            server == Server::ThroughCom ? kProgId : kLocalProgId));
     }
     ConversionResult result = sources.size() == 1
                                   ? harvelo::convertFile(sources[0], output, observer, format)
@@ -263,6 +277,118 @@ ConversionResult convert(Server server, const QStringList& sources, const QStrin
     spreadsheet::registerServer();
     return result;
 }
+
+// The sources of a row of sameWorkbookThroughCom_data(), written into
+// `dir`, and the format to read them in.
+QStringList rowSources(const QTemporaryDir& dir, harvelo::TextFormat* format) {
+    QFETCH(QStringList, names);
+    QFETCH(QByteArrayList, texts);
+    QFETCH(bool, quoted);
+    QStringList sources;
+    for (int i = 0; i < names.size(); ++i)
+        sources << writeFixture(dir.filePath(names[i]), texts[i]);
+    format->quoted = quoted;
+    return sources;
+}
+
+// The environment the local server starts with (COM starts it from this
+// process under Wine): the faults it is to play (tests/comserver/
+// serverfaults.h) and a file for its process id; the variables go again with
+// this object.
+class LocalServerEnvironment {
+public:
+    LocalServerEnvironment(const QString& folder, const QByteArray& busy, int exitAt,
+                           int busyLimitMs = -1)
+        : pidFile_(QDir(folder).filePath(QStringLiteral("server.pid"))) {
+        set("HARVELO_TESTSERVER_PIDFILE", QDir::toNativeSeparators(pidFile_).toUtf8());
+        set("HARVELO_TESTSERVER_BUSY", busy);
+        set("HARVELO_TESTSERVER_EXIT_AT", exitAt > 0 ? QByteArray::number(exitAt) : QByteArray());
+        set("HARVELO_BUSY_LIMIT_MS",
+            busyLimitMs >= 0 ? QByteArray::number(busyLimitMs) : QByteArray());
+    }
+    ~LocalServerEnvironment() {
+        for (const char* name : names_)
+            qunsetenv(name);
+    }
+    LocalServerEnvironment(const LocalServerEnvironment&) = delete;
+    LocalServerEnvironment& operator=(const LocalServerEnvironment&) = delete;
+
+    // The last server's process id, 0 before one has started.
+    DWORD serverProcessId() const { return DWORD(readBytes(pidFile_).trimmed().toULong()); }
+
+    // Whether the last server's process has ended, waiting for it a while:
+    // it ends once the client released the last object it gave.
+    bool serverEnded() const {
+        const DWORD id = serverProcessId();
+        if (id == 0)
+            return false;
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+        if (!process)
+            return true;
+        const bool ended = WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+        CloseHandle(process);
+        return ended;
+    }
+
+private:
+    void set(const char* name, const QByteArray& value) {
+        names_.push_back(name);
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    QString pidFile_;
+    std::vector<const char*> names_;
+};
+
+// Ends the local server's process from outside, as a person closing Excel
+// in the task manager does, once `row` rows are written.
+class ServerTerminator : public harvelo::ConversionObserver {
+public:
+    ServerTerminator(const LocalServerEnvironment& environment, int row)
+        : environment_(environment), row_(row) {}
+    void progress(int linesWritten, int) override {
+        if (linesWritten != row_)
+            return;
+        HANDLE process =
+            OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, environment_.serverProcessId());
+        if (!process)
+            return;
+        terminated = TerminateProcess(process, 1) && WaitForSingleObject(process, 10000) == 0;
+        CloseHandle(process);
+    }
+    bool terminated = false;
+
+private:
+    const LocalServerEnvironment& environment_;
+    int row_;
+};
+
+// Empty when this thread has left every COM apartment it entered and put
+// back the message filter it found (none); else what is left.
+QString apartmentLeft() {
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (hr != S_OK) {
+        if (hr >= 0)
+            CoUninitialize();
+        return QStringLiteral("COM still initialised on this thread (0x%1)")
+            .arg(quint32(hr), 8, 16, QLatin1Char('0'));
+    }
+    IMessageFilter* filter = nullptr;
+    CoRegisterMessageFilter(nullptr, &filter);
+    CoUninitialize();
+    if (filter) {
+        filter->Release();
+        return QStringLiteral("a message filter left registered");
+    }
+    return QString();
+}
+
+// A workbook already at the output path, which a failed conversion must
+// leave as it was.
+const QByteArray kEarlierWorkbook = "PK\x03\x04 an earlier workbook, not to be touched";
 
 }  // namespace
 
@@ -284,6 +410,12 @@ private slots:
     void sameWorkbookThroughCom();
     void sameFailureThroughCom_data();
     void sameFailureThroughCom();
+    void sameWorkbookThroughLocalServer_data();
+    void sameWorkbookThroughLocalServer();
+    void busyServerIsWaitedFor_data();
+    void busyServerIsWaitedFor();
+    void serverFailureWritesNothing_data();
+    void serverFailureWritesNothing();
     // Last: the server is unknown from then on.
     void unregisteredServerIsUnknown();
 
@@ -305,6 +437,12 @@ void TestComServer::initTestCase() {
                                       .arg(run.output())));
     registered_ = true;
     QVERIFY(progIdKnown(kProgId));
+    const ProcessRun local = localServer(QStringLiteral("/RegServer"));
+    QVERIFY2(local.ok(), qPrintable(QStringLiteral("%1 /RegServer: exit %2 %3")
+                                        .arg(HARVELO_TESTLOCALSERVER_EXE)
+                                        .arg(local.exitCode)
+                                        .arg(local.output())));
+    QVERIFY(progIdKnown(kLocalProgId));
     // Held by the test too, so that COM freeing it once unused does not
     // take DllCanUnloadNow away.
     server_ = LoadLibraryW(reinterpret_cast<LPCWSTR>(serverDll().utf16()));
@@ -318,6 +456,7 @@ void TestComServer::initTestCase() {
 void TestComServer::cleanupTestCase() {
     if (registered_)
         regsvr32({QStringLiteral("/s"), QStringLiteral("/u"), serverDll()});
+    localServer(QStringLiteral("/UnregServer"));
     spreadsheet::registerServer();
     if (server_)
         FreeLibrary(server_);
@@ -565,15 +704,9 @@ void TestComServer::sameWorkbookThroughCom_data() {
 // The same workbook, part for part, whether our server runs in this process
 // or is reached through COM; afterwards the server holds no object.
 void TestComServer::sameWorkbookThroughCom() {
-    QFETCH(QStringList, names);
-    QFETCH(QByteArrayList, texts);
-    QFETCH(bool, quoted);
     QTemporaryDir dir;
-    QStringList sources;
-    for (int i = 0; i < names.size(); ++i)
-        sources << writeFixture(dir.filePath(names[i]), texts[i]);
     harvelo::TextFormat format;
-    format.quoted = quoted;
+    const QStringList sources = rowSources(dir, &format);
 
     UnloadProbe inProcessProbe(canUnloadNow_);
     const QString inProcessPath = dir.filePath("in-process.xlsx");
@@ -631,6 +764,128 @@ void TestComServer::sameFailureThroughCom() {
     QVERIFY2(inProcess.error.message.contains(cause), qPrintable(inProcess.error.message));
     QCOMPARE(com.error.message, inProcess.error.message);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.txt"});
+}
+
+void TestComServer::sameWorkbookThroughLocalServer_data() {
+    sameWorkbookThroughCom_data();
+}
+
+// The same workbook, part for part, through the server in a process of its
+// own: every request and answer crosses COM's marshalling. The server ends
+// once the conversion has released its objects, and this thread leaves COM
+// as it found it.
+void TestComServer::sameWorkbookThroughLocalServer() {
+    QTemporaryDir dir;
+    harvelo::TextFormat format;
+    const QStringList sources = rowSources(dir, &format);
+
+    const QString inProcessPath = dir.filePath("in-process.xlsx");
+    const ConversionResult inProcess =
+        convert(Server::InProcess, sources, inProcessPath, format, nullptr);
+    QVERIFY2(inProcess.ok(), qPrintable(inProcess.error.message));
+
+    LocalServerEnvironment environment(dir.path(), QByteArray(), 0);
+    const QString localPath = dir.filePath("local.xlsx");
+    const ConversionResult local =
+        convert(Server::ThroughLocalServer, sources, localPath, format, nullptr);
+    QVERIFY2(local.ok(), qPrintable(local.error.message + QLatin1Char('\n') + local.error.trace));
+    QVERIFY(environment.serverEnded());
+    const QString left = apartmentLeft();
+    QVERIFY2(left.isEmpty(), qPrintable(left));
+
+    const QString differs = partsDiffer(inProcessPath, localPath);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QCOMPARE(local.rowsWritten, inProcess.rowsWritten);
+    QCOMPARE(local.cellsWritten, inProcess.cellsWritten);
+    QCOMPARE(local.sheetNames, inProcess.sheetNames);
+}
+
+// A text of some rows, for the conversions that meet a busy or ending server.
+QByteArray someRows() {
+    QByteArray rows;
+    for (int i = 1; i <= 12; ++i)
+        rows += QStringLiteral("%1,Khách %1,0%1,%2\n").arg(i).arg(i * 1.5).toUtf8();
+    return rows;
+}
+
+void TestComServer::busyServerIsWaitedFor_data() {
+    QTest::addColumn<QByteArray>("busy");
+    // Both ways of turning a request away (the message filter's rejection
+    // and RPC_E_SERVERCALL_RETRYLATER) come by turns.
+    QTest::newRow("its first requests") << QByteArray("6");
+    QTest::newRow("one in four at random") << QByteArray("0,25,7");
+    QTest::newRow("first and at random") << QByteArray("3,10,1234");
+}
+
+// A server that turns requests away for a while still gets every one of them,
+// in order: the same workbook as in this process.
+void TestComServer::busyServerIsWaitedFor() {
+    QFETCH(QByteArray, busy);
+    QTemporaryDir dir;
+    const QStringList sources{writeFixture(dir.filePath("list.txt"), someRows())};
+    const QString inProcessPath = dir.filePath("in-process.xlsx");
+    QVERIFY(convert(Server::InProcess, sources, inProcessPath, {}, nullptr).ok());
+
+    LocalServerEnvironment environment(dir.path(), busy, 0);
+    const QString localPath = dir.filePath("local.xlsx");
+    const ConversionResult local =
+        convert(Server::ThroughLocalServer, sources, localPath, {}, nullptr);
+    QVERIFY2(local.ok(), qPrintable(local.error.message + QLatin1Char('\n') + local.error.trace));
+    QVERIFY(environment.serverEnded());
+    const QString differs = partsDiffer(inProcessPath, localPath);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
+void TestComServer::serverFailureWritesNothing_data() {
+    QTest::addColumn<QByteArray>("busy");
+    QTest::addColumn<int>("busyLimitMs");
+    QTest::addColumn<int>("exitAt");
+    QTest::addColumn<int>("terminateAfterRow");
+    QTest::addColumn<harvelo::ErrorKind>("kind");
+    QTest::addColumn<QString>("message");
+    const QString busy = QStringLiteral(
+        "the spreadsheet program stayed busy (it took no request for 0.3 seconds); nothing was "
+        "written");
+    const QString stopped = QStringLiteral(
+        "the spreadsheet program stopped before the workbook was saved; nothing was written");
+    QTest::newRow("busy past the bound (a short one here)")
+        << QByteArray("1000000000") << 300 << 0 << 0 << harvelo::ErrorKind::ServerBusy << busy;
+    QTest::newRow("it ends at its first request")
+        << QByteArray() << -1 << 1 << 0 << harvelo::ErrorKind::ServerStopped << stopped;
+    QTest::newRow("it ends while cells are written")
+        << QByteArray() << -1 << 40 << 0 << harvelo::ErrorKind::ServerStopped << stopped;
+    QTest::newRow("ended from outside after row 5")
+        << QByteArray() << -1 << 0 << 5 << harvelo::ErrorKind::ServerStopped << stopped;
+}
+
+// A server that stays busy past the bound, or whose process ends halfway:
+// the conversion stops with the one message that says so, the earlier
+// workbook is as it was and nothing else is written, the server's process
+// is gone once released, and this thread leaves COM as it found it.
+void TestComServer::serverFailureWritesNothing() {
+    QFETCH(QByteArray, busy);
+    QFETCH(int, busyLimitMs);
+    QFETCH(int, exitAt);
+    QFETCH(int, terminateAfterRow);
+    QFETCH(harvelo::ErrorKind, kind);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QStringList sources{writeFixture(dir.filePath("list.txt"), someRows())};
+    const QString output = writeFixture(dir.filePath("list.xlsx"), kEarlierWorkbook);
+    LocalServerEnvironment environment(dir.path(), busy, exitAt, busyLimitMs);
+    ServerTerminator terminator(environment, terminateAfterRow);
+    const ConversionResult local =
+        convert(Server::ThroughLocalServer, sources, output, {}, &terminator);
+    QCOMPARE(terminator.terminated, terminateAfterRow > 0);
+    QCOMPARE(local.error.kind, kind);
+    QCOMPARE(local.error.message, message);
+    qInfo("%s", qPrintable(local.error.trace));
+    QCOMPARE(readBytes(output), kEarlierWorkbook);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             (QStringList{"list.txt", "list.xlsx", "server.pid"}));
+    QVERIFY(environment.serverEnded());
+    const QString left = apartmentLeft();
+    QVERIFY2(left.isEmpty(), qPrintable(left));
 }
 
 // regsvr32 /u takes the server's identifier away: creating it fails, naming it.

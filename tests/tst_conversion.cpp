@@ -39,6 +39,8 @@ private slots:
     void releasesEveryObject();
     void stopsAtARefusedRequest_data();
     void stopsAtARefusedRequest();
+    void serverEndingAfterTheSave_data();
+    void serverEndingAfterTheSave();
     void refusesToOverwriteTheSource();
     void namesAProgramThatIsNoSpreadsheet();
 
@@ -187,6 +189,37 @@ void TestConversion::stopsAtARefusedRequest() {
     // server asked to quit.
     QCOMPARE(log->lines.last(), QStringLiteral("Application call Quit()"));
     QCOMPARE(log->lines.contains("ActiveWorkBook call Close(false)"), closes);
+    QCOMPARE(log->liveObjects, 0);
+}
+
+// The spreadsheet program's process ends (closed, or died) at a request:
+// before the workbook is saved the conversion fails and says so; once it is
+// saved, closing and quitting have nothing left to lose.
+void TestConversion::serverEndingAfterTheSave_data() {
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<bool>("converted");
+    QTest::newRow("writing a cell") << "value" << false;
+    QTest::newRow("saving") << "saveas" << false;
+    QTest::newRow("closing the workbook") << "close" << true;
+    QTest::newRow("quitting") << "quit" << true;
+}
+
+void TestConversion::serverEndingAfterTheSave() {
+    QFETCH(QString, member);
+    QFETCH(bool, converted);
+    auto log = registerRecordingServer(spreadsheetProgId());
+    log->failingMembers.insert(member);
+    log->failingKind = ErrorKind::ServerStopped;
+    const QString source = writeFixture(dir_.filePath("ended.txt"), "a,b\n");
+    const ConversionResult result = convertFile(source);
+    QCOMPARE(result.ok(), converted);
+    if (!converted) {
+        QCOMPARE(result.error.kind, ErrorKind::ServerStopped);
+        QCOMPARE(result.error.message,
+                 QStringLiteral("the spreadsheet program stopped before the workbook was saved; "
+                                "nothing was written"));
+    }
+    QCOMPARE(log->lines.last(), QStringLiteral("Application call Quit()"));
     QCOMPARE(log->liveObjects, 0);
 }
 

@@ -796,6 +796,18 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>the text is larger than %1 MiB, half of the memory a program may have here, which is the most a conversion holds</source>
         <translation>văn bản lớn hơn %1 MiB, tức một nửa bộ nhớ mà một chương trình được dùng ở đây, là mức tối đa một lần chuyển đổi giữ được</translation>
     </message>
+    <message>
+        <source>it took no request for %1 seconds</source>
+        <translation>nó không nhận yêu cầu nào trong %1 giây</translation>
+    </message>
+    <message>
+        <source>the spreadsheet program stayed busy (%1); nothing was written</source>
+        <translation>chương trình bảng tính vẫn bận (%1); không có file nào được ghi</translation>
+    </message>
+    <message>
+        <source>the spreadsheet program stopped before the workbook was saved; nothing was written</source>
+        <translation>chương trình bảng tính đã dừng trước khi file Excel được lưu; không có file nào được ghi</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>

@@ -10,10 +10,19 @@ namespace {
 
 // The live factories and the locks LockServer holds.
 volatile LONG factoriesAndLocks = 0;
+volatile LONG made = 0;
+
+IDispatch* newSpreadsheetFace() {
+    // A COM client passes no working folder: the workbooks keep their
+    // working files in the temp folder.
+    return automation::newComFace(spreadsheet::newApplication(QString()));
+}
 
 class ClassFactory final : public automation::ComObjectBase<IClassFactory> {
 public:
-    ClassFactory() : ComObjectBase(IID_IClassFactory, factoriesAndLocks) {}
+    explicit ClassFactory(ApplicationMaker make)
+        : ComObjectBase(IID_IClassFactory, factoriesAndLocks),
+          make_(make ? make : newSpreadsheetFace) {}
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
         if (!object)
@@ -21,9 +30,8 @@ public:
         *object = nullptr;
         if (outer)
             return CLASS_E_NOAGGREGATION;
-        // A COM client passes no working folder: the workbooks keep their
-        // working files in the temp folder.
-        IDispatch* face = automation::newComFace(spreadsheet::newApplication(QString()));
+        IDispatch* face = make_();
+        InterlockedIncrement(&made);
         const HRESULT hr = face->QueryInterface(iid, object);
         face->Release();
         return hr;
@@ -35,12 +43,19 @@ public:
             InterlockedDecrement(&factoriesAndLocks);
         return S_OK;
     }
+
+private:
+    ApplicationMaker make_;
 };
 
 }  // namespace
 
-IClassFactory* newClassFactory() {
-    return new ClassFactory;
+IClassFactory* newClassFactory(ApplicationMaker make) {
+    return new ClassFactory(make);
+}
+
+long applicationsMade() {
+    return long(made);
 }
 
 bool factoriesInUse() {

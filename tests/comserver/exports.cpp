@@ -22,6 +22,8 @@ HMODULE thisModule() {
     return module;
 }
 
+const testserver::ServerClass kServerClass = {testserver::kClassId, testserver::kProgId, false};
+
 }  // namespace
 
 STDAPI DllGetClassObject(REFCLSID classId, REFIID iid, LPVOID* object) {
@@ -42,9 +44,9 @@ STDAPI DllCanUnloadNow() {
 }
 
 STDAPI DllRegisterServer() {
-    return testserver::registerServer(thisModule());
+    return testserver::registerServer(kServerClass, thisModule());
 }
 
 STDAPI DllUnregisterServer() {
-    return testserver::unregisterServer();
+    return testserver::unregisterServer(kServerClass);
 }

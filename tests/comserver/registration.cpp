@@ -1,7 +1,5 @@
 #include "registration.h"
 
-#include "testserverid.h"
-
 #include <objbase.h>
 #include <olectl.h>
 
@@ -12,14 +10,14 @@ namespace testserver {
 namespace {
 
 // "{CEC85576-…}": the class id as the registry spells it.
-std::wstring classIdText() {
+std::wstring classIdText(const CLSID& classId) {
     wchar_t text[40];
-    StringFromGUID2(kClassId, text, 40);
+    StringFromGUID2(classId, text, 40);
     return text;
 }
 
-std::wstring classKey() {
-    return L"CLSID\\" + classIdText();
+std::wstring classKey(const CLSID& classId) {
+    return L"CLSID\\" + classIdText(classId);
 }
 
 // Sets the value `name` (null: the key's default value) of HKCR\`path`,
@@ -43,7 +41,7 @@ LONG deleteTree(const std::wstring& path) {
 
 }  // namespace
 
-HRESULT registerServer(HMODULE module) {
+HRESULT registerServer(const ServerClass& serverClass, HMODULE module) {
     // Long paths too; a path cut short would register a DLL that is not there.
     std::wstring path(32768, L'\0');
     const DWORD length = GetModuleFileNameW(module, &path[0], DWORD(path.size()));
@@ -52,32 +50,40 @@ HRESULT registerServer(HMODULE module) {
     path.resize(length);
 
     const std::wstring description = L"Harvelo test spreadsheet";
-    const std::wstring server = classKey() + L"\\InprocServer32";
+    const std::wstring key = classKey(serverClass.classId);
+    const std::wstring progId = serverClass.progId;
+    // A program's command line, which COM extends by " -Embedding": quoted,
+    // for the spaces a path may hold.
+    const std::wstring server =
+        key + (serverClass.local ? L"\\LocalServer32" : L"\\InprocServer32");
     const struct {
         std::wstring key;
         const wchar_t* name;
         std::wstring value;
     } values[] = {
-        {classKey(), nullptr, description},
-        {server, nullptr, path},
+        {key, nullptr, description},
+        {server, nullptr, serverClass.local ? L'"' + path + L'"' : path},
         {server, L"ThreadingModel", L"Apartment"},
-        {classKey() + L"\\ProgID", nullptr, kProgId},
-        {kProgId, nullptr, description},
-        {std::wstring(kProgId) + L"\\CLSID", nullptr, classIdText()},
+        {key + L"\\ProgID", nullptr, progId},
+        {progId, nullptr, description},
+        {progId + L"\\CLSID", nullptr, classIdText(serverClass.classId)},
     };
     for (const auto& value : values) {
+        // A local server runs its own apartments.
+        if (serverClass.local && value.name)
+            continue;
         const LONG status = setText(value.key, value.name, value.value);
         if (status != ERROR_SUCCESS) {
-            unregisterServer();
+            unregisterServer(serverClass);
             return HRESULT_FROM_WIN32(DWORD(status));
         }
     }
     return S_OK;
 }
 
-HRESULT unregisterServer() {
-    LONG status = deleteTree(classKey());
-    const LONG progIdStatus = deleteTree(kProgId);
+HRESULT unregisterServer(const ServerClass& serverClass) {
+    LONG status = deleteTree(classKey(serverClass.classId));
+    const LONG progIdStatus = deleteTree(serverClass.progId);
     if (status == ERROR_SUCCESS)
         status = progIdStatus;
     return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(DWORD(status));

@@ -36,7 +36,8 @@ public:
         log_->liveAtRequest << log_->liveObjects;
         if (index == log_->failAtRequest ||
             log_->failingMembers.contains(request.member.toString().toLower()))
-            return Reply::failure(QStringLiteral("refused by the recording server"));
+            return Reply::failure(QStringLiteral("refused by the recording server"),
+                                  log_->failingKind);
         return Reply::withObject(
             std::make_shared<RecordingObject>(request.member.toString(), log_));
     }

@@ -17,8 +17,9 @@ struct RecordingLog {
     QStringList lines;
     QSet<QString> failingMembers;  // member names (lower case) whose requests fail
     int failAtRequest = -1;        // 0-based index of a request that fails, -1 for none
-    int liveObjects = 0;           // server objects not yet released
-    QVector<int> liveAtRequest;    // liveObjects when each request arrived
+    harvelo::ErrorKind failingKind = harvelo::ErrorKind::Internal;  // what such a failure says
+    int liveObjects = 0;         // server objects not yet released
+    QVector<int> liveAtRequest;  // liveObjects when each request arrived
 };
 
 std::shared_ptr<RecordingLog> registerRecordingServer(const QString& progId);
