@@ -2,7 +2,6 @@
 
 #include "varianttext.h"
 
-#include "common/cellnames.h"
 #include "common/messages.h"
 
 #include <QDir>
@@ -108,24 +107,21 @@ bool SpreadsheetRun::startSheet(int index, const QString& name) {
     return true;
 }
 
-bool SpreadsheetRun::writeCell(int row, int column, const QVariant& text) {
+bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
     step_ = Step::WritingCells;
     if (references_.size() <= size_t(column))
         references_.resize(size_t(column) + 1);
     QVariant& reference = references_[size_t(column)];
-    setCellName(textIn(reference), row, column);
-    // The range object lives only for this write.
-    std::unique_ptr<AutomationObject> range(
-        worksheet_->querySubObject("Range(QVariant,QVariant)", reference));
-    if (!range) {
+    cellNames_.setName(textIn(reference), column);
+    // The range object lives only for this write: its handle, kept for the
+    // next one, lets go of it at the end.
+    bool written = worksheet_->querySubObject(range_, "Range(QVariant,QVariant)", reference);
+    if (!written)
         fail(*worksheet_);
-        return false;
-    }
-    if (!range->dynamicCall("SetValue(const QVariant&)", text).isValid()) {
-        fail(*range);
-        return false;
-    }
-    return true;
+    else if (!(written = range_.dynamicCall("SetValue(const QVariant&)", text).isValid()))
+        fail(range_);
+    range_.release();
+    return written;
 }
 
 Error SpreadsheetRun::save() {
