@@ -36,10 +36,12 @@ public:
     // fits. As automation servers do, reading a method that needs no
     // arguments calls it, and calling a property without arguments reads it.
     QString misfit(int row, const automation::Request& request) const {
-        // The usual request fits at once; only a misfit needs its message built.
-        if (row >= 0 && size_t(row) < members_.size() && fits(members_[size_t(row)], request))
-            return QString();
-        return misfitMessage(row, request);
+        return fits(row, request) ? QString() : misfitMessage(row, request);
+    }
+    // Whether the request plainly fits, the usual case: then misfit() is
+    // null, and there is no need to ask it.
+    bool fits(int row, const automation::Request& request) const {
+        return row >= 0 && size_t(row) < members_.size() && fits(members_[size_t(row)], request);
     }
 
 private:
@@ -67,8 +69,18 @@ bool isInteger(const QVariant& value);
 // false and sets `error` when the argument has the wrong type.
 bool boolArgument(const automation::Request& request, int index, bool* value, QString* error);
 bool intArgument(const automation::Request& request, int index, qlonglong* value, QString* error);
+// Why argument `index` is no text.
+QString notTextMessage(const automation::Request& request, int index);
 // The text is a view into the caller's argument, valid during the request.
-bool stringArgument(const automation::Request& request, int index, QStringView* value,
-                    QString* error);
+inline bool stringArgument(const automation::Request& request, int index, QStringView* value,
+                           QString* error) {
+    const QVariant& argument = request.argument(index);
+    if (argument.userType() != QMetaType::QString) {
+        *error = notTextMessage(request, index);
+        return false;
+    }
+    *value = *static_cast<const QString*>(argument.constData());
+    return true;
+}
 
 }  // namespace spreadsheet
