@@ -22,6 +22,19 @@ namespace automation {
 
 const QVariant AutomationObject::kNoArgument;
 
+// Which member of an object a member text reaches, and how: "Name(params)"
+// calls it with at most as many arguments as params lists; "SetName(...)"
+// writes the property Name when the object has no member SetName; a bare
+// "Name" reads the property without arguments and writes it with one.
+struct Resolution {
+    enum class Form { Method, Setter, Property };
+
+    MemberId id = kUnknownMember;
+    QString name;  // the member the request goes to
+    Form form = Form::Property;
+    int maxArguments = 0;  // how many arguments travel at most
+};
+
 namespace {
 
 // Every member text ever parsed, kept for the process's life: callers write
@@ -64,19 +77,6 @@ const MemberText& parsedMemberText(const char* text) {
     next = (next + 1) % kSize;
     return parsed.parsed;
 }
-
-// Which member of an object a member text reaches, and how: "Name(params)"
-// calls it with at most as many arguments as params lists; "SetName(...)"
-// writes the property Name when the object has no member SetName; a bare
-// "Name" reads the property without arguments and writes it with one.
-struct Resolution {
-    enum class Form { Method, Setter, Property };
-
-    MemberId id = kUnknownMember;
-    QString name;  // the member the request goes to
-    Form form = Form::Property;
-    int maxArguments = 0;  // how many arguments travel at most
-};
 
 Resolution resolve(const MemberText& text, Dispatch& object) {
     Resolution resolution;
@@ -181,8 +181,23 @@ void AutomationObject::fail(const char* member, const QString& why, harvelo::Fai
     lastReason_ = reason.isEmpty() ? why : reason;
 }
 
-MemberId AutomationObject::prepare(const char* member, const QVariant* const (&args)[kMaxArguments],
-                                   Request& request) {
+// The path of every request: inlined into the three ways to send one.
+Q_ALWAYS_INLINE MemberId AutomationObject::prepare(const char* member,
+                                                   const QVariant* const (&args)[kMaxArguments],
+                                                   Request& request) {
+    // A handle in a loop sends the same text to objects of one type again
+    // and again. A hit on the same address is still checked by content, so a
+    // reused buffer cannot fool it.
+    if (object_ && lastResolved_ && lastText_ == member &&
+        lastResolved_->typeKey == object_->memberTypeKey() &&
+        std::strcmp(lastResolved_->text.c_str(), member) == 0)
+        return fill(lastResolved_->resolution, member, args, request);
+    return prepareAfresh(member, args, request);
+}
+
+MemberId AutomationObject::prepareAfresh(const char* member,
+                                         const QVariant* const (&args)[kMaxArguments],
+                                         Request& request) {
     if (!object_) {
         // Nothing was started: why is all a person needs.
         lastFailure_ = harvelo::FailureCode::ServerUnavailable;
@@ -197,18 +212,12 @@ MemberId AutomationObject::prepare(const char* member, const QVariant* const (&a
     // (COM objects, which remember their ids themselves) on every request.
     const MemberText* text;
     const Resolution* resolution;
+    const ResolvedText* interned = nullptr;
     std::optional<Resolution> ownResolution;
     if (const void* typeKey = object_->memberTypeKey()) {
-        // A handle in a loop sends the same text to objects of one type
-        // again and again. A hit on the same address is still checked by
-        // content, so a reused buffer cannot fool it.
-        if (!lastResolved_ || lastResolved_->typeKey != typeKey || lastText_ != member ||
-            std::strcmp(lastResolved_->text.c_str(), member) != 0) {
-            lastResolved_ = &internedResolution(member, typeKey, *object_);
-            lastText_ = member;
-        }
-        text = lastResolved_->parsed;
-        resolution = &lastResolved_->resolution;
+        interned = &internedResolution(member, typeKey, *object_);
+        text = interned->parsed;
+        resolution = &interned->resolution;
     } else {
         text = &parsedMemberText(member);
         resolution = &ownResolution.emplace(text->valid ? resolve(*text, *object_) : Resolution());
@@ -223,16 +232,25 @@ MemberId AutomationObject::prepare(const char* member, const QVariant* const (&a
              Messages::tr("it has no member \"%1\"").arg(resolution->name));
         return kUnknownMember;
     }
+    if (interned) {
+        lastText_ = member;
+        lastResolved_ = interned;
+    }
+    return fill(*resolution, member, args, request);
+}
 
+Q_ALWAYS_INLINE MemberId AutomationObject::fill(const Resolution& resolution, const char* member,
+                                                const QVariant* const (&args)[kMaxArguments],
+                                                Request& request) {
     // Only the leading arguments that hold a value travel, and no more than
     // the member takes.
     int count = 0;
-    while (count < resolution->maxArguments && args[count]->isValid())
+    while (count < resolution.maxArguments && args[count]->isValid())
         ++count;
     request.arguments = args;
     request.argumentCount = count;
-    request.member = resolution->name;
-    switch (resolution->form) {
+    request.member = resolution.name;
+    switch (resolution.form) {
         case Resolution::Form::Method:
             request.kind = InvokeKind::Method;
             break;
@@ -248,19 +266,14 @@ MemberId AutomationObject::prepare(const char* member, const QVariant* const (&a
             request.kind = count == 0 ? InvokeKind::PropertyGet : InvokeKind::PropertyPut;
             break;
     }
-    return resolution->id;
+    return resolution.id;
 }
 
-bool AutomationObject::accepted(const Reply& reply, const char* member) {
-    if (!reply.ok) {
-        fail(member,
-             reply.error.isEmpty() ? QStringLiteral("the server refused the request") : reply.error,
-             reply.code == harvelo::FailureCode::None ? harvelo::FailureCode::Internal : reply.code,
-             reply.reason);
-        return false;
-    }
-    clearFailure();
-    return true;
+void AutomationObject::refused(const Reply& reply, const char* member) {
+    fail(member,
+         reply.error.isEmpty() ? QStringLiteral("the server refused the request") : reply.error,
+         reply.code == harvelo::FailureCode::None ? harvelo::FailureCode::Internal : reply.code,
+         reply.reason);
 }
 
 // The reply is made in place by the server and read where it was made: it
@@ -273,8 +286,11 @@ bool AutomationObject::send(const char* member, const QVariant* const (&args)[kM
     if (id == kUnknownMember)
         return false;
     Reply reply = object_->invoke(id, request);
-    if (!accepted(reply, member))
+    if (!reply.ok) {
+        refused(reply, member);
         return false;
+    }
+    clearFailure();
     return read(reply);
 }
 
@@ -295,16 +311,11 @@ QVariant AutomationObject::dynamicCall(const char* member, const QVariant& v1, c
     return result;
 }
 
-bool AutomationObject::holdsObject(Reply& reply, AutomationObject& handle, const char* member) {
-    if (!reply.object) {
-        lastError_ = QStringLiteral("\"%1\" on %2: the answer is not an object")
-                         .arg(QString::fromLatin1(member), object_->typeName());
-        lastFailure_ = harvelo::FailureCode::Internal;
-        lastReason_ = QStringLiteral("the answer is not an object");
-        return false;
-    }
-    handle.object_ = std::move(reply.object);
-    return true;
+void AutomationObject::notAnObject(const char* member) {
+    lastError_ = QStringLiteral("\"%1\" on %2: the answer is not an object")
+                     .arg(QString::fromLatin1(member), object_->typeName());
+    lastFailure_ = harvelo::FailureCode::Internal;
+    lastReason_ = QStringLiteral("the answer is not an object");
 }
 
 AutomationObject* AutomationObject::querySubObject(const char* member, const QVariant& v1,
@@ -327,11 +338,6 @@ bool AutomationObject::querySubObject(AutomationObject& handle, const char* memb
     handle.release();
     const QVariant* const args[kMaxArguments] = {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8};
     return send(member, args, [&](Reply& reply) { return holdsObject(reply, handle, member); });
-}
-
-void AutomationObject::release() {
-    object_.reset();
-    clearFailure();
 }
 
 }  // namespace automation

@@ -8,6 +8,7 @@
 
 namespace automation {
 
+struct Resolution;
 struct ResolvedText;
 
 // The container side of automation: a handle on a server object, created from
@@ -76,7 +77,10 @@ public:
                         const QVariant& v7 = noArgument(), const QVariant& v8 = noArgument());
     // Lets go of the server object this handle holds; the handle stays, empty,
     // for the next querySubObject(handle, …).
-    void release();
+    void release() {
+        object_.reset();
+        clearFailure();
+    }
 
 private:
     static const QVariant kNoArgument;
@@ -88,16 +92,28 @@ private:
     // id, or kUnknownMember with the failure noted when nothing can be sent.
     MemberId prepare(const char* member, const QVariant* const (&args)[kMaxArguments],
                      Request& request);
-    // Whether the server took the request; notes its refusal, or clears the
-    // last failure.
-    bool accepted(const Reply& reply, const char* member);
+    // The same for a member text this handle has not just sent.
+    MemberId prepareAfresh(const char* member, const QVariant* const (&args)[kMaxArguments],
+                           Request& request);
+    MemberId fill(const Resolution& resolution, const char* member,
+                  const QVariant* const (&args)[kMaxArguments], Request& request);
+    // Notes why the server refused the request.
+    void refused(const Reply& reply, const char* member);
     // Sends the request and hands the server's reply to `read` when it was
     // taken; false when it was not sent, refused or `read` finds it wanting.
     template <class Read>
     bool send(const char* member, const QVariant* const (&args)[kMaxArguments], Read read);
     // Moves the object of `reply` into `handle`; false, with the failure
     // noted here, when the answer is not an object.
-    bool holdsObject(Reply& reply, AutomationObject& handle, const char* member);
+    bool holdsObject(Reply& reply, AutomationObject& handle, const char* member) {
+        if (!reply.object) {
+            notAnObject(member);
+            return false;
+        }
+        handle.object_ = std::move(reply.object);
+        return true;
+    }
+    void notAnObject(const char* member);
     void fail(const char* member, const QString& why,
               harvelo::FailureCode code = harvelo::FailureCode::Internal,
               const QString& reason = QString());

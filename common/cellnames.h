@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <cstring>
 #include <string>
 
 namespace harvelo {
@@ -100,10 +99,16 @@ public:
     // Makes `name` the A1 name of the cell of the row in 0-based `column`
     // (see setCellName).
     void setName(QString& name, int column) const {
-        char latin1[kMaxCellNameLength];
-        const int letters = writeColumnLetters(latin1, column);
-        std::memcpy(latin1 + letters, digits_, size_t(digitCount_));
-        assignCellName(name, latin1, letters + digitCount_);
+        char letters[3];
+        const int letterCount = writeColumnLetters(letters, column);
+        const int length = letterCount + digitCount_;
+        if (name.size() != length)
+            name.resize(length);
+        char16_t* out = reinterpret_cast<char16_t*>(name.data());
+        for (int i = 0; i < letterCount; ++i)
+            out[i] = char16_t(letters[i]);
+        for (int i = 0; i < digitCount_; ++i)
+            out[letterCount + i] = char16_t(digits_[i]);
     }
 
 private:

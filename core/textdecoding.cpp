@@ -94,39 +94,22 @@ qint64 utf16Length(const char* s, qint64 n) {
     return units;
 }
 
-namespace {
-
-// The length of the plain ASCII text [s, s + n) starts with, eight bytes at
-// a time.
-qint64 asciiPrefix(const unsigned char* s, qint64 n) {
-    qint64 i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const quint64 marks = qFromLittleEndian<quint64>(s + i) & 0x8080808080808080ULL;
-        if (marks != 0)
-            return i + qCountTrailingZeroBits(marks) / 8;
-    }
-    while (i < n && s[i] < 0x80)
-        ++i;
-    return i;
-}
-
-}  // namespace
-
 void decodeUtf8Into(QString& out, const char* bytes, qint64 n) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    // UTF-16 never needs more units than UTF-8 has bytes.
+    // UTF-16 never needs more units than UTF-8 has bytes; plain ASCII, most
+    // fields, needs as many.
     if (out.size() != n)
         out.resize(int(n));
     char16_t* d = reinterpret_cast<char16_t*>(out.data());
-    // Plain ASCII, most fields and the start of many others, is widened byte
-    // for byte, in a loop the compiler turns into vector code.
-    const qint64 ascii = asciiPrefix(s, n);
-    for (qint64 i = 0; i < ascii; ++i)
+    qint64 i = 0;
+    while (i < n && s[i] < 0x80) {
         d[i] = s[i];
-    if (ascii == n)
+        ++i;
+    }
+    if (i == n)
         return;
-    qint64 units = ascii;
-    for (qint64 i = ascii; i < n;) {
+    qint64 units = i;
+    while (i < n) {
         char32_t c = s[i];
         if (c < 0x80) {
             d[units++] = char16_t(c);

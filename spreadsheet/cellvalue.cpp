@@ -11,6 +11,10 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 static_assert(kMaxNumberPlaces < int(std::size(kPowersOfTen)));
 
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
 }  // namespace
 
 CellValue classifyCell(QStringView text) {
@@ -26,28 +30,21 @@ CellValue classifyCell(QStringView text) {
         return cell;
 
     // One pass over the text: the digits are gathered into an integer as
-    // they are checked, and a text stops being a number at its first fault
-    // (every fault leaves it text).
+    // they are checked (it wraps only past the 15 significant digits a number
+    // may have, which is checked at the end), and a text stops being a number
+    // at its first fault (every fault leaves it text).
     const char16_t* c = text.utf16();
     const bool negative = c[0] == u'-';
     const int integerStart = negative ? 1 : 0;
-    qint64 digits = 0;    // every digit, the point left out
-    int significant = 0;  // digits from the first one that is not 0 on
-    // Adds the digit at `i`; false for a character that is no digit, or a
-    // digit past the significant ones a cell keeps.
-    const auto addDigit = [&](int i) {
-        const unsigned digit = unsigned(c[i]) - u'0';
-        if (digit > 9)
-            return false;
-        digits = digits * 10 + digit;
-        significant += digits != 0 ? 1 : 0;
-        return significant <= kMaxSignificantDigits;
-    };
+    // An integer part other than "0" has no leading zero ("007" is a code).
+    if (c[integerStart] == u'0' && integerStart + 1 < size && isDigit(c[integerStart + 1]))
+        return cell;
+    quint64 digits = 0;  // every digit, the point left out
     int i = integerStart;
-    while (i < size && addDigit(i))
-        ++i;
+    for (unsigned digit; i < size && (digit = unsigned(c[i]) - u'0') <= 9; ++i)
+        digits = digits * 10 + digit;
     const int integerDigits = i - integerStart;
-    if (integerDigits == 0 || (integerDigits > 1 && c[integerStart] == u'0'))
+    if (integerDigits == 0)
         return cell;
 
     int decimals = 0;
@@ -56,12 +53,22 @@ CellValue classifyCell(QStringView text) {
         if (c[i] != u'.')
             return cell;
         const int fractionStart = ++i;
-        while (i < size && addDigit(i))
-            ++i;
+        for (unsigned digit; i < size && (digit = unsigned(c[i]) - u'0') <= 9; ++i)
+            digits = digits * 10 + digit;
         decimals = size - fractionStart;
         if (i != size || decimals == 0 || decimals > kMaxNumberPlaces)
             return cell;
     }
+    // The significant digits run from the first that is not 0 to the end; an
+    // integer part other than "0" starts them.
+    int significant = integerDigits + decimals;
+    if (c[integerStart] == u'0') {
+        significant = decimals;
+        for (int k = integerStart + 2; k < size && c[k] == u'0'; ++k)
+            --significant;
+    }
+    if (significant > kMaxSignificantDigits)
+        return cell;
     if (significant == 0 && negative)
         return cell;  // "-0", "-0.00": a negative zero is kept as written
 
