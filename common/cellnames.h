@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace harvelo {
 
@@ -90,29 +92,46 @@ inline QString columnName(int column) {
 }
 
 // Names the cells of one row after another, for a caller that names
-// millions: a row's number is written out once, not once for each cell.
+// millions: a row's number is written out once, not once for each cell, and
+// a column's letters once for all rows.
 class RowCellNames {
 public:
     // The cells named from now on are in 0-based `row`, which must be in the
     // sheet.
-    void setRow(int row) { digitCount_ = writeRowDigits(digits_, row); }
-    // Makes `name` the A1 name of the cell of the row in 0-based `column`
-    // (see setCellName).
-    void setName(QString& name, int column) const {
-        char letters[3];
-        const int letterCount = writeColumnLetters(letters, column);
-        const int length = letterCount + digitCount_;
+    void setRow(int row) {
+        char digits[7];
+        digitCount_ = writeRowDigits(digits, row);
+        std::copy(digits, digits + digitCount_, digits_);
+    }
+    // Makes `name` the A1 name of the cell of the row in 0-based `column`,
+    // which must be in the sheet (see setCellName).
+    void setName(QString& name, int column) {
+        while (columns_.size() <= size_t(column)) {
+            Letters letters;
+            char latin1[3];
+            letters.count = writeColumnLetters(latin1, int(columns_.size()));
+            std::copy(latin1, latin1 + letters.count, letters.text);
+            columns_.push_back(letters);
+        }
+        const Letters& letters = columns_[size_t(column)];
+        const int length = letters.count + digitCount_;
         if (name.size() != length)
             name.resize(length);
+        // Plain loops: a name is too short for a call to memcpy to pay.
         char16_t* out = reinterpret_cast<char16_t*>(name.data());
-        for (int i = 0; i < letterCount; ++i)
-            out[i] = char16_t(letters[i]);
+        for (int i = 0; i < letters.count; ++i)
+            *out++ = letters.text[i];
         for (int i = 0; i < digitCount_; ++i)
-            out[letterCount + i] = char16_t(digits_[i]);
+            *out++ = digits_[i];
     }
 
 private:
-    char digits_[7] = {};
+    struct Letters {
+        char16_t text[3];
+        int count;
+    };
+    std::vector<Letters> columns_;  // the letters of each column named so far
+    char16_t digits_[7] = {};
     int digitCount_ = 0;
 };
 

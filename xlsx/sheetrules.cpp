@@ -2,8 +2,6 @@
 
 #include "common/messages.h"
 
-#include <cstring>
-
 using harvelo::Messages;
 
 namespace xlsx {
@@ -51,26 +49,6 @@ bool isLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// Whether the UTF-16 text [chars, chars + size) holds a surrogate (a unit
-// whose top five bits are 11011), four units at a time: after the mask and
-// the comparison a surrogate's unit is zero, which the borrow of subtracting
-// one from each unit marks in that unit's top bit.
-bool holdsSurrogate(const char16_t* chars, qsizetype size) {
-    qsizetype i = 0;
-    for (; i + 4 <= size; i += 4) {
-        quint64 units;
-        std::memcpy(&units, chars + i, sizeof units);
-        const quint64 zeroForSurrogate = (units & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
-        if ((zeroForSurrogate - 0x0001000100010001ULL) & ~zeroForSurrogate & 0x8000800080008000ULL)
-            return true;
-    }
-    for (; i < size; ++i) {
-        if ((chars[i] & 0xF800) == 0xD800)
-            return true;
-    }
-    return false;
-}
-
 // White space a reader keeps only with xml:space="preserve"; the other
 // white-space controls are escaped.
 bool isKeptSpace(char16_t c) {
@@ -79,7 +57,7 @@ bool isKeptSpace(char16_t c) {
 
 }  // namespace
 
-Status checkCellText(QStringView text) {
+Status cellTextProblem(QStringView text) {
     const qsizetype size = text.size();
     if (size > kMaxCellLength) {
         return Status::failure(FailureCode::TooBigForSheet,
@@ -88,9 +66,6 @@ Status checkCellText(QStringView text) {
                                    .arg(kMaxCellLength));
     }
     const char16_t* chars = reinterpret_cast<const char16_t*>(text.data());
-    // Nearly every text holds no surrogate at all, and that is found out first.
-    if (!holdsSurrogate(chars, size))
-        return Status();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = chars[i];
         if (c < 0xD800 || c > 0xDFFF)
