@@ -331,6 +331,13 @@ AutomationObject* AutomationObject::querySubObject(const char* member, const QVa
     return handle.release();
 }
 
+bool AutomationObject::call(const char* member, const QVariant& v1, const QVariant& v2,
+                            const QVariant& v3, const QVariant& v4, const QVariant& v5,
+                            const QVariant& v6, const QVariant& v7, const QVariant& v8) {
+    const QVariant* const args[kMaxArguments] = {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8};
+    return send(member, args, [](Reply&) { return true; });
+}
+
 bool AutomationObject::querySubObject(AutomationObject& handle, const char* member,
                                       const QVariant& v1, const QVariant& v2, const QVariant& v3,
                                       const QVariant& v4, const QVariant& v5, const QVariant& v6,

@@ -56,6 +56,14 @@ public:
                          const QVariant& v6 = noArgument(), const QVariant& v7 = noArgument(),
                          const QVariant& v8 = noArgument());
 
+    // The same request for a caller that needs to know only whether it
+    // succeeded: as dynamicCall(…).isValid(), without building the value.
+    bool call(const char* member, const QVariant& v1 = noArgument(),
+              const QVariant& v2 = noArgument(), const QVariant& v3 = noArgument(),
+              const QVariant& v4 = noArgument(), const QVariant& v5 = noArgument(),
+              const QVariant& v6 = noArgument(), const QVariant& v7 = noArgument(),
+              const QVariant& v8 = noArgument());
+
     // The same request, expecting an object: a new handle owned by this one,
     // or null when the request failed or the answer is not an object.
     AutomationObject* querySubObject(

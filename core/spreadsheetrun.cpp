@@ -56,7 +56,7 @@ Error SpreadsheetRun::fail(const AutomationObject& object) {
 
 Error SpreadsheetRun::open() {
     step_ = Step::Starting;
-    if (!app_->dynamicCall("SetVisible(bool)", false).isValid()) {
+    if (!app_->call("SetVisible(bool)", false)) {
         // A program that started but knows not even this is another kind
         // of program registered under the name given (--server).
         if (app_->lastFailure() == FailureCode::NoSuchMember) {
@@ -74,7 +74,7 @@ Error SpreadsheetRun::open() {
     AutomationObject* books = app_->querySubObject("Workbooks");
     if (!books)
         return fail(*app_);
-    if (!books->dynamicCall("Add").isValid())
+    if (!books->call("Add"))
         return fail(*books);
     workbook_ = app_->querySubObject("ActiveWorkBook");
     if (!workbook_)
@@ -100,7 +100,7 @@ bool SpreadsheetRun::startSheet(int index, const QString& name) {
     if (name == QStringLiteral("Sheet%1").arg(index + 1))
         return true;
     step_ = Step::NamingSheet;
-    if (!worksheet_->dynamicCall("SetName(const QString&)", name).isValid()) {
+    if (!worksheet_->call("SetName(const QString&)", name)) {
         fail(*worksheet_);
         return false;
     }
@@ -118,7 +118,7 @@ bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
     bool written = worksheet_->querySubObject(range_, "Range(QVariant,QVariant)", reference);
     if (!written)
         fail(*worksheet_);
-    else if (!(written = range_.dynamicCall("SetValue(const QVariant&)", text).isValid()))
+    else if (!(written = range_.call("SetValue(const QVariant&)", text)))
         fail(range_);
     range_.release();
     return written;
@@ -126,8 +126,7 @@ bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
 
 Error SpreadsheetRun::save() {
     step_ = Step::Saving;
-    if (!workbook_->dynamicCall("SaveAs(const QString&)", QDir::toNativeSeparators(outputPath_))
-             .isValid()) {
+    if (!workbook_->call("SaveAs(const QString&)", QDir::toNativeSeparators(outputPath_))) {
         // The request itself is right, so a refusal without a kind is the
         // save's failure, not an internal one.
         const FailureCode code = workbook_->lastFailure() == FailureCode::Internal
@@ -144,10 +143,10 @@ Error SpreadsheetRun::finish() {
     if (!app_)
         return error_;
     step_ = Step::Closing;
-    if (workbook_ && !workbook_->dynamicCall("Close(Boolean)", false).isValid())
+    if (workbook_ && !workbook_->call("Close(Boolean)", false))
         fail(*workbook_);
     step_ = Step::Quitting;
-    if (!app_->isNull() && !app_->dynamicCall("Quit(void)").isValid())
+    if (!app_->isNull() && !app_->call("Quit(void)"))
         fail(*app_);
     app_.reset();  // releases every handle obtained from it
     workbook_ = sheets_ = worksheet_ = nullptr;
