@@ -14,7 +14,9 @@ struct ResolvedText;
 // The container side of automation: a handle on a server object, created from
 // a programmatic identifier or handed out by another handle's querySubObject.
 // A handle owns the sub-objects requested from it and deletes them with itself;
-// deleting a sub-object earlier detaches it from its owner.
+// deleting a sub-object earlier detaches it from its owner. A loop that asks
+// for an object again and again can instead keep one handle of its own and
+// have each answer put into it (querySubObject(handle, …)).
 //
 // A handle whose server could not be started holds nothing: every request on it
 // fails. A failed request returns an invalid QVariant (or no sub-object) and
@@ -103,6 +105,7 @@ private:
     // The same for a member text this handle has not just sent.
     MemberId prepareAfresh(const char* member, const QVariant* const (&args)[kMaxArguments],
                            Request& request);
+    // The part of prepare() that follows the member's resolution.
     MemberId fill(const Resolution& resolution, const char* member,
                   const QVariant* const (&args)[kMaxArguments], Request& request);
     // Notes why the server refused the request.
