@@ -13,11 +13,27 @@ using harvelo::Messages;
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 namespace automation {
+
+const QVariant AutomationObject::kNoArgument;
+
+// Which member of an object a member text reaches, and how: "Name(params)"
+// calls it with at most as many arguments as params lists; "SetName(...)"
+// writes the property Name when the object has no member SetName; a bare
+// "Name" reads the property without arguments and writes it with one.
+struct Resolution {
+    enum class Form { Method, Setter, Property };
+
+    MemberId id = kUnknownMember;
+    QString name;  // the member the request goes to
+    Form form = Form::Property;
+    int maxArguments = 0;  // how many arguments travel at most
+};
 
 namespace {
 
@@ -62,25 +78,23 @@ const MemberText& parsedMemberText(const char* text) {
     return parsed.parsed;
 }
 
-// Which member of an object a member text reaches: "SetName" writes the
-// property Name when the object has no member SetName.
-struct Resolution {
-    MemberId id = kUnknownMember;
-    bool setter = false;
-    QString name;  // the member the request goes to
-};
-
 Resolution resolve(const MemberText& text, Dispatch& object) {
     Resolution resolution;
     resolution.name = text.name;
     resolution.id = object.memberId(text.name);
+    resolution.form = text.hasParentheses ? Resolution::Form::Method : Resolution::Form::Property;
     if (resolution.id == kUnknownMember && !text.setterProperty.isEmpty()) {
-        resolution.setter = true;
+        resolution.form = Resolution::Form::Setter;
         resolution.name = text.setterProperty;
         resolution.id = object.memberId(text.setterProperty);
     }
+    const int listed = text.hasParentheses ? text.listedArguments : kMaxArguments;
+    resolution.maxArguments =
+        std::min(listed, resolution.form == Resolution::Form::Method ? kMaxArguments : 1);
     return resolution;
 }
+
+}  // namespace
 
 // A member text resolved for one type of object, kept for the process's
 // life like the parsed texts.
@@ -91,6 +105,10 @@ struct ResolvedText {
     Resolution resolution;
 };
 
+namespace {
+
+// The member text resolved for objects of `typeKey`, asked of the object once
+// per type.
 const ResolvedText& internedResolution(const char* text, const void* typeKey, Dispatch& object) {
     static QMutex mutex;
     static std::map<std::pair<std::string, const void*>, std::unique_ptr<ResolvedText>> table;
@@ -102,34 +120,6 @@ const ResolvedText& internedResolution(const char* text, const void* typeKey, Di
                                     parsed.valid ? resolve(parsed, object) : Resolution()});
     }
     return *slot;
-}
-
-// The member text resolved for objects of `typeKey`, asked of the object once
-// per type and remembered per thread as parsedMemberText() does.
-const ResolvedText& resolvedMemberText(const char* text, const void* typeKey, Dispatch& object) {
-    struct Entry {
-        const char* address;
-        const void* typeKey;
-        const ResolvedText* resolved;
-    };
-    constexpr int kSize = 8;
-    thread_local Entry cache[kSize] = {};
-    for (int i = 0; i < kSize; ++i) {
-        const Entry entry = cache[i];
-        if (entry.address == text && entry.typeKey == typeKey &&
-            std::strcmp(entry.resolved->text.c_str(), text) == 0) {
-            // A hit moves one place forward, so the texts of a loop end up
-            // first, ahead of those that opened the workbook.
-            if (i > 0)
-                std::swap(cache[i], cache[i - 1]);
-            return *entry.resolved;
-        }
-    }
-    const ResolvedText& resolved = internedResolution(text, typeKey, object);
-    // A new text goes first; the others move back and the last one leaves.
-    std::move_backward(cache, cache + kSize - 1, cache + kSize);
-    cache[0] = {text, typeKey, &resolved};
-    return resolved;
 }
 
 }  // namespace
@@ -145,11 +135,6 @@ AutomationObject::AutomationObject(const QString& progId, const ServerOptions& o
     lastReason_ = creationError_;
     if (!object_)
         lastFailure_ = harvelo::ErrorKind::ServerUnavailable;
-}
-
-AutomationObject::AutomationObject(DispatchPtr object, AutomationObject* parent)
-    : object_(std::move(object)) {
-    attachTo(parent);
 }
 
 AutomationObject::~AutomationObject() {
@@ -185,101 +170,152 @@ int AutomationObject::childCount() const {
     return count;
 }
 
-Reply AutomationObject::request(const char* member, const QVariant* const (&args)[kMaxArguments]) {
-    const auto fail = [&](const QString& why,
-                          harvelo::ErrorKind code = harvelo::ErrorKind::Internal,
-                          const QString& reason = QString()) {
-        lastError_ = QStringLiteral("\"%1\" on %2: %3")
-                         .arg(QString::fromLatin1(member ? member : ""),
-                              object_ ? object_->typeName()
-                                      : QStringLiteral("an empty \"%1\" object").arg(origin_),
-                              why);
-        lastFailure_ = code;
-        lastReason_ = reason.isEmpty() ? why : reason;
-        return Reply::failure(lastError_, code, lastReason_);
-    };
+void AutomationObject::fail(const char* member, const QString& why, harvelo::ErrorKind code,
+                            const QString& reason) {
+    lastError_ = QStringLiteral("\"%1\" on %2: %3")
+                     .arg(QString::fromLatin1(member ? member : ""),
+                          object_ ? object_->typeName()
+                                  : QStringLiteral("an empty \"%1\" object").arg(origin_),
+                          why);
+    lastFailure_ = code;
+    lastReason_ = reason.isEmpty() ? why : reason;
+}
+
+// The path of every request: inlined into the three ways to send one.
+Q_ALWAYS_INLINE MemberId AutomationObject::prepare(const char* member,
+                                                   const QVariant* const (&args)[kMaxArguments],
+                                                   Request& request) {
+    // A handle in a loop sends the same text to objects of one type again
+    // and again. A hit on the same address is still checked by content, so a
+    // reused buffer cannot fool it.
+    if (object_ && lastResolved_ && lastText_ == member &&
+        lastResolved_->typeKey == object_->memberTypeKey() &&
+        std::strcmp(lastResolved_->text.c_str(), member) == 0)
+        return fill(lastResolved_->resolution, member, args, request);
+    return prepareAfresh(member, args, request);
+}
+
+MemberId AutomationObject::prepareAfresh(const char* member,
+                                         const QVariant* const (&args)[kMaxArguments],
+                                         Request& request) {
     if (!object_) {
         // Nothing was started: why is all a person needs.
         lastFailure_ = harvelo::ErrorKind::ServerUnavailable;
         lastReason_ = creationError_;
         lastError_ = QStringLiteral("\"%1\": %2")
                          .arg(QString::fromLatin1(member ? member : ""), creationDetail_);
-        return Reply::failure(lastError_, lastFailure_, lastReason_);
+        return kUnknownMember;
     }
     if (!member)
         member = "";
     // Objects that share their ids are resolved once per type; the others
     // (COM objects, which remember their ids themselves) on every request.
     const MemberText* text;
-    Resolution ownResolution;
-    const Resolution* resolution = &ownResolution;
+    const Resolution* resolution;
+    const ResolvedText* interned = nullptr;
+    std::optional<Resolution> ownResolution;
     if (const void* typeKey = object_->memberTypeKey()) {
-        const ResolvedText& resolved = resolvedMemberText(member, typeKey, *object_);
-        text = resolved.parsed;
-        resolution = &resolved.resolution;
+        interned = &internedResolution(member, typeKey, *object_);
+        text = interned->parsed;
+        resolution = &interned->resolution;
     } else {
         text = &parsedMemberText(member);
-        if (text->valid)
-            ownResolution = resolve(*text, *object_);
+        resolution = &ownResolution.emplace(text->valid ? resolve(*text, *object_) : Resolution());
     }
-    if (!text->valid)
-        return fail(QStringLiteral("not a member text"));
-    if (resolution->id == kUnknownMember)
-        return fail(QStringLiteral("no member \"%1\"").arg(resolution->name),
-                    harvelo::ErrorKind::NoSuchMember,
-                    Messages::tr("it has no member \"%1\"").arg(resolution->name));
+    if (!text->valid) {
+        fail(member, QStringLiteral("not a member text"));
+        return kUnknownMember;
+    }
+    if (resolution->id == kUnknownMember) {
+        fail(member, QStringLiteral("no member \"%1\"").arg(resolution->name),
+             harvelo::ErrorKind::NoSuchMember,
+             Messages::tr("it has no member \"%1\"").arg(resolution->name));
+        return kUnknownMember;
+    }
+    if (interned) {
+        lastText_ = member;
+        lastResolved_ = interned;
+    }
+    return fill(*resolution, member, args, request);
+}
 
+Q_ALWAYS_INLINE MemberId AutomationObject::fill(const Resolution& resolution, const char* member,
+                                                const QVariant* const (&args)[kMaxArguments],
+                                                Request& request) {
     // Only the leading arguments that hold a value travel, and no more than
-    // the member text lists.
+    // the member takes.
     int count = 0;
-    while (count < kMaxArguments && args[count]->isValid())
+    while (count < resolution.maxArguments && args[count]->isValid())
         ++count;
-    if (text->hasParentheses && count > text->listedArguments)
-        count = text->listedArguments;
-
-    Request request;
     request.arguments = args;
     request.argumentCount = count;
-    request.member = resolution->name;
-    if (resolution->setter) {
-        request.kind = InvokeKind::PropertyPut;
-        if (count < 1)
-            return fail(
-                QStringLiteral("writing the property %1 needs a value").arg(request.member));
-        request.argumentCount = 1;
-    } else if (text->hasParentheses) {
-        request.kind = InvokeKind::Method;
-    } else if (count == 0) {
-        request.kind = InvokeKind::PropertyGet;
-    } else {
-        request.kind = InvokeKind::PropertyPut;
-        request.argumentCount = 1;
+    request.member = resolution.name;
+    switch (resolution.form) {
+        case Resolution::Form::Method:
+            request.kind = InvokeKind::Method;
+            break;
+        case Resolution::Form::Setter:
+            if (count == 0) {
+                fail(member,
+                     QStringLiteral("writing the property %1 needs a value").arg(request.member));
+                return kUnknownMember;
+            }
+            request.kind = InvokeKind::PropertyPut;
+            break;
+        case Resolution::Form::Property:
+            request.kind = count == 0 ? InvokeKind::PropertyGet : InvokeKind::PropertyPut;
+            break;
     }
+    return resolution.id;
+}
 
-    Reply reply = object_->invoke(resolution->id, request);
-    if (!reply.ok)
-        return fail(
-            reply.error.isEmpty() ? QStringLiteral("the server refused the request") : reply.error,
-            reply.code == harvelo::ErrorKind::None ? harvelo::ErrorKind::Internal : reply.code,
-            reply.reason);
-    lastError_.clear();
-    lastFailure_ = harvelo::ErrorKind::None;
-    lastReason_.clear();
-    return reply;
+void AutomationObject::refused(const Reply& reply, const char* member) {
+    fail(member,
+         reply.error.isEmpty() ? QStringLiteral("the server refused the request") : reply.error,
+         reply.code == harvelo::ErrorKind::None ? harvelo::ErrorKind::Internal : reply.code,
+         reply.reason);
+}
+
+// The reply is made in place by the server and read where it was made: it
+// is never copied or moved on the way.
+template <class Read>
+bool AutomationObject::send(const char* member, const QVariant* const (&args)[kMaxArguments],
+                            Read read) {
+    Request request;
+    const MemberId id = prepare(member, args, request);
+    if (id == kUnknownMember)
+        return false;
+    Reply reply = object_->invoke(id, request);
+    if (!reply.ok) {
+        refused(reply, member);
+        return false;
+    }
+    clearFailure();
+    return read(reply);
 }
 
 QVariant AutomationObject::dynamicCall(const char* member, const QVariant& v1, const QVariant& v2,
                                        const QVariant& v3, const QVariant& v4, const QVariant& v5,
                                        const QVariant& v6, const QVariant& v7, const QVariant& v8) {
     const QVariant* const args[kMaxArguments] = {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8};
-    Reply reply = request(member, args);
-    if (!reply.ok)
-        return QVariant();
-    // An object answer carries no plain value; a call that succeeded without
-    // a value still reports success with a valid (true) result.
-    if (reply.object || !reply.value.isValid())
-        return QVariant(true);
-    return reply.value;
+    QVariant result;
+    send(member, args, [&](Reply& reply) {
+        // An object answer carries no plain value; a call that succeeded
+        // without a value still reports success with a valid (true) result.
+        if (reply.object || !reply.value.isValid())
+            result = QVariant(true);
+        else
+            result = std::move(reply.value);
+        return true;
+    });
+    return result;
+}
+
+void AutomationObject::notAnObject(const char* member) {
+    lastError_ = QStringLiteral("\"%1\" on %2: the answer is not an object")
+                     .arg(QString::fromLatin1(member), object_->typeName());
+    lastFailure_ = harvelo::ErrorKind::Internal;
+    lastReason_ = QStringLiteral("the answer is not an object");
 }
 
 AutomationObject* AutomationObject::querySubObject(const char* member, const QVariant& v1,
@@ -288,17 +324,27 @@ AutomationObject* AutomationObject::querySubObject(const char* member, const QVa
                                                    const QVariant& v6, const QVariant& v7,
                                                    const QVariant& v8) {
     const QVariant* const args[kMaxArguments] = {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8};
-    Reply reply = request(member, args);
-    if (!reply.ok)
+    std::unique_ptr<AutomationObject> handle(new AutomationObject);
+    if (!send(member, args, [&](Reply& reply) { return holdsObject(reply, *handle, member); }))
         return nullptr;
-    if (!reply.object) {
-        lastError_ = QStringLiteral("\"%1\" on %2: the answer is not an object")
-                         .arg(QString::fromLatin1(member), object_->typeName());
-        lastFailure_ = harvelo::ErrorKind::Internal;
-        lastReason_ = QStringLiteral("the answer is not an object");
-        return nullptr;
-    }
-    return new AutomationObject(std::move(reply.object), this);
+    handle->attachTo(this);
+    return handle.release();
+}
+
+bool AutomationObject::call(const char* member, const QVariant& v1, const QVariant& v2,
+                            const QVariant& v3, const QVariant& v4, const QVariant& v5,
+                            const QVariant& v6, const QVariant& v7, const QVariant& v8) {
+    const QVariant* const args[kMaxArguments] = {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8};
+    return send(member, args, [](Reply&) { return true; });
+}
+
+bool AutomationObject::querySubObject(AutomationObject& handle, const char* member,
+                                      const QVariant& v1, const QVariant& v2, const QVariant& v3,
+                                      const QVariant& v4, const QVariant& v5, const QVariant& v6,
+                                      const QVariant& v7, const QVariant& v8) {
+    handle.release();
+    const QVariant* const args[kMaxArguments] = {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8};
+    return send(member, args, [&](Reply& reply) { return holdsObject(reply, handle, member); });
 }
 
 }  // namespace automation

@@ -8,10 +8,15 @@
 
 namespace automation {
 
+struct Resolution;
+struct ResolvedText;
+
 // The container side of automation: a handle on a server object, created from
 // a programmatic identifier or handed out by another handle's querySubObject.
 // A handle owns the sub-objects requested from it and deletes them with itself;
-// deleting a sub-object earlier detaches it from its owner.
+// deleting a sub-object earlier detaches it from its owner. A loop that asks
+// for an object again and again can instead keep one handle of its own and
+// have each answer put into it (querySubObject(handle, …)).
 //
 // A handle whose server could not be started holds nothing: every request on it
 // fails. A failed request returns an invalid QVariant (or no sub-object) and
@@ -22,12 +27,11 @@ class AutomationObject {
 public:
     // The value of an argument left out. One shared empty value, so that a
     // request with one argument does not build and destroy seven others.
-    static const QVariant& noArgument() {
-        static const QVariant none;
-        return none;
-    }
+    static const QVariant& noArgument() { return kNoArgument; }
 
     explicit AutomationObject(const QString& progId, const ServerOptions& options = {});
+    // An empty handle, to be filled by querySubObject(handle, …).
+    AutomationObject() = default;
     ~AutomationObject();
 
     AutomationObject(const AutomationObject&) = delete;
@@ -54,6 +58,14 @@ public:
                          const QVariant& v6 = noArgument(), const QVariant& v7 = noArgument(),
                          const QVariant& v8 = noArgument());
 
+    // The same request for a caller that needs to know only whether it
+    // succeeded: as dynamicCall(…).isValid(), without building the value.
+    bool call(const char* member, const QVariant& v1 = noArgument(),
+              const QVariant& v2 = noArgument(), const QVariant& v3 = noArgument(),
+              const QVariant& v4 = noArgument(), const QVariant& v5 = noArgument(),
+              const QVariant& v6 = noArgument(), const QVariant& v7 = noArgument(),
+              const QVariant& v8 = noArgument());
+
     // The same request, expecting an object: a new handle owned by this one,
     // or null when the request failed or the answer is not an object.
     AutomationObject* querySubObject(
@@ -62,11 +74,68 @@ public:
         const QVariant& v5 = noArgument(), const QVariant& v6 = noArgument(),
         const QVariant& v7 = noArgument(), const QVariant& v8 = noArgument());
 
+    // The same request, its answer held by `handle` (the caller's, owned by
+    // no handle) in place of a new handle: a handle reused from request to
+    // request costs no allocation, and the server sees each object it hands
+    // out released as soon as the handle lets go of it (release(), the next
+    // request into it, or its end). False when the request failed or the
+    // answer is not an object, with the failure left here as above.
+    bool querySubObject(AutomationObject& handle, const char* member,
+                        const QVariant& v1 = noArgument(), const QVariant& v2 = noArgument(),
+                        const QVariant& v3 = noArgument(), const QVariant& v4 = noArgument(),
+                        const QVariant& v5 = noArgument(), const QVariant& v6 = noArgument(),
+                        const QVariant& v7 = noArgument(), const QVariant& v8 = noArgument());
+    // Lets go of the server object this handle holds; the handle stays, empty,
+    // for the next querySubObject(handle, …).
+    void release() {
+        object_.reset();
+        clearFailure();
+    }
+
 private:
-    AutomationObject(DispatchPtr object, AutomationObject* parent);
+    static const QVariant kNoArgument;
+
     void attachTo(AutomationObject* parent);
     void detach();
-    Reply request(const char* member, const QVariant* const (&args)[kMaxArguments]);
+    // Resolves `member` for this object and fills in `request`: its kind, the
+    // member's name and the leading arguments that hold a value. The member's
+    // id, or kUnknownMember with the failure noted when nothing can be sent.
+    MemberId prepare(const char* member, const QVariant* const (&args)[kMaxArguments],
+                     Request& request);
+    // The same for a member text this handle has not just sent.
+    MemberId prepareAfresh(const char* member, const QVariant* const (&args)[kMaxArguments],
+                           Request& request);
+    // The part of prepare() that follows the member's resolution.
+    MemberId fill(const Resolution& resolution, const char* member,
+                  const QVariant* const (&args)[kMaxArguments], Request& request);
+    // Notes why the server refused the request.
+    void refused(const Reply& reply, const char* member);
+    // Sends the request and hands the server's reply to `read` when it was
+    // taken; false when it was not sent, refused or `read` finds it wanting.
+    template <class Read>
+    bool send(const char* member, const QVariant* const (&args)[kMaxArguments], Read read);
+    // Moves the object of `reply` into `handle`; false, with the failure
+    // noted here, when the answer is not an object.
+    bool holdsObject(Reply& reply, AutomationObject& handle, const char* member) {
+        if (!reply.object) {
+            notAnObject(member);
+            return false;
+        }
+        handle.object_ = std::move(reply.object);
+        return true;
+    }
+    void notAnObject(const char* member);
+    void fail(const char* member, const QString& why,
+              harvelo::ErrorKind code = harvelo::ErrorKind::Internal,
+              const QString& reason = QString());
+    void clearFailure() {
+        // Usually there is nothing to clear.
+        if (lastFailure_ == harvelo::ErrorKind::None && lastError_.isNull() && lastReason_.isNull())
+            return;
+        lastError_.clear();
+        lastFailure_ = harvelo::ErrorKind::None;
+        lastReason_.clear();
+    }
 
     DispatchPtr object_;
     // The identifier a top-level handle was created from, for messages; a
@@ -74,6 +143,10 @@ private:
     QString origin_;
     QString creationError_;   // why nothing was started, for a person
     QString creationDetail_;  // the same with what only those who debug need
+    // The member text this handle sent last and what it reached, for
+    // objects that share their ids (Dispatch::memberTypeKey()).
+    const char* lastText_ = nullptr;
+    const ResolvedText* lastResolved_ = nullptr;
     QString lastError_;
     harvelo::ErrorKind lastFailure_ = harvelo::ErrorKind::None;
     QString lastReason_;

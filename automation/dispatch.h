@@ -45,7 +45,12 @@ struct Reply {
     harvelo::ErrorKind code = harvelo::ErrorKind::None;
     QString reason;  // empty: the error is the reason
 
-    static Reply success(QVariant v = QVariant()) {
+    static Reply success() {
+        Reply reply;
+        reply.ok = true;
+        return reply;
+    }
+    static Reply success(QVariant v) {
         Reply reply;
         reply.ok = true;
         reply.value = std::move(v);

@@ -107,11 +107,12 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             const int i = part.first + k;
             const int fieldCount = part.table->fields(i, fields);
             report.fieldCount(fieldCount);
+            run.startRow(kFirstRow - 1 + k);
             int cells = 0;
             for (int f = 0; f < fieldCount; ++f) {
                 const QVariant& field = fields[size_t(f)];
                 cells += textOf(field).isEmpty() ? 0 : 1;
-                if (!run.writeCell(kFirstRow - 1 + k, f, field)) {
+                if (!run.writeCell(f, field)) {
                     stop(false);
                     // A fault of the field itself is on this line; a failure to
                     // write is not, as rows reach the disk some rows later.

@@ -2,7 +2,6 @@
 
 #include "varianttext.h"
 
-#include "common/cellnames.h"
 #include "common/messages.h"
 
 #include <QDir>
@@ -57,7 +56,7 @@ Error SpreadsheetRun::fail(const AutomationObject& object) {
 
 Error SpreadsheetRun::open() {
     step_ = Step::Starting;
-    if (!app_->dynamicCall("SetVisible(bool)", false).isValid()) {
+    if (!app_->call("SetVisible(bool)", false)) {
         // A program that started but knows not even this is another kind
         // of program registered under the name given (--server).
         if (app_->lastFailure() == ErrorKind::NoSuchMember) {
@@ -75,7 +74,7 @@ Error SpreadsheetRun::open() {
     AutomationObject* books = app_->querySubObject("Workbooks");
     if (!books)
         return fail(*app_);
-    if (!books->dynamicCall("Add").isValid())
+    if (!books->call("Add"))
         return fail(*books);
     workbook_ = app_->querySubObject("ActiveWorkBook");
     if (!workbook_)
@@ -101,37 +100,33 @@ bool SpreadsheetRun::startSheet(int index, const QString& name) {
     if (name == QStringLiteral("Sheet%1").arg(index + 1))
         return true;
     step_ = Step::NamingSheet;
-    if (!worksheet_->dynamicCall("SetName(const QString&)", name).isValid()) {
+    if (!worksheet_->call("SetName(const QString&)", name)) {
         fail(*worksheet_);
         return false;
     }
     return true;
 }
 
-bool SpreadsheetRun::writeCell(int row, int column, const QVariant& text) {
+bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
     step_ = Step::WritingCells;
     if (references_.size() <= size_t(column))
         references_.resize(size_t(column) + 1);
     QVariant& reference = references_[size_t(column)];
-    setCellName(textIn(reference), row, column);
-    // The range object lives only for this write.
-    std::unique_ptr<AutomationObject> range(
-        worksheet_->querySubObject("Range(QVariant,QVariant)", reference));
-    if (!range) {
+    cellNames_.setName(textIn(reference), column);
+    // The range object lives only for this write: its handle, kept for the
+    // next one, lets go of it at the end.
+    bool written = worksheet_->querySubObject(range_, "Range(QVariant,QVariant)", reference);
+    if (!written)
         fail(*worksheet_);
-        return false;
-    }
-    if (!range->dynamicCall("SetValue(const QVariant&)", text).isValid()) {
-        fail(*range);
-        return false;
-    }
-    return true;
+    else if (!(written = range_.call("SetValue(const QVariant&)", text)))
+        fail(range_);
+    range_.release();
+    return written;
 }
 
 Error SpreadsheetRun::save() {
     step_ = Step::Saving;
-    if (!workbook_->dynamicCall("SaveAs(const QString&)", QDir::toNativeSeparators(outputPath_))
-             .isValid()) {
+    if (!workbook_->call("SaveAs(const QString&)", QDir::toNativeSeparators(outputPath_))) {
         // The request itself is right, so a refusal without a kind is the
         // save's failure, not an internal one.
         const ErrorKind code = workbook_->lastFailure() == ErrorKind::Internal
@@ -155,10 +150,10 @@ Error SpreadsheetRun::finish() {
             fail(object);
     };
     step_ = Step::Closing;
-    if (workbook_ && !workbook_->dynamicCall("Close(Boolean)", false).isValid())
+    if (workbook_ && !workbook_->call("Close(Boolean)", false))
         closingFailed(*workbook_);
     step_ = Step::Quitting;
-    if (!app_->isNull() && !app_->dynamicCall("Quit(void)").isValid())
+    if (!app_->isNull() && !app_->call("Quit(void)"))
         closingFailed(*app_);
     app_.reset();  // releases every handle obtained from it
     workbook_ = sheets_ = worksheet_ = nullptr;

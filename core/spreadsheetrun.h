@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include "automation/automationobject.h"
+#include "common/cellnames.h"
 
 #include <QString>
 #include <QVariant>
@@ -37,9 +38,11 @@ public:
     // the first is there from the start, each later one is added after it. A
     // sheet that has its name already is not renamed.
     bool startSheet(int index, const QString& name);
-    // Writes `text` (a value holding a text) into the cell at `row` and
-    // `column` (0-based) of the current sheet.
-    bool writeCell(int row, int column, const QVariant& text);
+    // The cells written from now on are in 0-based `row` of the current sheet.
+    void startRow(int row) { cellNames_.setRow(row); }
+    // Writes `text` (a value holding a text) into the cell of the current row
+    // in 0-based `column`.
+    bool writeCell(int column, const QVariant& text);
     Error save();
     // Closes the workbook without saving again and asks the server to quit;
     // reports the first failure of the run.
@@ -69,8 +72,10 @@ private:
     automation::AutomationObject* workbook_ = nullptr;
     automation::AutomationObject* sheets_ = nullptr;
     automation::AutomationObject* worksheet_ = nullptr;
-    // A value per column holding the A1 name of its cell in the row being
-    // written, rewritten in place (see textIn()).
+    automation::AutomationObject range_;  // empty between two cells
+    RowCellNames cellNames_;
+    // A value per column holding the A1 name of its cell in the current row,
+    // rewritten in place (see textIn()).
     std::vector<QVariant> references_;
     Step step_ = Step::Starting;
     Error error_;

@@ -3,6 +3,8 @@
 #include "common/messages.h"
 #include "common/utf8.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace harvelo {
@@ -10,17 +12,20 @@ namespace harvelo {
 qint64 findInvalidUtf8(const unsigned char* s, qint64 n) {
     qint64 i = 0;
     while (i < n) {
-        // Plain ASCII without NUL, eight bytes at a time.
-        while (i + 8 <= n) {
-            quint64 w;
-            std::memcpy(&w, s + i, 8);
-            const quint64 hasZero = (w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL;
-            if ((w & 0x8080808080808080ULL) || hasZero)
-                break;
-            i += 8;
+        // Plain ASCII without NUL, eight bytes at a time; a word that holds
+        // another byte is stepped over up to that byte.
+        if (i + 8 <= n) {
+            const quint64 w = qFromLittleEndian<quint64>(s + i);
+            // The high bit of each byte that is not ASCII, or is NUL (the
+            // subtraction borrows only from a zero byte on, so the lowest
+            // mark is exact).
+            const quint64 marks = (w | ((w - 0x0101010101010101ULL) & ~w)) & 0x8080808080808080ULL;
+            if (marks == 0) {
+                i += 8;
+                continue;
+            }
+            i += qCountTrailingZeroBits(marks) / 8;
         }
-        if (i >= n)
-            break;
         const unsigned char c = s[i];
         if (c == 0)
             return i;
@@ -92,13 +97,23 @@ qint64 utf16Length(const char* s, qint64 n) {
 
 void decodeUtf8Into(QString& out, const char* bytes, qint64 n) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    out.resize(int(n));  // UTF-16 never needs more units than UTF-8 has bytes
-    QChar* d = out.data();
-    int units = 0;
-    for (qint64 i = 0; i < n;) {
+    // UTF-16 never needs more units than UTF-8 has bytes; plain ASCII, most
+    // fields, needs as many.
+    if (out.size() != n)
+        out.resize(int(n));
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    qint64 i = 0;
+    while (i < n && s[i] < 0x80) {
+        d[i] = s[i];
+        ++i;
+    }
+    if (i == n)
+        return;
+    qint64 units = i;
+    while (i < n) {
         char32_t c = s[i];
         if (c < 0x80) {
-            d[units++] = QChar(char16_t(c));
+            d[units++] = char16_t(c);
             ++i;
             continue;
         }
@@ -108,13 +123,13 @@ void decodeUtf8Into(QString& out, const char* bytes, qint64 n) {
             c = (c << 6) | (s[i + k] & 0x3F);
         i += extra + 1;
         if (c >= 0x10000) {
-            d[units++] = QChar(char16_t(0xD800 + ((c - 0x10000) >> 10)));
-            d[units++] = QChar(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            d[units++] = char16_t(0xD800 + ((c - 0x10000) >> 10));
+            d[units++] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            d[units++] = QChar(char16_t(c));
+            d[units++] = char16_t(c);
         }
     }
-    out.truncate(units);
+    out.truncate(int(units));
 }
 
 namespace {

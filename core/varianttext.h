@@ -8,7 +8,10 @@ namespace harvelo {
 // Values that hold a text and are rewritten in place. A conversion sends two
 // values a cell, the cell's name and its field, for millions of cells; one
 // value per column, kept from row to row, keeps its text's buffer, so a cell
-// costs no allocation and no value built and destroyed.
+// costs no allocation and no value built and destroyed. (A value made around
+// a reused string for each request instead measured 53 instructions a cell
+// more, 3 % of the converting thread, with callgrind on the benchmark's file,
+// and takes the string's reference count twice a cell.)
 //
 // This is safe because QVariant::data() is Qt's documented way to write to
 // the object a value holds: it first detaches the value from any copy that

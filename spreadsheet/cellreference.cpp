@@ -4,13 +4,17 @@ namespace spreadsheet {
 
 namespace {
 
-int letterValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'A' && u <= u'Z')
-        return u - u'A' + 1;
-    if (u >= u'a' && u <= u'z')
-        return u - u'a' + 1;
-    return 0;
+// 1 for "A" or "a" … 26 for "Z" or "z", 0 for anything else: setting the
+// bit 0x20 makes a capital small and leaves every other character outside
+// "a" … "z".
+int letterValue(char16_t c) {
+    const unsigned small = unsigned(c | 0x20) - u'a';
+    return small < 26 ? int(small) + 1 : 0;
+}
+
+// 0 … 9 for a digit, more for anything else.
+unsigned digitValue(char16_t c) {
+    return unsigned(c) - u'0';
 }
 
 CellReference refused(QStringView text, const QString& why) {
@@ -22,26 +26,25 @@ CellReference refused(QStringView text, const QString& why) {
 }  // namespace
 
 CellReference parseCellReference(QStringView text) {
+    const char16_t* c = text.utf16();
     const int size = int(text.size());
     int i = 0;
     int column = 0;
-    while (i < size && letterValue(text[i]) != 0) {
+    for (int letter; i < size && (letter = letterValue(c[i])) != 0; ++i) {
         // Four letters already pass XFD; stop before the value can overflow.
         if (i == 3)
             return refused(text, QStringLiteral("the last column is XFD"));
-        column = column * 26 + letterValue(text[i]);
-        ++i;
+        column = column * 26 + letter;
     }
     const int letters = i;
     int row = 0;
-    while (i < size && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') {
+    for (unsigned digit; i < size && (digit = digitValue(c[i])) <= 9; ++i) {
         if (i - letters == 7)
             return refused(text, QStringLiteral("rows run from 1 to 1048576"));
-        row = row * 10 + (text[i].unicode() - u'0');
-        ++i;
+        row = row * 10 + int(digit);
     }
     const int digits = i - letters;
-    if (letters == 0 || digits == 0 || i != size || text[letters] == u'0') {
+    if (letters == 0 || digits == 0 || i != size || c[letters] == u'0') {
         if (letters > 0 && digits > 0 && i == size && row == 0)
             return refused(text, QStringLiteral("rows run from 1 to 1048576"));
         return refused(text,

@@ -1,6 +1,5 @@
 #include "spreadsheet/cellvalue.h"
 
-#include <charconv>
 #include <iterator>
 
 namespace spreadsheet {
@@ -10,9 +9,10 @@ namespace {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+static_assert(kMaxNumberPlaces < int(std::size(kPowersOfTen)));
 
-bool isDigit(QChar c) {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
 }
 
 }  // namespace
@@ -29,65 +29,57 @@ CellValue classifyCell(QStringView text) {
     if (size > kMaxNumberLength)
         return cell;
 
-    int i = text[0] == u'-' ? 1 : 0;
-    const int integerStart = i;
-    while (i < size && isDigit(text[i]))
-        ++i;
+    // One pass over the text: the digits are gathered into an integer as
+    // they are checked (it wraps only past the 15 significant digits a number
+    // may have, which is checked at the end), and a text stops being a number
+    // at its first fault (every fault leaves it text).
+    const char16_t* c = text.utf16();
+    const bool negative = c[0] == u'-';
+    const int integerStart = negative ? 1 : 0;
+    // An integer part other than "0" has no leading zero ("007" is a code).
+    if (c[integerStart] == u'0' && integerStart + 1 < size && isDigit(c[integerStart + 1]))
+        return cell;
+    quint64 digits = 0;  // every digit, the point left out
+    int i = integerStart;
+    for (unsigned digit; i < size && (digit = unsigned(c[i]) - u'0') <= 9; ++i)
+        digits = digits * 10 + digit;
     const int integerDigits = i - integerStart;
-    if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == u'0'))
+    if (integerDigits == 0)
         return cell;
 
-    int pointAt = -1;
-    if (i < size) {
-        if (text[i] != u'.')
+    int decimals = 0;
+    const bool point = i < size;
+    if (point) {
+        if (c[i] != u'.')
             return cell;
-        pointAt = i++;
-        const int fractionStart = i;
-        while (i < size && isDigit(text[i]))
-            ++i;
-        if (i != size || i == fractionStart || size - fractionStart > kMaxNumberPlaces)
-            return cell;
-    }
-
-    int firstNonZero = integerStart;
-    while (firstNonZero < size && (text[firstNonZero] == u'0' || text[firstNonZero] == u'.'))
-        ++firstNonZero;
-    if (firstNonZero == size) {
-        if (integerStart == 1)
-            return cell;  // "-0", "-0.00": a negative zero is kept as written
-    } else {
-        const int significant = size - firstNonZero - (pointAt > firstNonZero ? 1 : 0);
-        if (significant > kMaxSignificantDigits)
+        const int fractionStart = ++i;
+        for (unsigned digit; i < size && (digit = unsigned(c[i]) - u'0') <= 9; ++i)
+            digits = digits * 10 + digit;
+        decimals = size - fractionStart;
+        if (i != size || decimals == 0 || decimals > kMaxNumberPlaces)
             return cell;
     }
-
-    const int decimals = pointAt >= 0 ? size - pointAt - 1 : 0;
-    double value = 0;
-    if (decimals < int(std::size(kPowersOfTen))) {
-        // At most 15 significant digits make an integer below 2^53, and a
-        // power of ten up to 10^22 is exact too: one division of two exact
-        // doubles is correctly rounded, the same double as from_chars gives.
-        qint64 digits = 0;
-        for (int k = integerStart; k < size; ++k) {
-            if (k != pointAt)
-                digits = digits * 10 + (text[k].unicode() - u'0');
-        }
-        value = double(digits) / kPowersOfTen[decimals];
-        if (integerStart == 1)
-            value = -value;
-    } else {
-        char ascii[kMaxNumberLength];
-        for (int k = 0; k < size; ++k)
-            ascii[k] = char(text[k].unicode());
-        const auto parsed = std::from_chars(ascii, ascii + size, value);
-        if (parsed.ec != std::errc() || parsed.ptr != ascii + size)
-            return cell;
+    // The significant digits run from the first that is not 0 to the end; an
+    // integer part other than "0" starts them.
+    int significant = integerDigits + decimals;
+    if (c[integerStart] == u'0') {
+        significant = decimals;
+        for (int k = integerStart + 2; k < size && c[k] == u'0'; ++k)
+            --significant;
     }
+    if (significant > kMaxSignificantDigits)
+        return cell;
+    if (significant == 0 && negative)
+        return cell;  // "-0", "-0.00": a negative zero is kept as written
 
+    // At most 15 significant digits make an integer below 2^53, and a power
+    // of ten up to 10^22 is exact too: one division of two exact doubles is
+    // correctly rounded, the same double as from_chars gives.
+    const double value = double(digits) / kPowersOfTen[decimals];
     cell.kind = CellKind::Number;
-    cell.number = value;
-    if (pointAt >= 0)
-        cell.decimals = size - pointAt - 1;
+    cell.number = negative ? -value : value;
+    if (point)
+        cell.decimals = decimals;
     else
         cell.decimals = integerDigits <= kMaxGeneralDigits ? kGeneralFormat : 0;
     return cell;

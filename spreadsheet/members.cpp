@@ -129,14 +129,8 @@ bool intArgument(const Request& request, int index, qlonglong* value, QString* e
     return false;
 }
 
-bool stringArgument(const Request& request, int index, QStringView* value, QString* error) {
-    const QVariant& argument = request.argument(index);
-    if (argument.userType() != QMetaType::QString) {
-        *error = wrongType(request, index, "a text");
-        return false;
-    }
-    *value = *static_cast<const QString*>(argument.constData());
-    return true;
+QString notTextMessage(const Request& request, int index) {
+    return wrongType(request, index, "a text");
 }
 
 }  // namespace spreadsheet

@@ -27,7 +27,8 @@ struct MemberSpec {
 // The members of one type of object, each reached by its row number.
 class MemberTable {
 public:
-    explicit MemberTable(std::vector<MemberSpec> members) : members_(std::move(members)) {}
+    explicit MemberTable(std::vector<MemberSpec> members)
+        : members_(std::move(members)), count_(int(members_.size())) {}
 
     // The row of the member `name`, ignoring letter case, or -1.
     int find(QStringView name) const;
@@ -36,10 +37,12 @@ public:
     // fits. As automation servers do, reading a method that needs no
     // arguments calls it, and calling a property without arguments reads it.
     QString misfit(int row, const automation::Request& request) const {
-        // The usual request fits at once; only a misfit needs its message built.
-        if (row >= 0 && size_t(row) < members_.size() && fits(members_[size_t(row)], request))
-            return QString();
-        return misfitMessage(row, request);
+        return fits(row, request) ? QString() : misfitMessage(row, request);
+    }
+    // Whether the request plainly fits, the usual case: then misfit() is
+    // null, and there is no need to ask it.
+    bool fits(int row, const automation::Request& request) const {
+        return row >= 0 && row < count_ && fits(members_[size_t(row)], request);
     }
 
 private:
@@ -58,6 +61,7 @@ private:
     QString misfitMessage(int row, const automation::Request& request) const;
 
     std::vector<MemberSpec> members_;
+    int count_;
 };
 
 // Whether a value holds one of QVariant's integer types, signed or not.
@@ -67,8 +71,26 @@ bool isInteger(const QVariant& value);
 // false and sets `error` when the argument has the wrong type.
 bool boolArgument(const automation::Request& request, int index, bool* value, QString* error);
 bool intArgument(const automation::Request& request, int index, qlonglong* value, QString* error);
+// Why argument `index` is no text.
+QString notTextMessage(const automation::Request& request, int index);
+// The text argument `index` holds, or null when it holds something else (see
+// notTextMessage()); valid during the request.
+inline const QString* textArgument(const automation::Request& request, int index) {
+    const QVariant& argument = request.argument(index);
+    return argument.userType() == QMetaType::QString
+               ? static_cast<const QString*>(argument.constData())
+               : nullptr;
+}
 // The text is a view into the caller's argument, valid during the request.
-bool stringArgument(const automation::Request& request, int index, QStringView* value,
-                    QString* error);
+inline bool stringArgument(const automation::Request& request, int index, QStringView* value,
+                           QString* error) {
+    const QString* text = textArgument(request, index);
+    if (!text) {
+        *error = notTextMessage(request, index);
+        return false;
+    }
+    *value = *text;
+    return true;
+}
 
 }  // namespace spreadsheet

@@ -11,8 +11,16 @@ Reply replyFrom(const Status& status, const QString& prefix) {
     return Reply::failure(prefix + status.message(), status.code(), status.reason());
 }
 
+bool SessionState::refuses() const {
+    return !session->refusal().ok();
+}
+
 Status SessionState::refusal() const {
     return session->refusal();
+}
+
+bool DocumentState::refuses() const {
+    return document->isClosed();
 }
 
 Status DocumentState::refusal() const {

@@ -85,11 +85,12 @@ public:
     // the server, which may sit behind COM.
     Reply invoke(automation::MemberId member, const Request& request) override {
         try {
-            if (const QString misfit = type_.table().misfit(member, request); !misfit.isNull())
-                return Reply::failure(misfit);
-            const Status refused = state_.refusal();
-            if (!refused.ok())
-                return replyFrom(refused);
+            if (!type_.table().fits(member, request)) {
+                if (const QString misfit = type_.table().misfit(member, request); !misfit.isNull())
+                    return Reply::failure(misfit);
+            }
+            if (state_.refuses())
+                return replyFrom(state_.refusal());
             return type_.run(member, state_, request);
         } catch (const std::bad_alloc&) {
             return replyFrom(Status::outOfMemory());
@@ -115,7 +116,8 @@ automation::DispatchPtr makeObject(const ObjectType<State>& type, Args&&... args
 // every request once the application quit.
 struct SessionState {
     explicit SessionState(std::shared_ptr<Session> s) : session(std::move(s)) {}
-    Status refusal() const;
+    bool refuses() const;
+    Status refusal() const;  // why it refuses
 
     std::shared_ptr<Session> session;
 };
@@ -124,7 +126,8 @@ struct SessionState {
 // its sheets, cells): they refuse every request once it is closed.
 struct DocumentState {
     explicit DocumentState(std::shared_ptr<WorkbookDocument> d) : document(std::move(d)) {}
-    Status refusal() const;
+    bool refuses() const;
+    Status refusal() const;  // why it refuses
 
     std::shared_ptr<WorkbookDocument> document;
 };

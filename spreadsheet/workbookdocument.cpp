@@ -101,18 +101,24 @@ Status WorkbookDocument::renameSheet(int sheet, const QString& name) {
     return writer_->renameSheet(sheet, name);
 }
 
+Status WorkbookDocument::lastSheetRefusal(int sheet) const {
+    if (Status refused = sheetRefusal(sheet); !refused.ok())
+        return refused;
+    if (sheet == sheetCount() - 1)
+        return Status();
+    return Status::failure(
+        QStringLiteral("sheet %1 can no longer change: its cells were written when sheet %2 "
+                       "was added, as sheets are written one after another")
+            .arg(sheet + 1)
+            .arg(sheet + 2));
+}
+
 Status WorkbookDocument::setCell(int sheet, int row, int column, const QVariant& value) {
     if (state_ != State::Open)
         return writeRefusal();
-    if (Status refused = sheetRefusal(sheet); !refused.ok())
-        return refused;
-    if (sheet != sheetCount() - 1) {
-        return Status::failure(
-            QStringLiteral("sheet %1 can no longer change: its cells were written when sheet %2 "
-                           "was added, as sheets are written one after another")
-                .arg(sheet + 1)
-                .arg(sheet + 2));
-    }
+    // Cells go to the last sheet, which is the only one left to check.
+    if (sheet < 0 || sheet != sheetCount() - 1)
+        return lastSheetRefusal(sheet);
     if (row != row_.index()) {
         if (row < row_.index()) {
             return Status::failure(

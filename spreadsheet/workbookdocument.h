@@ -72,6 +72,9 @@ private:
     Status fail(const Status& why);
     Status writeRefusal() const;
     Status sheetRefusal(int sheet) const;
+    // Why cells cannot go to `sheet`: there is no such sheet, or it is not
+    // the last; ok for the last.
+    Status lastSheetRefusal(int sheet) const;
 
     State state_ = State::Open;
     QString failure_;  // why the workbook broke, or why it was released

@@ -60,11 +60,10 @@ Reply range(SheetState& sheet, const Request& request) {
         return Reply::failure(
             QStringLiteral("only single cells are supported: give one reference such as \"B7\""));
     }
-    QStringView reference;
-    QString error;
-    if (!stringArgument(request, 0, &reference, &error))
-        return Reply::failure(error);
-    const CellReference cell = parseCellReference(reference);
+    const QString* reference = textArgument(request, 0);
+    if (!reference)
+        return Reply::failure(notTextMessage(request, 0));
+    const CellReference cell = parseCellReference(*reference);
     if (!cell.ok())
         return Reply::failure(cell.error);
     return Reply::withObject(rangeFor(sheet, cell.row, cell.column));

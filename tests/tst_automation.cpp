@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 using namespace automation;
 
 namespace {
@@ -86,6 +88,10 @@ private slots:
     void identifiersIgnoreLetterCase();
     void memberIdsAreAskedOncePerType_data();
     void memberIdsAreAskedOncePerType();
+    void reusedBufferIsReadAgain();
+    void reusedHandleFollowsItsObjectsType();
+    void reusedHandle_data();
+    void reusedHandle();
 
 private:
     std::shared_ptr<RecordingLog> log_;
@@ -171,11 +177,14 @@ void TestAutomation::requestsAsSent() {
     QVariant v[8];
     for (int i = 0; i < args.size(); ++i)
         v[i] = args[i];
-    const QVariant result = app.dynamicCall(member.toLatin1().constData(), v[0], v[1], v[2], v[3],
-                                            v[4], v[5], v[6], v[7]);
+    const QByteArray text = member.toLatin1();
+    const QVariant result =
+        app.dynamicCall(text.constData(), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
     QVERIFY(result.isValid());
     QVERIFY(app.lastError().isEmpty());
-    QCOMPARE(log_->lines, QStringList({"create", received}));
+    // call() sends the same request, only without building its value.
+    QVERIFY(app.call(text.constData(), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
+    QCOMPARE(log_->lines, QStringList({"create", received, received}));
 }
 
 void TestAutomation::unregisteredIdentifierHoldsNothing() {
@@ -279,6 +288,106 @@ void TestAutomation::memberIdsAreAskedOncePerType() {
     const QString expected = QStringLiteral("%1.Value#%2").arg(type).arg(valueId);
     QCOMPARE(log->invoked.count(expected), 2 * kCells);
     QCOMPARE(log->invoked.count(QStringLiteral("Sheet of %1.Item#0").arg(type)), kCells);
+}
+
+// A handle remembers the member text it sent last; a caller that writes
+// another text into the same buffer gets the member that text names.
+void TestAutomation::reusedBufferIsReadAgain() {
+    auto log = std::make_shared<IdLog>();
+    ServerRegistry::add(QStringLiteral("Test.Counting"), [log](const ServerOptions&, QString*) {
+        return CountingObject::make(QStringLiteral("Shape"), log);
+    });
+    {
+        AutomationObject shape(QStringLiteral("Test.Counting"));
+        char text[32];
+        for (const char* member : {"SetValue(const QVariant&)", "SetName(const QVariant&)",
+                                   "SetValue(const QVariant&)"}) {
+            std::strcpy(text, member);
+            QVERIFY2(shape.call(text, 1), qPrintable(shape.lastError()));
+        }
+    }
+    ServerRegistry::remove(QStringLiteral("Test.Counting"));
+    QCOMPARE(log->invoked, QStringList({"Shape.Value#2", "Shape.Name#1", "Shape.Value#2"}));
+}
+
+// One handle that holds objects of different types in turn: each request
+// carries the id its object's type has for the member.
+void TestAutomation::reusedHandleFollowsItsObjectsType() {
+    auto log = std::make_shared<IdLog>();
+    ServerRegistry::add(QStringLiteral("Test.Counting"), [log](const ServerOptions&, QString*) {
+        return CountingObject::make(QStringLiteral("Sheet"), log);
+    });
+    {
+        AutomationObject sheet(QStringLiteral("Test.Counting"));
+        AutomationObject item;
+        for (const char* type : {"Cell", "Shape", "Cell"}) {
+            QVERIFY(sheet.querySubObject(item, "Item(QVariant)", QString(type)));
+            QVERIFY2(item.call("SetValue(const QVariant&)", 1), qPrintable(item.lastError()));
+        }
+    }
+    ServerRegistry::remove(QStringLiteral("Test.Counting"));
+    QCOMPARE(log->invoked.filter(".Value"),
+             QStringList({"Cell.Value#0", "Shape.Value#2", "Cell.Value#0"}));
+}
+
+void TestAutomation::reusedHandle_data() {
+    QTest::addColumn<QString>("failing");  // a member whose requests the server refuses
+    QTest::addColumn<int>("written");      // cells whose value was written
+    QTest::newRow("every request taken") << QString() << 3;
+    QTest::newRow("a range refused") << "range" << 0;
+    QTest::newRow("a value refused") << "value" << 0;
+}
+
+// The conversion asks for millions of ranges through one handle: the server
+// must still see each range released before the next is asked for (the
+// handle lets go of the last one first), and a failure must leave the handle
+// empty with the failure where it happened.
+void TestAutomation::reusedHandle() {
+    QFETCH(QString, failing);
+    QFETCH(int, written);
+    if (!failing.isEmpty())
+        log_->failingMembers.insert(failing);
+    AutomationObject app(QStringLiteral("Test.Server"));
+    AutomationObject* sheet = app.querySubObject("Item(int)", 1);
+    QVERIFY(sheet);
+    AutomationObject range;
+    QVERIFY(range.isNull());
+    int done = 0;
+    for (const char* reference : {"A2", "B2", "A3"}) {
+        if (!sheet->querySubObject(range, "Range(QVariant,QVariant)", QString(reference))) {
+            QVERIFY(range.isNull());
+            QVERIFY2(sheet->lastError().contains("Range(QVariant,QVariant)"),
+                     qPrintable(sheet->lastError()));
+            break;
+        }
+        QCOMPARE(range.typeName(), QStringLiteral("Range"));
+        if (!range.call("SetValue(const QVariant&)", QString("x"))) {
+            QVERIFY2(range.lastError().contains("refused by the recording server"),
+                     qPrintable(range.lastError()));
+            range.release();
+            break;
+        }
+        // Kept until the next request into the handle lets go of it.
+        ++done;
+    }
+    QCOMPARE(done, written);
+    range.release();
+    QVERIFY(range.isNull());
+    QVERIFY(range.lastError().isEmpty());
+    QCOMPARE(range.childCount(), 0);
+    QCOMPARE(sheet->childCount(), 0);
+    // The sheet and the application are all the server still holds.
+    QCOMPARE(log_->liveObjects, 2);
+    QSet<int> liveAtRange;
+    for (int i = 1; i < log_->lines.size(); ++i) {  // line 0 is "create", not a request
+        if (log_->lines[i].contains("call Range"))
+            liveAtRange << log_->liveAtRequest[i - 1];
+    }
+    QCOMPARE(liveAtRange, QSet<int>({2}));
+    // An empty handle sends nothing.
+    const int sent = log_->lines.size();
+    QVERIFY(!range.call("SetValue(const QVariant&)", QString("y")));
+    QCOMPARE(log_->lines.size(), sent);
 }
 
 QTEST_GUILESS_MAIN(TestAutomation)

@@ -204,6 +204,15 @@ void TestCellValue::refusedTexts_data() {
     QTest::newRow("unpaired low surrogate") << QString(QChar(0xDE00)) << "unpaired";
     QTest::newRow("high surrogate at the end")
         << QStringLiteral("ab") + QChar(0xD83D) << "unpaired";
+    // Texts are looked through four units at a time: a surrogate is found in
+    // every place of a group and in the units after the last whole group.
+    for (int at = 0; at < 9; ++at) {
+        QString text(9, QLatin1Char('a'));
+        text[at] = QChar(0xDE00);
+        QTest::addRow("lone surrogate at unit %d of 9", at + 1) << text << "unpaired";
+        text.replace(at, 1, emoji);
+        QTest::addRow("a pair from unit %d of 10", at + 1) << text << QString();
+    }
 }
 
 void TestCellValue::refusedTexts() {

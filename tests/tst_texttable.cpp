@@ -2,6 +2,7 @@
 #include "convertprocess.h"
 #include "core/formathint.h"
 #include "core/outputpath.h"
+#include "core/textdecoding.h"
 #include "core/textreader.h"
 #include "tablerecords.h"
 #include "testenvironment.h"
@@ -90,6 +91,8 @@ private slots:
     void readsEncodingsAndLineEnds();
     void refusesBadText_data();
     void refusesBadText();
+    void checksAndDecodesAfterAnyRunOfAscii_data();
+    void checksAndDecodesAfterAnyRunOfAscii();
     void emptyFilesGiveNoLines_data();
     void emptyFilesGiveNoLines();
     void unreadableSourceIsAnError_data();
@@ -209,6 +212,60 @@ void TestTextTable::refusesBadText() {
     QCOMPARE(table.error().kind, kind);
     QCOMPARE(table.error().line, line);
     QVERIFY2(table.error().message.contains(mentions), qPrintable(table.error().message));
+}
+
+void TestTextTable::checksAndDecodesAfterAnyRunOfAscii_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("fault");  // offset of the first faulty byte, -1 for none
+    // ASCII is stepped over a word at a time up to the first other byte: what
+    // follows a run of any length, within a word or past it, is still seen.
+    const struct {
+        const char* name;
+        QByteArray tail;
+        qint64 faultInTail;
+    } tails[] = {
+        {"invalid byte",
+         QByteArray("\xFF"
+                    "abcdefghij"),
+         0},
+        {"NUL",
+         QByteArray("\0"
+                    "abcdefghij",
+                    11),
+         0},
+        {"character cut at the end", QByteArray("\xC3"), 0},
+        {"letters, then an invalid byte",
+         QByteArray("\xC3\xA0"
+                    "b\xE1\xBB\x87"
+                    "c\xFF"),
+         7},
+        {"letters and ASCII",
+         QByteArray("\xC3\xA0"
+                    "bcdefghijk\xF0\x9D\x84\x9E"
+                    "z"),
+         -1},
+    };
+    for (int run = 0; run <= 20; ++run) {
+        for (const auto& tail : tails) {
+            QTest::addRow("%d ASCII, %s", run, tail.name)
+                << QByteArray(run, 'x') + tail.tail
+                << (tail.faultInTail < 0 ? -1 : run + tail.faultInTail);
+        }
+    }
+}
+
+void TestTextTable::checksAndDecodesAfterAnyRunOfAscii() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, fault);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    QCOMPARE(findInvalidUtf8(data, bytes.size()), fault);
+    if (fault >= 0)
+        return;
+    // Into strings that held something longer and something shorter before.
+    for (QString decoded : {QString(64, QLatin1Char('-')), QStringLiteral("-")}) {
+        decodeUtf8Into(decoded, bytes.constData(), bytes.size());
+        QCOMPARE(decoded, QString::fromUtf8(bytes));
+    }
 }
 
 void TestTextTable::emptyFilesGiveNoLines_data() {
@@ -592,6 +649,13 @@ void TestTextTable::cellName() {
     // A name written over a longer one in place, as the conversion reuses them.
     QString reused = QStringLiteral("XFD1048576+");
     harvelo::setCellName(reused, row - 1, field);
+    QCOMPARE(reused, reference);
+    // The same through the names of a row, after another row and column.
+    harvelo::RowCellNames names;
+    names.setRow(kMaxRows - 1);
+    names.setName(reused, kMaxColumns - 1);
+    names.setRow(row - 1);
+    names.setName(reused, field);
     QCOMPARE(reused, reference);
 }
 

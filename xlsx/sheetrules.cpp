@@ -51,7 +51,7 @@ bool isKeptSpace(char16_t c) {
 
 }  // namespace
 
-Status checkCellText(QStringView text) {
+Status cellTextProblem(QStringView text) {
     const qsizetype size = text.size();
     if (size > kMaxCellLength) {
         return Status::failure(ErrorKind::TooBigForSheet,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstring>
 #include <string>
 
 namespace xlsx {
@@ -17,10 +18,40 @@ using harvelo::kMaxCellLength;
 using harvelo::kMaxColumns;
 using harvelo::kMaxRows;
 
+// Whether the UTF-16 text holds a surrogate (a unit whose top five bits are
+// 11011), four units at a time: after the mask and the comparison a
+// surrogate's unit is zero, which the borrow of subtracting one from each
+// unit marks in that unit's top bit.
+inline bool holdsSurrogate(QStringView text) {
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 units;
+        std::memcpy(&units, chars + i, sizeof units);
+        const quint64 zeroForSurrogate = (units & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
+        if ((zeroForSurrogate - 0x0001000100010001ULL) & ~zeroForSurrogate & 0x8000800080008000ULL)
+            return true;
+    }
+    for (; i < size; ++i) {
+        if ((chars[i] & 0xF800) == 0xD800)
+            return true;
+    }
+    return false;
+}
+
+// Why a text cannot be stored in a cell (see checkCellText()), or ok.
+Status cellTextProblem(QStringView text);
+
 // Whether a text can be stored in a cell: at most kMaxCellLength UTF-16 code
 // units (else TooBigForSheet), and no unpaired surrogate (which UTF-8, and so
-// the file, cannot hold: NotText).
-Status checkCellText(QStringView text);
+// the file, cannot hold: NotText). Nearly every text fits and holds no
+// surrogate at all, which is found out here.
+inline Status checkCellText(QStringView text) {
+    if (text.size() <= kMaxCellLength && !holdsSurrogate(text))
+        return Status();
+    return cellTextProblem(text);
+}
 
 // Appends a cell's text as the character data of a sheet's <t> element, UTF-8.
 // The text must have passed checkCellText().
