@@ -191,8 +191,25 @@ Q_ALWAYS_INLINE MemberId AutomationObject::prepare(const char* member,
     if (object_ && lastResolved_ && lastText_ == member &&
         lastResolved_->typeKey == object_->memberTypeKey() &&
         std::strcmp(lastResolved_->text.c_str(), member) == 0)
-        return fill(lastResolved_->resolution, member, args, request);
+        return fill(lastResolved_->resolution, member, args, kMaxArguments, request);
     return prepareAfresh(member, args, request);
+}
+
+Q_ALWAYS_INLINE MemberId AutomationObject::prepare(Member& member, const QVariant* const* args,
+                                                   int count, Request& request) {
+    if (object_ && member.resolved_ && member.resolved_->typeKey == object_->memberTypeKey())
+        return fill(member.resolved_->resolution, member.text_, args, count, request);
+    // The first request, another type of object, or one that keeps its own
+    // ids: resolved as a plain text is, and remembered when the type allows.
+    const QVariant* all[kMaxArguments];
+    for (int i = 0; i < kMaxArguments; ++i)
+        all[i] = i < count ? args[i] : &kNoArgument;
+    const MemberId id = prepareAfresh(member.text_, all, request);
+    if (id != kUnknownMember && lastText_ == member.text_)
+        member.resolved_ = lastResolved_;
+    // The request must point at the caller's arguments, not at `all`.
+    request.arguments = args;
+    return id;
 }
 
 MemberId AutomationObject::prepareAfresh(const char* member,
@@ -236,16 +253,17 @@ MemberId AutomationObject::prepareAfresh(const char* member,
         lastText_ = member;
         lastResolved_ = interned;
     }
-    return fill(*resolution, member, args, request);
+    return fill(*resolution, member, args, kMaxArguments, request);
 }
 
 Q_ALWAYS_INLINE MemberId AutomationObject::fill(const Resolution& resolution, const char* member,
-                                                const QVariant* const (&args)[kMaxArguments],
+                                                const QVariant* const* args, int given,
                                                 Request& request) {
     // Only the leading arguments that hold a value travel, and no more than
     // the member takes.
+    const int most = std::min(given, resolution.maxArguments);
     int count = 0;
-    while (count < resolution.maxArguments && args[count]->isValid())
+    while (count < most && args[count]->isValid())
         ++count;
     request.arguments = args;
     request.argumentCount = count;
@@ -271,9 +289,9 @@ Q_ALWAYS_INLINE MemberId AutomationObject::fill(const Resolution& resolution, co
 
 void AutomationObject::refused(const Reply& reply, const char* member) {
     fail(member,
-         reply.error.isEmpty() ? QStringLiteral("the server refused the request") : reply.error,
-         reply.code == harvelo::ErrorKind::None ? harvelo::ErrorKind::Internal : reply.code,
-         reply.reason);
+         reply.error().isEmpty() ? QStringLiteral("the server refused the request") : reply.error(),
+         reply.code() == harvelo::ErrorKind::None ? harvelo::ErrorKind::Internal : reply.code(),
+         reply.reason());
 }
 
 // The reply is made in place by the server and read where it was made: it
@@ -283,8 +301,12 @@ bool AutomationObject::send(const char* member, const QVariant* const (&args)[kM
                             Read read) {
     Request request;
     const MemberId id = prepare(member, args, request);
-    if (id == kUnknownMember)
-        return false;
+    return id != kUnknownMember && sendPrepared(member, id, request, read);
+}
+
+template <class Read>
+Q_ALWAYS_INLINE bool AutomationObject::sendPrepared(const char* member, MemberId id,
+                                                    const Request& request, Read read) {
     Reply reply = object_->invoke(id, request);
     if (!reply.ok) {
         refused(reply, member);
@@ -302,10 +324,10 @@ QVariant AutomationObject::dynamicCall(const char* member, const QVariant& v1, c
     send(member, args, [&](Reply& reply) {
         // An object answer carries no plain value; a call that succeeded
         // without a value still reports success with a valid (true) result.
-        if (reply.object || !reply.value.isValid())
+        if (reply.object || !reply.value || !reply.value->isValid())
             result = QVariant(true);
         else
-            result = std::move(reply.value);
+            result = std::move(*reply.value);
         return true;
     });
     return result;
@@ -345,6 +367,25 @@ bool AutomationObject::querySubObject(AutomationObject& handle, const char* memb
     handle.release();
     const QVariant* const args[kMaxArguments] = {&v1, &v2, &v3, &v4, &v5, &v6, &v7, &v8};
     return send(member, args, [&](Reply& reply) { return holdsObject(reply, handle, member); });
+}
+
+bool AutomationObject::call(Member& member, const QVariant& value) {
+    const QVariant* const args[] = {&value};
+    Request request;
+    const MemberId id = prepare(member, args, 1, request);
+    return id != kUnknownMember &&
+           sendPrepared(member.text_, id, request, [](Reply&) { return true; });
+}
+
+bool AutomationObject::querySubObject(AutomationObject& handle, Member& member,
+                                      const QVariant& value) {
+    handle.release();
+    const QVariant* const args[] = {&value};
+    Request request;
+    const MemberId id = prepare(member, args, 1, request);
+    return id != kUnknownMember && sendPrepared(member.text_, id, request, [&](Reply& reply) {
+               return holdsObject(reply, handle, member.text_);
+           });
 }
 
 }  // namespace automation

@@ -11,6 +11,23 @@ namespace automation {
 struct Resolution;
 struct ResolvedText;
 
+// A member text a loop sends again and again, and what it reached: it is
+// parsed and looked up on the first object it is sent to, and then, for
+// objects of that type (Dispatch::memberTypeKey()), sent by its id with no
+// lookup, as a COM client asks for ids once. Objects that keep their own ids
+// are asked each time, as with a plain member text.
+class Member {
+public:
+    // `text` is kept, not copied: a literal, as callers write them.
+    explicit Member(const char* text) : text_(text) {}
+    const char* text() const { return text_; }
+
+private:
+    friend class AutomationObject;
+    const char* text_;
+    const ResolvedText* resolved_ = nullptr;
+};
+
 // The container side of automation: a handle on a server object, created from
 // a programmatic identifier or handed out by another handle's querySubObject.
 // A handle owns the sub-objects requested from it and deletes them with itself;
@@ -85,6 +102,11 @@ public:
                         const QVariant& v3 = noArgument(), const QVariant& v4 = noArgument(),
                         const QVariant& v5 = noArgument(), const QVariant& v6 = noArgument(),
                         const QVariant& v7 = noArgument(), const QVariant& v8 = noArgument());
+    // The same two requests for a prepared member and exactly one argument:
+    // the shape of a request sent once a cell.
+    bool call(Member& member, const QVariant& value);
+    bool querySubObject(AutomationObject& handle, Member& member, const QVariant& value);
+
     // Lets go of the server object this handle holds; the handle stays, empty,
     // for the next querySubObject(handle, …).
     void release() {
@@ -102,18 +124,23 @@ private:
     // id, or kUnknownMember with the failure noted when nothing can be sent.
     MemberId prepare(const char* member, const QVariant* const (&args)[kMaxArguments],
                      Request& request);
+    // The same for a prepared member and `count` arguments.
+    MemberId prepare(Member& member, const QVariant* const* args, int count, Request& request);
     // The same for a member text this handle has not just sent.
     MemberId prepareAfresh(const char* member, const QVariant* const (&args)[kMaxArguments],
                            Request& request);
     // The part of prepare() that follows the member's resolution.
-    MemberId fill(const Resolution& resolution, const char* member,
-                  const QVariant* const (&args)[kMaxArguments], Request& request);
+    MemberId fill(const Resolution& resolution, const char* member, const QVariant* const* args,
+                  int count, Request& request);
     // Notes why the server refused the request.
     void refused(const Reply& reply, const char* member);
     // Sends the request and hands the server's reply to `read` when it was
     // taken; false when it was not sent, refused or `read` finds it wanting.
     template <class Read>
     bool send(const char* member, const QVariant* const (&args)[kMaxArguments], Read read);
+    // Sends a prepared request and hands the reply to `read`, as above.
+    template <class Read>
+    bool sendPrepared(const char* member, MemberId id, const Request& request, Read read);
     // Moves the object of `reply` into `handle`; false, with the failure
     // noted here, when the answer is not an object.
     bool holdsObject(Reply& reply, AutomationObject& handle, const char* member) {
@@ -129,8 +156,8 @@ private:
               harvelo::ErrorKind code = harvelo::ErrorKind::Internal,
               const QString& reason = QString());
     void clearFailure() {
-        // Usually there is nothing to clear.
-        if (lastFailure_ == harvelo::ErrorKind::None && lastError_.isNull() && lastReason_.isNull())
+        // Usually there is nothing to clear: every failure noted has a kind.
+        if (lastFailure_ == harvelo::ErrorKind::None)
             return;
         lastError_.clear();
         lastFailure_ = harvelo::ErrorKind::None;

@@ -150,7 +150,7 @@ HRESULT ComFace::Invoke(DISPID dispid, REFIID iid, LCID, WORD flags, DISPPARAMS*
         return S_OK;
     }
     QString why;
-    if (!toVariant(reply.value, *result, EmptyValue::NoValue, &why)) {
+    if (!toVariant(reply.value ? *reply.value : QVariant(), *result, EmptyValue::NoValue, &why)) {
         VariantClear(result);
         return refuse(Reply::failure(QStringLiteral("the answer cannot be sent: %1").arg(why)),
                       exception);
@@ -165,12 +165,12 @@ HRESULT ComFace::refuse(const Reply& reply, EXCEPINFO* exception) const {
     // The short cause, as the in-process server gives it to our conversion:
     // with the kind it is what a person reads. A COM client knows the member
     // and the object it called, which the whole message adds.
-    const QString description = reply.reason.isEmpty() ? reply.error : reply.reason;
+    const QString description = reply.reason().isEmpty() ? reply.error() : reply.reason();
     const QString source = object_->typeName();
     exception->bstrSource = newBstr(source.isEmpty() ? QStringLiteral("Harvelo") : source);
     exception->bstrDescription = newBstr(
         description.isEmpty() ? QStringLiteral("the server refused the request") : description);
-    exception->scode = hresultOfFailure(reply.code);
+    exception->scode = hresultOfFailure(reply.code());
     return DISP_E_EXCEPTION;
 }
 

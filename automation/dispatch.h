@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace automation {
 
@@ -36,14 +37,17 @@ using DispatchPtr = std::shared_ptr<Dispatch>;
 
 // A server's answer: a value, an object, or why it refused: the kind of
 // failure (a request the server should not get is Internal), the short cause
-// a person can read, and the whole message.
+// a person can read, and the whole message. A reply is made and dropped for
+// every request, so what a success lacks costs nothing: no value, no words.
 struct Reply {
     bool ok = false;
-    QVariant value;
-    DispatchPtr object;
-    QString error;
-    harvelo::ErrorKind code = harvelo::ErrorKind::None;
-    QString reason;  // empty: the error is the reason
+    std::optional<QVariant> value;  // when the answer has one
+    DispatchPtr object;             // when the answer is an object
+
+    const QString& error() const { return refusal_ ? refusal_->error : noWords(); }
+    harvelo::ErrorKind code() const { return refusal_ ? refusal_->code : harvelo::ErrorKind::None; }
+    // Empty: the error is the reason.
+    const QString& reason() const { return refusal_ ? refusal_->reason : noWords(); }
 
     static Reply success() {
         Reply reply;
@@ -65,11 +69,23 @@ struct Reply {
     static Reply failure(QString why, harvelo::ErrorKind code = harvelo::ErrorKind::Internal,
                          QString reason = QString()) {
         Reply reply;
-        reply.error = std::move(why);
-        reply.code = code;
-        reply.reason = std::move(reason);
+        reply.refusal_ =
+            std::make_shared<const Refusal>(Refusal{std::move(why), code, std::move(reason)});
         return reply;
     }
+
+private:
+    struct Refusal {
+        QString error;
+        harvelo::ErrorKind code;
+        QString reason;
+    };
+    static const QString& noWords() {
+        static const QString none;
+        return none;
+    }
+
+    std::shared_ptr<const Refusal> refusal_;
 };
 
 // An object of an automation server. A caller asks for a member's id by

@@ -4,12 +4,12 @@
 #include "sourcefile.h"
 #include "spreadsheetrun.h"
 #include "textreader.h"
-#include "varianttext.h"
 
 #include "common/filenames.h"
 #include "common/messages.h"
 #include "common/sheetnames.h"
 #include "common/standardoutput.h"
+#include "common/varianttext.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,8 +1,7 @@
 #include "spreadsheetrun.h"
 
-#include "varianttext.h"
-
 #include "common/messages.h"
+#include "common/varianttext.h"
 
 #include <QDir>
 
@@ -115,10 +114,10 @@ bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
     cellNames_.setName(textIn(reference), column);
     // The range object lives only for this write: its handle, kept for the
     // next one, lets go of it at the end.
-    bool written = worksheet_->querySubObject(range_, "Range(QVariant,QVariant)", reference);
+    bool written = worksheet_->querySubObject(range_, rangeOfCell_, reference);
     if (!written)
         fail(*worksheet_);
-    else if (!(written = range_.call("SetValue(const QVariant&)", text)))
+    else if (!(written = range_.call(valueOfCell_, text)))
         fail(range_);
     range_.release();
     return written;

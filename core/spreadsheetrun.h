@@ -73,6 +73,9 @@ private:
     automation::AutomationObject* sheets_ = nullptr;
     automation::AutomationObject* worksheet_ = nullptr;
     automation::AutomationObject range_;  // empty between two cells
+    // The two requests of every cell, resolved once.
+    automation::Member rangeOfCell_{"Range(QVariant,QVariant)"};
+    automation::Member valueOfCell_{"SetValue(const QVariant&)"};
     RowCellNames cellNames_;
     // A value per column holding the A1 name of its cell in the current row,
     // rewritten in place (see textIn()).

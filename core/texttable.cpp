@@ -1,7 +1,8 @@
 #include "texttable.h"
 
 #include "textdecoding.h"
-#include "varianttext.h"
+
+#include "common/varianttext.h"
 
 #include <algorithm>
 #include <cstring>

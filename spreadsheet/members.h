@@ -1,6 +1,7 @@
 #pragma once
 
 #include <automation/dispatch.h>
+#include <common/varianttext.h>
 
 #include <QLatin1String>
 #include <QString>
@@ -76,10 +77,7 @@ QString notTextMessage(const automation::Request& request, int index);
 // The text argument `index` holds, or null when it holds something else (see
 // notTextMessage()); valid during the request.
 inline const QString* textArgument(const automation::Request& request, int index) {
-    const QVariant& argument = request.argument(index);
-    return argument.userType() == QMetaType::QString
-               ? static_cast<const QString*>(argument.constData())
-               : nullptr;
+    return harvelo::textInside(request.argument(index));
 }
 // The text is a view into the caller's argument, valid during the request.
 inline bool stringArgument(const automation::Request& request, int index, QStringView* value,

@@ -19,10 +19,6 @@ Status SessionState::refusal() const {
     return session->refusal();
 }
 
-bool DocumentState::refuses() const {
-    return document->isClosed();
-}
-
 Status DocumentState::refusal() const {
     return document->refusal();
 }

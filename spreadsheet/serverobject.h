@@ -1,6 +1,7 @@
 #pragma once
 
 #include "spreadsheet/members.h"
+#include "spreadsheet/workbookdocument.h"
 
 #include <automation/dispatch.h>
 #include <xlsx/status.h>
@@ -19,7 +20,6 @@ using automation::Request;
 using xlsx::Status;
 
 class Session;
-class WorkbookDocument;
 
 // The reply for a step's outcome: success, or the failure with its kind, its
 // reason and `prefix` before its message ("cell A7: ").
@@ -126,7 +126,8 @@ struct SessionState {
 // its sheets, cells): they refuse every request once it is closed.
 struct DocumentState {
     explicit DocumentState(std::shared_ptr<WorkbookDocument> d) : document(std::move(d)) {}
-    bool refuses() const;
+    // Asked before every request: inline.
+    bool refuses() const { return document->isClosed(); }
     Status refusal() const;  // why it refuses
 
     std::shared_ptr<WorkbookDocument> document;

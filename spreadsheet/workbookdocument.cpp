@@ -136,22 +136,22 @@ Status WorkbookDocument::setCell(int sheet, int row, int column, const QVariant&
 }
 
 Status WorkbookDocument::setValue(int column, const QVariant& value) {
-    switch (value.userType()) {
-        case QMetaType::QString: {
-            const QString& text = *static_cast<const QString*>(value.constData());
-            const CellValue cell = classifyCell(text);
-            switch (cell.kind) {
-                case xlsx::CellKind::Empty:
-                    row_.setEmpty(column);
-                    return Status();
-                case xlsx::CellKind::Number:
-                    row_.setNumber(column, cell.number, cell.decimals);
-                    return Status();
-                case xlsx::CellKind::Text:
-                    return row_.setText(column, text);
-            }
-            return Status();
+    // Texts first: a conversion sends nothing else.
+    if (const QString* text = harvelo::textInside(value)) {
+        const CellValue cell = classifyCell(*text);
+        switch (cell.kind) {
+            case xlsx::CellKind::Empty:
+                row_.setEmpty(column);
+                return Status();
+            case xlsx::CellKind::Number:
+                row_.setNumber(column, cell.number, cell.decimals);
+                return Status();
+            case xlsx::CellKind::Text:
+                return row_.setText(column, *text);
         }
+        return Status();
+    }
+    switch (value.userType()) {
         case QMetaType::Double:
         case QMetaType::Float: {
             const double number = value.toDouble();

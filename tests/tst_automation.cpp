@@ -90,6 +90,8 @@ private slots:
     void memberIdsAreAskedOncePerType();
     void reusedBufferIsReadAgain();
     void reusedHandleFollowsItsObjectsType();
+    void preparedMemberFollowsItsObjectsType();
+    void preparedMemberThatFindsNothing();
     void reusedHandle_data();
     void reusedHandle();
 
@@ -184,7 +186,16 @@ void TestAutomation::requestsAsSent() {
     QVERIFY(app.lastError().isEmpty());
     // call() sends the same request, only without building its value.
     QVERIFY(app.call(text.constData(), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
-    QCOMPARE(log_->lines, QStringList({"create", received, received}));
+    QStringList expected{"create", received, received};
+    // So does a prepared member with one argument, resolved or not.
+    if (args.size() <= 1) {
+        Member prepared(text.constData());
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(app.call(prepared, v[0]), qPrintable(app.lastError()));
+            expected << received;
+        }
+    }
+    QCOMPARE(log_->lines, expected);
 }
 
 void TestAutomation::unregisteredIdentifierHoldsNothing() {
@@ -328,6 +339,57 @@ void TestAutomation::reusedHandleFollowsItsObjectsType() {
     ServerRegistry::remove(QStringLiteral("Test.Counting"));
     QCOMPARE(log->invoked.filter(".Value"),
              QStringList({"Cell.Value#0", "Shape.Value#2", "Cell.Value#0"}));
+}
+
+// A prepared member sent through one handle to objects of several types:
+// each request carries the id of its own object's type, looked up once per
+// type that shares its ids and on every object of one that does not.
+void TestAutomation::preparedMemberFollowsItsObjectsType() {
+    auto log = std::make_shared<IdLog>();
+    ServerRegistry::add(QStringLiteral("Test.Counting"), [log](const ServerOptions&, QString*) {
+        return CountingObject::make(QStringLiteral("Easel"), log);
+    });
+    {
+        AutomationObject sheet(QStringLiteral("Test.Counting"));
+        AutomationObject item;
+        Member itemOf("Item(QVariant)");
+        Member setValue("SetValue(const QVariant&)");
+        for (const char* type : {"Cell", "Shape", "Cell", "Remote", "Remote", "Shape"}) {
+            QVERIFY(sheet.querySubObject(item, itemOf, QString(type)));
+            QVERIFY2(item.call(setValue, 1), qPrintable(item.lastError()));
+        }
+    }
+    ServerRegistry::remove(QStringLiteral("Test.Counting"));
+    QCOMPARE(log->invoked.filter(".Value"),
+             QStringList({"Cell.Value#0", "Shape.Value#2", "Cell.Value#0", "Remote.Value#0",
+                          "Remote.Value#0", "Shape.Value#2"}));
+    QCOMPARE(log->invoked.count(QStringLiteral("Easel.Item#0")), 6);
+    QCOMPARE(log->asked.value(QStringLiteral("Easel.Item")), 1);
+    QCOMPARE(log->asked.value(QStringLiteral("Remote.SetValue")), 2);
+}
+
+// A prepared member the object lacks sends nothing and says so; it is still
+// looked up afresh on an object of a type that has it.
+void TestAutomation::preparedMemberThatFindsNothing() {
+    auto log = std::make_shared<IdLog>();
+    ServerRegistry::add(QStringLiteral("Test.Counting"), [log](const ServerOptions&, QString*) {
+        return CountingObject::make(QStringLiteral("Sheet"), log);
+    });
+    {
+        AutomationObject sheet(QStringLiteral("Test.Counting"));
+        AutomationObject item;
+        Member name("Name(QVariant)");
+        QVERIFY(sheet.querySubObject(item, "Item(QVariant)", QString("Cell")));
+        QVERIFY(!item.call(name, QString("x")));
+        QCOMPARE(item.lastFailure(), harvelo::ErrorKind::NoSuchMember);
+        QVERIFY2(item.lastError().contains("Name(QVariant)"), qPrintable(item.lastError()));
+        QVERIFY(sheet.querySubObject(item, "Item(QVariant)", QString("Shape")));
+        QVERIFY2(item.call(name, QString("x")), qPrintable(item.lastError()));
+        QCOMPARE(item.lastFailure(), harvelo::ErrorKind::None);
+        QVERIFY(item.lastError().isEmpty());
+    }
+    ServerRegistry::remove(QStringLiteral("Test.Counting"));
+    QCOMPARE(log->invoked.filter(".Name"), QStringList({"Shape.Name#1"}));
 }
 
 void TestAutomation::reusedHandle_data() {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 namespace xlsx {
@@ -23,8 +24,10 @@ public:
     static Status failure(ErrorKind code, QString message, QString reason = QString()) {
         Status status;
         status.code_ = code == ErrorKind::None ? ErrorKind::Internal : code;
-        status.message_ = message.isEmpty() ? QStringLiteral("unknown error") : std::move(message);
-        status.reason_ = reason.isEmpty() ? status.message_ : std::move(reason);
+        auto words = std::make_shared<Words>();
+        words->message = message.isEmpty() ? QStringLiteral("unknown error") : std::move(message);
+        words->reason = reason.isEmpty() ? words->message : std::move(reason);
+        status.words_ = std::move(words);
         return status;
     }
     // Memory ran out (std::bad_alloc), or the room for a thread did: a
@@ -40,21 +43,31 @@ public:
 
     bool ok() const { return code_ == ErrorKind::None; }
     ErrorKind code() const { return code_; }
-    const QString& message() const { return message_; }
-    const QString& reason() const { return reason_; }
+    const QString& message() const { return words_ ? words_->message : noWords(); }
+    const QString& reason() const { return words_ ? words_->reason : noWords(); }
 
     // The same failure, its message with a prefix ("cannot save \"x\": " + message).
     Status prefixed(const QString& prefix) const {
-        Status status = *this;
-        if (!ok())
-            status.message_.prepend(prefix);
-        return status;
+        if (ok())
+            return *this;
+        return failure(code_, prefix + message(), reason());
     }
 
 private:
+    // A failure's words live apart: a success, which every cell of a
+    // conversion returns through several calls, is then a kind and a null
+    // pointer to make, pass and drop.
+    struct Words {
+        QString message;
+        QString reason;
+    };
+    static const QString& noWords() {
+        static const QString none;
+        return none;
+    }
+
     ErrorKind code_ = ErrorKind::None;
-    QString message_;
-    QString reason_;
+    std::shared_ptr<const Words> words_;
 };
 
 }  // namespace xlsx
