@@ -87,6 +87,8 @@ Status WorkbookDocument::addSheet() {
     while (writer_->sheetNames().contains(QStringLiteral("Sheet%1").arg(n), Qt::CaseInsensitive))
         ++n;
     status = writer_->addSheet(QStringLiteral("Sheet%1").arg(n));
+    if (status.ok())
+        cellSheet_ = sheetCount() - 1;
     return status.ok() || !writer_->isBroken() ? status : fail(status);
 }
 
@@ -113,7 +115,7 @@ Status WorkbookDocument::lastSheetRefusal(int sheet) const {
             .arg(sheet + 2));
 }
 
-Status WorkbookDocument::setCell(int sheet, int row, int column, const QVariant& value) {
+Status WorkbookDocument::setCellElsewhere(int sheet, int row, int column, const QVariant& value) {
     if (state_ != State::Open)
         return writeRefusal();
     // Cells go to the last sheet, which is the only one left to check.

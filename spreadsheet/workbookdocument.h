@@ -42,7 +42,12 @@ public:
     // Sets one cell (0-based) of sheet `sheet` (0-based) to a text or a
     // number; see classifyCell(). Only the last sheet takes cells: the rows of
     // the others are already on their way into the file.
-    Status setCell(int sheet, int row, int column, const QVariant& value);
+    Status setCell(int sheet, int row, int column, const QVariant& value) {
+        // Nearly every request: the next cell of the row being written.
+        if (state_ == State::Open && sheet == cellSheet_ && row == row_.index())
+            return setValue(column, value);
+        return setCellElsewhere(sheet, row, column, value);
+    }
 
     // Sheets: the workbook starts with "Sheet1". addSheet() appends one,
     // named "SheetN" with N the sheet's number (or the next free one), and
@@ -68,6 +73,8 @@ private:
 
     WorkbookDocument() = default;
     Status setValue(int column, const QVariant& value);
+    // setCell() for a cell that starts a row, or one that is refused.
+    Status setCellElsewhere(int sheet, int row, int column, const QVariant& value);
     Status flushRow();
     Status fail(const Status& why);
     Status writeRefusal() const;
@@ -81,6 +88,7 @@ private:
     harvelo::ErrorKind brokenBy_ = harvelo::ErrorKind::None;
     QDateTime created_;  // set by the first SaveAs
     xlsx::Row row_;
+    int cellSheet_ = 0;  // the last sheet, the one that takes cells
     std::unique_ptr<xlsx::WorkbookWriter> writer_;
 };
 
