@@ -133,26 +133,25 @@ QString writeWithMinizip(QIODevice* device, const Parts& parts) {
 }
 
 // The same entries through our writer, the packed ones handed over in
-// uneven pieces.
+// uneven pieces. Every call is made, as by a caller that does not look: the
+// writer must keep the first failure, write nothing after it, and return it
+// from close().
 Status writeWithOurs(QIODevice* device, const Parts& parts) {
     ZipWriter zip(device);
     for (const Part& part : parts) {
-        Status status;
         if (part.kind == Kind::Deflate) {
-            status = zip.addFile(part.name.constData(), part.data.toStdString());
-        } else {
-            const QByteArray packed = rawDeflate(part.data);
-            status = zip.beginDeflatedFile(part.name.constData(), quint64(packed.size()),
-                                           quint64(part.data.size()), crcOf(part.data),
-                                           part.kind == Kind::PackedZip64);
-            for (int at = 0; status.ok() && at < packed.size(); at += 1000 + at)
-                status = zip.writeDeflated(packed.constData() + at,
-                                           size_t(qMin(1000 + at, packed.size() - at)));
-            if (status.ok())
-                status = zip.endDeflatedFile();
+            static_cast<void>(zip.addFile(part.name.constData(), part.data.toStdString()));
+            continue;
         }
-        if (!status.ok())
-            return status;
+        const QByteArray packed = rawDeflate(part.data);
+        static_cast<void>(zip.beginDeflatedFile(part.name.constData(), quint64(packed.size()),
+                                                quint64(part.data.size()), crcOf(part.data),
+                                                part.kind == Kind::PackedZip64));
+        for (int at = 0; at < packed.size(); at += 1000 + at) {
+            static_cast<void>(zip.writeDeflated(packed.constData() + at,
+                                                size_t(qMin(1000 + at, packed.size() - at))));
+        }
+        static_cast<void>(zip.endDeflatedFile());
     }
     return zip.close();
 }
@@ -328,7 +327,7 @@ void TestZipWriter::sameBytesAsMinizip() {
 // Where a full disk stops the container, and the part the failure names, as
 // it did when minizip wrote it: an entry's head and a part's data by the
 // entry's name, the sheet's data as "the sheet", the end as "the zip
-// directory". Whatever was called after the failure writes nothing.
+// directory". Nothing is written after the failure.
 void TestZipWriter::failedWriteNamesItsPart_data() {
     QTest::addColumn<int>("piece");  // 0-3: the entries' heads, 4: the directory, 5: the end record
     QTest::addColumn<int>("offset");  // the bytes after that piece's start that fit
