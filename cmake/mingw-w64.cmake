@@ -1,6 +1,7 @@
 # Cross-building for 64-bit Windows with Debian's MinGW-w64 (posix threads),
-# against the Qt, ISA-L and minizip that scripts/windows-deps builds into its
-# cache (HARVELO_WINDOWS_DEPS, default ~/.cache/harvelo/mingw64).
+# against the Qt, ISA-L and minizip (for the tests only) that
+# scripts/windows-deps builds into its cache (HARVELO_WINDOWS_DEPS, default
+# ~/.cache/harvelo/mingw64).
 #
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 set(CMAKE_SYSTEM_NAME Windows)

@@ -22,9 +22,6 @@ namespace xlsx {
 
 namespace {
 
-// Sizes from here on need zip64 records.
-constexpr quint64 kZip32Limit = 0xFFFFFFFFu;
-
 Status cannotSave(const QString& path, const Status& why) {
     return why.prefixed(Messages::tr("cannot save \"%1\": ").arg(QDir::toNativeSeparators(path)));
 }
@@ -249,9 +246,10 @@ Status WorkbookWriter::saveToStandardOutput(const QDateTime& created) {
     QFile out;
     if (!out.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return failed(Status::failure(ErrorKind::CannotWrite, out.errorString()));
-    // The zip container is written with seeks back to each entry's head:
-    // only an empty file can take it in place, and not one opened for
-    // appending (">>"), where every write goes to the end whatever the seek.
+    // Only an empty file written from its start takes the workbook in place:
+    // the zip's offsets count from there. Pipes and files opened for
+    // appending (">>") get the copy, as in the days the zip's writer seeked
+    // back to each entry's head.
     if (!out.isSequential() && out.size() == 0 && !isAppending(out)) {
         Status status = saveTo(out, created);
         if (status.ok())
@@ -308,7 +306,7 @@ Status WorkbookWriter::writeSheet(ZipWriter& zip, int index) {
     const quint64 packedSize = packedHead.size() + quint64(rows.size()) + packedTail.size();
 
     const std::string name = "xl/worksheets/sheet" + std::to_string(index + 1) + ".xml";
-    status = zip.beginDeflatedFile(name.c_str(), size >= kZip32Limit || packedSize >= kZip32Limit);
+    status = zip.beginDeflatedFile(name.c_str(), packedSize, size, crc);
     if (status.ok())
         status = zip.writeDeflated(packedHead.data(), packedHead.size());
     if (status.ok() && !rows.seek(0))
@@ -327,7 +325,7 @@ Status WorkbookWriter::writeSheet(ZipWriter& zip, int index) {
     if (status.ok())
         status = zip.writeDeflated(packedTail.data(), packedTail.size());
     if (status.ok())
-        status = zip.endDeflatedFile(size, crc);
+        status = zip.endDeflatedFile();
     return status;
 }
 

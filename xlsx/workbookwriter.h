@@ -24,7 +24,7 @@
 // widths): each head is deflated on its own and put in front of the packed
 // rows, the tail primed with the rows' last 32 KiB ends the stream, and the
 // CRC is combined from the three parts (crc32Combine), so the rows are
-// copied, never deflated again. minizip (zipwriter.h) writes the container
+// copied, never deflated again. ZipWriter (zipwriter.h) writes the container
 // into a pending file beside the target (filesystem.h: nameless, unbuffered),
 // which is synced and then renamed over the target.
 //
