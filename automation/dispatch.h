@@ -98,12 +98,20 @@ public:
     virtual QString typeName() const = 0;
     // Objects that give the same key answer to the same ids, so an id asked
     // of one holds for all; the key lives as long as the program (a type's
-    // description). Null: the ids hold for this object only.
-    virtual const void* memberTypeKey() const { return nullptr; }
+    // description). Null: the ids hold for this object only. Asked before
+    // every request, so it is a plain value, set when the object is made.
+    const void* memberTypeKey() const { return memberTypeKey_; }
     // The id of the member `name`, ignoring letter case, or kUnknownMember.
     virtual MemberId memberId(QStringView name) = 0;
     // `request.member` names the member `member` is the id of.
     virtual Reply invoke(MemberId member, const Request& request) = 0;
+
+protected:
+    Dispatch() = default;
+    explicit Dispatch(const void* memberTypeKey) : memberTypeKey_(memberTypeKey) {}
+
+private:
+    const void* memberTypeKey_ = nullptr;
 };
 
 }  // namespace automation

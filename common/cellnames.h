@@ -109,7 +109,7 @@ public:
         while (columns_.size() <= size_t(column)) {
             Letters letters;
             char latin1[3];
-            letters.count = writeColumnLetters(latin1, int(columns_.size()));
+            letters.count = quint16(writeColumnLetters(latin1, int(columns_.size())));
             std::copy(latin1, latin1 + letters.count, letters.text);
             columns_.push_back(letters);
         }
@@ -128,7 +128,7 @@ public:
 private:
     struct Letters {
         char16_t text[3];
-        int count;
+        quint16 count;  // eight bytes in all: a column's entry is found by a shift
     };
     std::vector<Letters> columns_;  // the letters of each column named so far
     char16_t digits_[7] = {};

@@ -12,10 +12,10 @@ namespace {
 // and wraps the objects it answers with, so ranges type theirs too.
 class TypedValues final : public automation::Dispatch {
 public:
-    explicit TypedValues(automation::DispatchPtr inner) : inner_(std::move(inner)) {}
+    explicit TypedValues(automation::DispatchPtr inner)
+        : Dispatch(inner->memberTypeKey()), inner_(std::move(inner)) {}
 
     QString typeName() const override { return inner_->typeName(); }
-    const void* memberTypeKey() const override { return inner_->memberTypeKey(); }
     automation::MemberId memberId(QStringView name) override { return inner_->memberId(name); }
 
     automation::Reply invoke(automation::MemberId member,

@@ -76,10 +76,9 @@ public:
     // The state is made in place: an application's ends its session when it goes.
     template <class... Args>
     explicit ServerObject(const ObjectType<State>& type, Args&&... args)
-        : type_(type), state_(std::forward<Args>(args)...) {}
+        : Dispatch(&type), type_(type), state_(std::forward<Args>(args)...) {}
 
     QString typeName() const override { return type_.name(); }
-    const void* memberTypeKey() const override { return &type_; }
     automation::MemberId memberId(QStringView name) override { return type_.table().find(name); }
     // Running out of memory is a refusal like the others: no exception leaves
     // the server, which may sit behind COM.

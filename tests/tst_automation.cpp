@@ -22,19 +22,12 @@ struct IdLog {
 class CountingObject : public Dispatch {
 public:
     CountingObject(QString type, QStringList members, bool sharesIds, std::shared_ptr<IdLog> log)
-        : type_(std::move(type)),
+        : Dispatch(sharesIds ? keyOf(type) : nullptr),
+          type_(std::move(type)),
           members_(std::move(members)),
-          sharesIds_(sharesIds),
           log_(std::move(log)) {}
 
     QString typeName() const override { return type_; }
-    // One key per type name, for the program's life.
-    const void* memberTypeKey() const override {
-        if (!sharesIds_)
-            return nullptr;
-        static QMap<QString, int> keys;
-        return &keys[type_];
-    }
     MemberId memberId(QStringView name) override {
         ++log_->asked[type_ + QLatin1Char('.') + name.toString()];
         for (int i = 0; i < members_.size(); ++i) {
@@ -63,9 +56,14 @@ public:
     }
 
 private:
+    // One key per type name, for the program's life.
+    static const void* keyOf(const QString& type) {
+        static QMap<QString, int> keys;
+        return &keys[type];
+    }
+
     QString type_;
     QStringList members_;
-    bool sharesIds_;
     std::shared_ptr<IdLog> log_;
 };
 

@@ -73,10 +73,9 @@ QByteArray largeSource() {
 class PacedObject : public automation::Dispatch {
 public:
     PacedObject(automation::DispatchPtr real, std::shared_ptr<int> requests)
-        : real_(std::move(real)), requests_(std::move(requests)) {}
+        : Dispatch(real->memberTypeKey()), real_(std::move(real)), requests_(std::move(requests)) {}
 
     QString typeName() const override { return real_->typeName(); }
-    const void* memberTypeKey() const override { return real_->memberTypeKey(); }
     automation::MemberId memberId(QStringView name) override { return real_->memberId(name); }
     automation::Reply invoke(automation::MemberId member,
                              const automation::Request& request) override {
