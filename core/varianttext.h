@@ -13,13 +13,22 @@ namespace harvelo {
 // more, 3 % of the converting thread, with callgrind on the benchmark's file,
 // and takes the string's reference count twice a cell.)
 //
-// This is safe because QVariant::data() is Qt's documented way to write to
-// the object a value holds: it first detaches the value from any copy that
-// shares it, so no other value sees the change.
+// This is safe because a value's text is its own: QVariant::data(), Qt's
+// documented way to write to the object a value holds, first detaches the
+// value from any copy that shares it, and a text kept within the value is
+// shared with none. The QString itself is shared with its copies as ever,
+// and detaches on a write.
 
 // The text `value` holds, to be rewritten in place; a value that holds
 // anything else is made an empty text first.
 inline QString& textIn(QVariant& value) {
+    // A value keeps a QString within itself, never shared with another value
+    // (a type the size of a pointer that may be moved in memory is stored
+    // so), and data() would only find that out, in two calls into Qt: the
+    // text is reached directly, as QVariant::setValue() reaches it.
+    QVariant::Private& d = value.data_ptr();
+    if (d.type == QMetaType::QString && !d.is_shared)
+        return *reinterpret_cast<QString*>(&d.data.ptr);
     if (value.userType() != QMetaType::QString)
         value = QString();
     return *static_cast<QString*>(value.data());
