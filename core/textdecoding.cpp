@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -117,15 +118,15 @@ qint64 utf16Length(const char* s, qint64 n) {
 
 namespace {
 
-// Sets the length of `text` to `size` UTF-16 units and returns its units to
-// write. A string that owns a buffer with room for `size` units (and the
-// terminating NUL) is changed in place, the very steps QString::resize()
+// Gives `text` the length `size` (UTF-16 units) and returns its units to
+// write. A string that owns a buffer with room for `size` units and the
+// terminating NUL is changed in place, the very steps QString::resize()
 // takes then, without its call: a string reused for a field nearly always
-// has the room. A buffer QString::fromRawData() wraps has no room (its
-// `alloc` is 0), so it is copied, as by resize() and data().
-char16_t* setLength(QString& text, int size) {
+// has the room. (A buffer from QString::fromRawData() is not owned and has
+// no room, its `alloc` being 0: it is copied, by resize() and data().)
+inline char16_t* setLength(QString& text, int size) {
     QString::DataPtr& d = text.data_ptr();
-    if (d->ref.isShared() || uint(size) + 1u > d->alloc) {
+    if (Q_UNLIKELY(d->ref.isShared() || uint(size) + 1u > d->alloc)) {
         text.resize(size);
         return reinterpret_cast<char16_t*>(text.data());
     }
@@ -140,8 +141,8 @@ char16_t* setLength(QString& text, int size) {
 qint64 widenAscii(const unsigned char* s, qint64 n, char16_t* d) {
     qint64 i = 0;
 #ifdef __SSE2__
-    // Sixteen bytes, then eight, then four at a time: each block is widened
-    // (interleaved with zero bytes) before its top bits are looked at.
+    // Blocks of sixteen, eight and four bytes, each widened (interleaved with
+    // zero bytes) before its top bits are looked at.
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -157,12 +158,16 @@ qint64 widenAscii(const unsigned char* s, qint64 n, char16_t* d) {
             return i + qCountTrailingZeroBits(uint(high));
         i += 8;
     }
-    if (i + 4 <= n) {
-        const __m128i bytes = _mm_cvtsi32_si128(qFromUnaligned<int>(s + i));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(bytes, zero));
+    // Then four bytes at a time; fewer than four left after at least four,
+    // as the block of four that ends at the end (whose bytes before `i` are
+    // ASCII, written again unchanged).
+    while (i < n && (i + 4 <= n || i >= 4)) {
+        const qint64 at = std::min(i, n - 4);
+        const __m128i bytes = _mm_cvtsi32_si128(qFromUnaligned<int>(s + at));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + at), _mm_unpacklo_epi8(bytes, zero));
         if (const int high = _mm_movemask_epi8(bytes))
-            return i + qCountTrailingZeroBits(uint(high));
-        i += 4;
+            return at + qCountTrailingZeroBits(uint(high));
+        i = at + 4;
     }
 #endif
     for (; i < n && s[i] < 0x80; ++i)
@@ -203,7 +208,7 @@ void decodeUtf8Into(QString& out, const char* bytes, qint64 n) {
         }
     }
     if (units != n)
-        setLength(out, int(units));
+        setLength(out, int(units));  // shorter, so in place
 }
 
 namespace {

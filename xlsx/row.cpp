@@ -22,7 +22,7 @@ void Row::reset(int row) {
     ordered_ = true;
 }
 
-void Row::append(const RowCell& cell) {
+inline void Row::append(const RowCell& cell) {
     if (!cells_.empty() && cell.column <= cells_.back().column)
         ordered_ = false;
     cells_.push_back(cell);
