@@ -23,9 +23,10 @@ using harvelo::kMaxColumns;
 using harvelo::kMaxRows;
 
 // Whether the UTF-16 text holds a surrogate (a unit whose top five bits are
-// 11011). A block of units at a time; the last block ends with the text, over
-// units already looked at, since looking at a unit twice is harmless.
-inline bool holdsSurrogate(QStringView text) {
+// 11011); and, given `copyTo` (room for the text's units), copies the text
+// there on the way. A block of units at a time; the last block ends with the
+// text, over units already looked at (and copied), which is harmless.
+inline bool holdsSurrogate(QStringView text, char16_t* copyTo = nullptr) {
     const char16_t* chars = reinterpret_cast<const char16_t*>(text.data());
     const qsizetype size = text.size();
 #ifdef __SSE2__
@@ -36,14 +37,16 @@ inline bool holdsSurrogate(QStringView text) {
         const __m128i surrogate = _mm_set1_epi16(short(0xD800));
         const auto anyAt = [&](qsizetype at) {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+            if (copyTo)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(copyTo + at), units);
             return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, topBits), surrogate)) !=
                    0;
         };
-        for (qsizetype at = 0; at + 8 < size; at += 8) {
-            if (anyAt(at))
-                return true;
-        }
-        return anyAt(size - 8);
+        bool found = false;  // a search alone stops there, a copy goes on
+        for (qsizetype at = 0; at + 8 < size && !(found && !copyTo); at += 8)
+            found |= anyAt(at);
+        const bool inLast = anyAt(size - 8);
+        return found || inLast;
     }
 #endif
     // Four units at a time: after the mask and the comparison a surrogate's
@@ -53,22 +56,26 @@ inline bool holdsSurrogate(QStringView text) {
         const auto anyAt = [&](qsizetype at) {
             quint64 units;
             std::memcpy(&units, chars + at, sizeof units);
+            if (copyTo)
+                std::memcpy(copyTo + at, &units, sizeof units);
             const quint64 zeroForSurrogate =
                 (units & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
             return ((zeroForSurrogate - 0x0001000100010001ULL) & ~zeroForSurrogate &
                     0x8000800080008000ULL) != 0;
         };
-        for (qsizetype at = 0; at + 4 < size; at += 4) {
-            if (anyAt(at))
-                return true;
-        }
-        return anyAt(size - 4);
+        bool found = false;  // a search alone stops there, a copy goes on
+        for (qsizetype at = 0; at + 4 < size && !(found && !copyTo); at += 4)
+            found |= anyAt(at);
+        const bool inLast = anyAt(size - 4);
+        return found || inLast;
     }
+    bool found = false;
     for (qsizetype i = 0; i < size; ++i) {
-        if ((chars[i] & 0xF800) == 0xD800)
-            return true;
+        if (copyTo)
+            copyTo[i] = chars[i];
+        found |= (chars[i] & 0xF800) == 0xD800;
     }
-    return false;
+    return found;
 }
 
 // Why a text cannot be stored in a cell (see checkCellText()), or ok.
