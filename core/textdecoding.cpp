@@ -118,15 +118,17 @@ qint64 utf16Length(const char* s, qint64 n) {
 
 namespace {
 
-// Gives `text` the length `size` (UTF-16 units) and returns its units to
-// write. A string that owns a buffer with room for `size` units and the
-// terminating NUL is changed in place, the very steps QString::resize()
-// takes then, without its call: a string reused for a field nearly always
-// has the room. (A buffer from QString::fromRawData() is not owned and has
-// no room, its `alloc` being 0: it is copied, by resize() and data().)
-inline char16_t* setLength(QString& text, int size) {
+// Gives `text` the length `size` (UTF-16 units) in a buffer with room for
+// `room` units (at least `size`), and returns its units to write. A string
+// that owns a buffer with the room (and a unit for the terminating NUL) is
+// changed in place, the very steps QString::resize() takes then, without its
+// call: a string reused for a field nearly always has the room. (A buffer
+// from QString::fromRawData() is not owned and has no room, its `alloc` being
+// 0: it is copied, by reserve() and data().)
+inline char16_t* setLength(QString& text, int size, int room) {
     QString::DataPtr& d = text.data_ptr();
-    if (Q_UNLIKELY(d->ref.isShared() || uint(size) + 1u > d->alloc)) {
+    if (Q_UNLIKELY(d->ref.isShared() || uint(room) + 1u > d->alloc)) {
+        text.reserve(room);
         text.resize(size);
         return reinterpret_cast<char16_t*>(text.data());
     }
@@ -177,19 +179,15 @@ qint64 widenAscii(const unsigned char* s, qint64 n, char16_t* d) {
 
 }  // namespace
 
-void decodeUtf8Into(QString& out, const char* bytes, qint64 n) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    // UTF-16 never needs more units than UTF-8 has bytes: the text is decoded
-    // into room for that many and cut to its length once, at the end.
-    char16_t* d = setLength(out, int(n));
-    qint64 i = 0;
-    qint64 units = 0;
-    for (;;) {
-        const qint64 ascii = widenAscii(s + i, n - i, d + units);
-        i += ascii;
-        units += ascii;
-        if (i == n)
-            break;
+namespace {
+
+// Decodes valid UTF-8 [s, s + n) into `d`, the units of `out` (room for n),
+// whose first `ascii` units already hold the ASCII bytes the text starts
+// with; and cuts `out` to the units written.
+void decodeRest(QString& out, char16_t* d, const unsigned char* s, qint64 n, qint64 ascii) {
+    qint64 i = ascii;
+    qint64 units = ascii;
+    while (i != n) {
         // One character of two, three or four bytes, all there: the text is valid.
         const char32_t c = s[i];
         if (c < 0xE0) {
@@ -206,9 +204,51 @@ void decodeUtf8Into(QString& out, const char* bytes, qint64 n) {
             d[units++] = char16_t(0xDC00 + (code & 0x3FF));
             i += 4;
         }
+        // The ASCII after it: a block at a time when the text goes on for a
+        // block, else a byte at a time (between the letters of a word the
+        // runs are short).
+        if (n - i >= 16) {
+            const qint64 run = widenAscii(s + i, n - i, d + units);
+            i += run;
+            units += run;
+        } else {
+            for (; i != n && s[i] < 0x80; ++i)
+                d[units++] = s[i];
+        }
     }
     if (units != n)
-        setLength(out, int(units));  // shorter, so in place
+        setLength(out, int(units), int(units));  // shorter, so in place
+}
+
+}  // namespace
+
+void decodeUtf8Into(QString& out, const char* bytes, qint64 n) {
+    decodeUtf8Into(out, bytes, n, n);
+}
+
+void decodeUtf8Into(QString& out, const char* bytes, qint64 n, qint64 readable) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+#ifdef __SSE2__
+    // A text of at most sixteen bytes, with sixteen to read: one block,
+    // widened whole into a buffer kept with room for sixteen units (the units
+    // past the text are not part of it). Most fields are such, and ASCII.
+    if (n <= 16 && readable >= 16) {
+        char16_t* d = setLength(out, int(n), 16);
+        const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(bytes16, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(bytes16, zero));
+        d[n] = 0;
+        const uint high = uint(_mm_movemask_epi8(bytes16)) & ((1u << n) - 1);
+        if (high != 0)
+            decodeRest(out, d, s, n, qCountTrailingZeroBits(high));
+        return;
+    }
+#endif
+    // UTF-16 never needs more units than UTF-8 has bytes: the text is decoded
+    // into room for that many and cut to its length once, at the end.
+    char16_t* d = setLength(out, int(n), int(n));
+    decodeRest(out, d, s, n, widenAscii(s, n, d));
 }
 
 namespace {

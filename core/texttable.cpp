@@ -98,7 +98,7 @@ int splitInto(const char* utf8, int size, std::vector<Slot>& fields, char separa
     const auto field = [&](int end) {
         if (size_t(count) == fields.size())
             fields.emplace_back();
-        decodeUtf8Into(textIn(fields[size_t(count)]), utf8 + start, end - start);
+        decodeUtf8Into(textIn(fields[size_t(count)]), utf8 + start, end - start, size - start);
         ++count;
         start = end + 1;
     };

@@ -108,10 +108,11 @@ QByteArray randomUtf8(std::mt19937& random, int pieces, char separator = '\0') {
 }
 
 // The bytes placed `offset` bytes past where a buffer starts (a 16-byte
-// boundary, or 8), and followed by bytes no check may reach: a byte that is
-// not UTF-8 and a comma.
+// boundary, or 8), and followed by kSlack bytes no check may take for the
+// text's: commas, and bytes that are not UTF-8.
+constexpr int kSlack = 16;
 QByteArray placedAt(int offset, const QByteArray& bytes) {
-    return QByteArray(offset, 'p') + bytes + QByteArray("\xFF,\xFF,", 4);
+    return QByteArray(offset, 'p') + bytes + QByteArray(",\xFF,\xFF").repeated(kSlack / 4);
 }
 
 // The whole-file check as it was written first, a byte at a time past each
@@ -338,6 +339,7 @@ void TestTextTable::checksAndDecodesAfterAnyRunOfAscii_data() {
         {"4-byte", QByteArray("\xF0\x9D\x84\x9E")},
     };
     for (int run = 0; run <= 40; ++run) {
+        QTest::addRow("%d ASCII alone", run) << QByteArray(run, 'w') << qint64(-1);
         for (const auto& character : characters) {
             const QByteArray ascii(run, 'y');
             QTest::addRow("%s character, %d ASCII to the end", character.name, run)
@@ -376,9 +378,14 @@ void TestTextTable::checksAndDecodesAfterAnyRunOfAscii() {
         QCOMPARE(findInvalidUtf8(data, bytes.size()), fault);
         if (fault >= 0)
             continue;
-        // Into strings that held something longer and something shorter before.
+        // Into strings that held something longer and something shorter
+        // before; with the bytes after the text readable or not.
         for (QString decoded : {QString(64, QLatin1Char('-')), QStringLiteral("-")}) {
             decodeUtf8Into(decoded, text, bytes.size());
+            QCOMPARE(decoded, QString::fromUtf8(bytes));
+        }
+        for (QString decoded : {QString(64, QLatin1Char('-')), QStringLiteral("-")}) {
+            decodeUtf8Into(decoded, text, bytes.size(), bytes.size() + kSlack);
             QCOMPARE(decoded, QString::fromUtf8(bytes));
         }
     }
