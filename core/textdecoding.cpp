@@ -5,34 +5,55 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace harvelo {
+
+namespace {
+
+// How many bytes at the start of [s, s + n) are ASCII other than NUL: whole
+// files are checked, and most of their bytes are such.
+qint64 plainAsciiPrefix(const unsigned char* s, qint64 n) {
+    qint64 i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: a byte's top bit marks it as not ASCII, and
+    // comparing with zero sets every bit of a NUL.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const int marks = _mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero)));
+        if (marks != 0)
+            return i + qCountTrailingZeroBits(uint(marks));
+    }
+#endif
+    // Eight bytes at a time: the high bit of each byte that is not ASCII, or
+    // is NUL (the subtraction borrows only from a zero byte on, so the lowest
+    // mark is exact).
+    for (; i + 8 <= n; i += 8) {
+        const quint64 w = qFromLittleEndian<quint64>(s + i);
+        const quint64 marks = (w | ((w - 0x0101010101010101ULL) & ~w)) & 0x8080808080808080ULL;
+        if (marks != 0)
+            return i + qCountTrailingZeroBits(marks) / 8;
+    }
+    while (i < n && s[i] != 0 && s[i] < 0x80)
+        ++i;
+    return i;
+}
+
+}  // namespace
 
 qint64 findInvalidUtf8(const unsigned char* s, qint64 n) {
     qint64 i = 0;
     while (i < n) {
-        // Plain ASCII without NUL, eight bytes at a time; a word that holds
-        // another byte is stepped over up to that byte.
-        if (i + 8 <= n) {
-            const quint64 w = qFromLittleEndian<quint64>(s + i);
-            // The high bit of each byte that is not ASCII, or is NUL (the
-            // subtraction borrows only from a zero byte on, so the lowest
-            // mark is exact).
-            const quint64 marks = (w | ((w - 0x0101010101010101ULL) & ~w)) & 0x8080808080808080ULL;
-            if (marks == 0) {
-                i += 8;
-                continue;
-            }
-            i += qCountTrailingZeroBits(marks) / 8;
-        }
+        i += plainAsciiPrefix(s + i, n - i);
+        if (i == n)
+            break;
         const unsigned char c = s[i];
-        if (c == 0)
-            return i;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
         int extra;
         unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
         if (c >= 0xC2 && c <= 0xDF) {
@@ -50,7 +71,7 @@ qint64 findInvalidUtf8(const unsigned char* s, qint64 n) {
             else if (c == 0xF4)
                 hi = 0x8F;  // past U+10FFFF
         } else {
-            return i;
+            return i;  // NUL, a continuation byte, or a lead byte UTF-8 never uses
         }
         if (i + extra >= n)
             return i;
@@ -95,41 +116,139 @@ qint64 utf16Length(const char* s, qint64 n) {
     return units;
 }
 
-void decodeUtf8Into(QString& out, const char* bytes, qint64 n) {
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
-    // UTF-16 never needs more units than UTF-8 has bytes; plain ASCII, most
-    // fields, needs as many.
-    if (out.size() != n)
-        out.resize(int(n));
-    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+namespace {
+
+// Gives `text` the length `size` (UTF-16 units) in a buffer with room for
+// `room` units (at least `size`), and returns its units to write. A string
+// that owns a buffer with the room (and a unit for the terminating NUL) is
+// changed in place, the very steps QString::resize() takes then, without its
+// call: a string reused for a field nearly always has the room. (A buffer
+// from QString::fromRawData() is not owned and has no room, its `alloc` being
+// 0: it is copied, by reserve() and data().)
+inline char16_t* setLength(QString& text, int size, int room) {
+    QString::DataPtr& d = text.data_ptr();
+    if (Q_UNLIKELY(d->ref.isShared() || uint(room) + 1u > d->alloc)) {
+        text.reserve(room);
+        text.resize(size);
+        return reinterpret_cast<char16_t*>(text.data());
+    }
+    d->size = size;
+    d->data()[size] = 0;
+    return reinterpret_cast<char16_t*>(d->data());
+}
+
+// Copies the ASCII bytes at the start of [s, s + n) to `d`, a unit each, and
+// returns how many there are. The units after them, up to d[n - 1], may be
+// written too: the caller writes over them.
+qint64 widenAscii(const unsigned char* s, qint64 n, char16_t* d) {
     qint64 i = 0;
-    while (i < n && s[i] < 0x80) {
+#ifdef __SSE2__
+    // Blocks of sixteen, eight and four bytes, each widened (interleaved with
+    // zero bytes) before its top bits are looked at.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        if (const int high = _mm_movemask_epi8(bytes))
+            return i + qCountTrailingZeroBits(uint(high));
+    }
+    if (i + 8 <= n) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(bytes, zero));
+        if (const int high = _mm_movemask_epi8(bytes))
+            return i + qCountTrailingZeroBits(uint(high));
+        i += 8;
+    }
+    // Then four bytes at a time; fewer than four left after at least four,
+    // as the block of four that ends at the end (whose bytes before `i` are
+    // ASCII, written again unchanged).
+    while (i < n && (i + 4 <= n || i >= 4)) {
+        const qint64 at = std::min(i, n - 4);
+        const __m128i bytes = _mm_cvtsi32_si128(qFromUnaligned<int>(s + at));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + at), _mm_unpacklo_epi8(bytes, zero));
+        if (const int high = _mm_movemask_epi8(bytes))
+            return at + qCountTrailingZeroBits(uint(high));
+        i = at + 4;
+    }
+#endif
+    for (; i < n && s[i] < 0x80; ++i)
         d[i] = s[i];
-        ++i;
-    }
-    if (i == n)
-        return;
-    qint64 units = i;
-    while (i < n) {
-        char32_t c = s[i];
-        if (c < 0x80) {
-            d[units++] = char16_t(c);
-            ++i;
-            continue;
-        }
-        const int extra = sequenceLength(s[i]) - 1;
-        c &= 0x3F >> extra;
-        for (int k = 1; k <= extra; ++k)
-            c = (c << 6) | (s[i + k] & 0x3F);
-        i += extra + 1;
-        if (c >= 0x10000) {
-            d[units++] = char16_t(0xD800 + ((c - 0x10000) >> 10));
-            d[units++] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    return i;
+}
+
+}  // namespace
+
+namespace {
+
+// Decodes valid UTF-8 [s, s + n) into `d`, the units of `out` (room for n),
+// whose first `ascii` units already hold the ASCII bytes the text starts
+// with; and cuts `out` to the units written.
+void decodeRest(QString& out, char16_t* d, const unsigned char* s, qint64 n, qint64 ascii) {
+    qint64 i = ascii;
+    qint64 units = ascii;
+    while (i != n) {
+        // One character of two, three or four bytes, all there: the text is valid.
+        const char32_t c = s[i];
+        if (c < 0xE0) {
+            d[units++] = char16_t((c & 0x1F) << 6 | (s[i + 1] & 0x3F));
+            i += 2;
+        } else if (c < 0xF0) {
+            d[units++] = char16_t((c & 0x0F) << 12 | (s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F));
+            i += 3;
         } else {
-            d[units++] = char16_t(c);
+            const char32_t code = ((c & 0x07) << 18 | char32_t(s[i + 1] & 0x3F) << 12 |
+                                   (s[i + 2] & 0x3F) << 6 | (s[i + 3] & 0x3F)) -
+                                  0x10000;
+            d[units++] = char16_t(0xD800 + (code >> 10));
+            d[units++] = char16_t(0xDC00 + (code & 0x3FF));
+            i += 4;
+        }
+        // The ASCII after it: a block at a time when the text goes on for a
+        // block, else a byte at a time (between the letters of a word the
+        // runs are short).
+        if (n - i >= 16) {
+            const qint64 run = widenAscii(s + i, n - i, d + units);
+            i += run;
+            units += run;
+        } else {
+            for (; i != n && s[i] < 0x80; ++i)
+                d[units++] = s[i];
         }
     }
-    out.truncate(int(units));
+    if (units != n)
+        setLength(out, int(units), int(units));  // shorter, so in place
+}
+
+}  // namespace
+
+void decodeUtf8Into(QString& out, const char* bytes, qint64 n) {
+    decodeUtf8Into(out, bytes, n, n);
+}
+
+void decodeUtf8Into(QString& out, const char* bytes, qint64 n, qint64 readable) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes);
+#ifdef __SSE2__
+    // A text of at most sixteen bytes, with sixteen to read: one block,
+    // widened whole into a buffer kept with room for sixteen units (the units
+    // past the text are not part of it). Most fields are such, and ASCII.
+    if (n <= 16 && readable >= 16) {
+        char16_t* d = setLength(out, int(n), 16);
+        const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(bytes16, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(bytes16, zero));
+        d[n] = 0;
+        const uint high = uint(_mm_movemask_epi8(bytes16)) & ((1u << n) - 1);
+        if (high != 0)
+            decodeRest(out, d, s, n, qCountTrailingZeroBits(high));
+        return;
+    }
+#endif
+    // UTF-16 never needs more units than UTF-8 has bytes: the text is decoded
+    // into room for that many and cut to its length once, at the end.
+    char16_t* d = setLength(out, int(n), int(n));
+    decodeRest(out, d, s, n, widenAscii(s, n, d));
 }
 
 namespace {

@@ -24,6 +24,9 @@ qint64 utf16Length(const char* s, qint64 n);
 // U+FEFF at the start is kept (only a file's first bytes are a byte-order
 // mark, and those are gone by now).
 void decodeUtf8Into(QString& out, const char* s, qint64 n);
+// The same, where all `readable` bytes from `s` on (at least n) may be read:
+// a field within a record is decoded faster so.
+void decodeUtf8Into(QString& out, const char* s, qint64 n, qint64 readable);
 
 // A byte-order mark at the start of a source.
 struct ByteOrderMark {

@@ -4,8 +4,13 @@
 
 #include "common/varianttext.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
-#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace harvelo {
 
@@ -56,19 +61,51 @@ QString& textIn(QString& slot) {
 }
 using harvelo::textIn;
 
+// Calls found(at) for the offset of every `separator` in [s, s + n), in order.
+template <class Found>
+void forEachSeparator(const char* s, int n, char separator, Found&& found) {
+    int at = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, a bit for each separator: a record is searched
+    // once, not once a field. The bytes after the last whole block are the
+    // end of the block that ends with the record, its bits for the bytes
+    // already searched shifted out.
+    if (n >= 16) {
+        const __m128i wanted = _mm_set1_epi8(separator);
+        const auto separatorsAt = [&](int from) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+            return uint(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+        };
+        for (;; at += 16) {
+            const bool last = at + 16 >= n;
+            uint bits = last ? separatorsAt(n - 16) >> (16 - (n - at)) : separatorsAt(at);
+            for (; bits != 0; bits &= bits - 1)
+                found(at + int(qCountTrailingZeroBits(bits)));
+            if (last)
+                return;
+        }
+    }
+#endif
+    for (; at < n; ++at) {
+        if (s[at] == separator)
+            found(at);
+    }
+}
+
 template <class Slot>
 int splitInto(const char* utf8, int size, std::vector<Slot>& fields, char separator) {
     int count = 0;
-    for (int start = 0;; ++count) {
-        const void* separatorAt = std::memchr(utf8 + start, separator, size_t(size - start));
-        const int end = separatorAt ? int(static_cast<const char*>(separatorAt) - utf8) : size;
+    int start = 0;
+    const auto field = [&](int end) {
         if (size_t(count) == fields.size())
             fields.emplace_back();
-        decodeUtf8Into(textIn(fields[size_t(count)]), utf8 + start, end - start);
-        if (!separatorAt)
-            return count + 1;
+        decodeUtf8Into(textIn(fields[size_t(count)]), utf8 + start, end - start, size - start);
+        ++count;
         start = end + 1;
-    }
+    };
+    forEachSeparator(utf8, size, separator, field);
+    field(size);
+    return count;
 }
 
 }  // namespace

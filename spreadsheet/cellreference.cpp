@@ -23,9 +23,9 @@ CellReference refused(QStringView text, const QString& why) {
     return reference;
 }
 
-}  // namespace
-
-CellReference parseCellReference(QStringView text) {
+// The whole reading, which works out why a text names no cell: taken for
+// every text the quick reading below does not accept.
+Q_NEVER_INLINE CellReference parseSlowly(QStringView text) {
     const char16_t* c = text.utf16();
     const int size = int(text.size());
     int i = 0;
@@ -58,6 +58,28 @@ CellReference parseCellReference(QStringView text) {
     reference.row = row - 1;
     reference.column = column - 1;
     return reference;
+}
+
+}  // namespace
+
+CellReference parseCellReference(QStringView text) {
+    // The references a conversion sends, in one pass: one to three letters,
+    // then one to seven digits, the first not 0, and the two in range. The
+    // counts are checked at the end (unsigned values wrap harmlessly before).
+    const char16_t* const c = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    unsigned column = 0;
+    for (unsigned letter; i < size && (letter = unsigned(letterValue(c[i]))) != 0; ++i)
+        column = column * 26 + letter;
+    const qsizetype letters = i;
+    unsigned row = 0;
+    for (unsigned digit; i < size && (digit = digitValue(c[i])) <= 9; ++i)
+        row = row * 10 + digit;
+    if (i != size || size_t(letters - 1) >= 3 || size_t(size - letters - 1) >= 7 ||
+        c[letters] == u'0' || column > unsigned(kMaxColumns) || row > unsigned(kMaxRows))
+        return parseSlowly(text);
+    return {int(row) - 1, int(column) - 1, QString()};  // built in place, nothing to destroy
 }
 
 }  // namespace spreadsheet

@@ -33,38 +33,40 @@ CellValue classifyCell(QStringView text) {
     // they are checked (it wraps only past the 15 significant digits a number
     // may have, which is checked at the end), and a text stops being a number
     // at its first fault (every fault leaves it text).
-    const char16_t* c = text.utf16();
+    const char16_t* const c = text.utf16();
+    const char16_t* const end = c + size;
     const bool negative = c[0] == u'-';
-    const int integerStart = negative ? 1 : 0;
+    const char16_t* const integer = c + (negative ? 1 : 0);
+    // Most texts are words or codes: turned away at their first characters.
+    if (integer == end || !isDigit(*integer))
+        return cell;
     // An integer part other than "0" has no leading zero ("007" is a code).
-    if (c[integerStart] == u'0' && integerStart + 1 < size && isDigit(c[integerStart + 1]))
+    if (*integer == u'0' && integer + 1 != end && isDigit(integer[1]))
         return cell;
     quint64 digits = 0;  // every digit, the point left out
-    int i = integerStart;
-    for (unsigned digit; i < size && (digit = unsigned(c[i]) - u'0') <= 9; ++i)
+    const char16_t* at = integer;
+    for (unsigned digit; at != end && (digit = unsigned(*at) - u'0') <= 9; ++at)
         digits = digits * 10 + digit;
-    const int integerDigits = i - integerStart;
-    if (integerDigits == 0)
-        return cell;
+    const int integerDigits = int(at - integer);
 
     int decimals = 0;
-    const bool point = i < size;
+    const bool point = at != end;
     if (point) {
-        if (c[i] != u'.')
+        if (*at != u'.')
             return cell;
-        const int fractionStart = ++i;
-        for (unsigned digit; i < size && (digit = unsigned(c[i]) - u'0') <= 9; ++i)
+        const char16_t* const fraction = ++at;
+        for (unsigned digit; at != end && (digit = unsigned(*at) - u'0') <= 9; ++at)
             digits = digits * 10 + digit;
-        decimals = size - fractionStart;
-        if (i != size || decimals == 0 || decimals > kMaxNumberPlaces)
+        decimals = int(end - fraction);
+        if (at != end || decimals == 0 || decimals > kMaxNumberPlaces)
             return cell;
     }
     // The significant digits run from the first that is not 0 to the end; an
     // integer part other than "0" starts them.
     int significant = integerDigits + decimals;
-    if (c[integerStart] == u'0') {
+    if (*integer == u'0') {
         significant = decimals;
-        for (int k = integerStart + 2; k < size && c[k] == u'0'; ++k)
+        for (const char16_t* k = integer + 2; k < end && *k == u'0'; ++k)
             --significant;
     }
     if (significant > kMaxSignificantDigits)
@@ -74,8 +76,9 @@ CellValue classifyCell(QStringView text) {
 
     // At most 15 significant digits make an integer below 2^53, and a power
     // of ten up to 10^22 is exact too: one division of two exact doubles is
-    // correctly rounded, the same double as from_chars gives.
-    const double value = double(digits) / kPowersOfTen[decimals];
+    // correctly rounded, the same double as from_chars gives. (Converted as
+    // signed, which takes one instruction where unsigned takes several.)
+    const double value = double(qint64(digits)) / kPowersOfTen[decimals];
     cell.kind = CellKind::Number;
     cell.number = negative ? -value : value;
     if (point)

@@ -24,6 +24,118 @@ Q_DECLARE_METATYPE(spreadsheet::CellKind)
 
 static_assert(kGeneralFormat == -1, "numberCases() gives the General format as -1");
 
+namespace {
+
+// The number check and the reference reading as they were first written, a
+// character at a time with every rule checked in place: the reference for
+// the quicker versions, which must give the same answer for every text.
+CellValue firstClassifyCell(QStringView text) {
+    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    CellValue cell;
+    const int size = int(text.size());
+    if (size == 0)
+        return cell;
+    cell.kind = CellKind::Text;
+    if (size > 1 + kMaxSignificantDigits + 1 + kMaxNumberPlaces)
+        return cell;
+    const char16_t* c = text.utf16();
+    const bool negative = c[0] == u'-';
+    const int integerStart = negative ? 1 : 0;
+    if (c[integerStart] == u'0' && integerStart + 1 < size && isDigit(c[integerStart + 1]))
+        return cell;
+    quint64 digits = 0;
+    int i = integerStart;
+    for (unsigned digit; i < size && (digit = unsigned(c[i]) - u'0') <= 9; ++i)
+        digits = digits * 10 + digit;
+    const int integerDigits = i - integerStart;
+    if (integerDigits == 0)
+        return cell;
+    int decimals = 0;
+    const bool point = i < size;
+    if (point) {
+        if (c[i] != u'.')
+            return cell;
+        const int fractionStart = ++i;
+        for (unsigned digit; i < size && (digit = unsigned(c[i]) - u'0') <= 9; ++i)
+            digits = digits * 10 + digit;
+        decimals = size - fractionStart;
+        if (i != size || decimals == 0 || decimals > kMaxNumberPlaces)
+            return cell;
+    }
+    int significant = integerDigits + decimals;
+    if (c[integerStart] == u'0') {
+        significant = decimals;
+        for (int k = integerStart + 2; k < size && c[k] == u'0'; ++k)
+            --significant;
+    }
+    if (significant > kMaxSignificantDigits || (significant == 0 && negative))
+        return cell;
+    const double value = double(digits) / kPowers[decimals];
+    cell.kind = CellKind::Number;
+    cell.number = negative ? -value : value;
+    if (point)
+        cell.decimals = decimals;
+    else
+        cell.decimals = integerDigits <= kMaxGeneralDigits ? kGeneralFormat : 0;
+    return cell;
+}
+
+CellReference firstParseCellReference(QStringView text) {
+    const auto refused = [&](const QString& why) {
+        CellReference reference;
+        reference.error = QStringLiteral("\"%1\" is not a single cell: %2").arg(text, why);
+        return reference;
+    };
+    const QString lastColumn = QStringLiteral("the last column is XFD");
+    const QString rows = QStringLiteral("rows run from 1 to 1048576");
+    const char16_t* c = text.utf16();
+    const int size = int(text.size());
+    int i = 0;
+    int column = 0;
+    for (; i < size; ++i) {
+        const unsigned small = unsigned(c[i] | 0x20) - u'a';
+        if (small >= 26)
+            break;
+        if (i == 3)
+            return refused(lastColumn);
+        column = column * 26 + int(small) + 1;
+    }
+    const int letters = i;
+    int row = 0;
+    for (unsigned digit; i < size && (digit = unsigned(c[i]) - u'0') <= 9; ++i) {
+        if (i - letters == 7)
+            return refused(rows);
+        row = row * 10 + int(digit);
+    }
+    const int digits = i - letters;
+    if (letters == 0 || digits == 0 || i != size || c[letters] == u'0') {
+        if (letters > 0 && digits > 0 && i == size && row == 0)
+            return refused(rows);
+        return refused(QStringLiteral("write a column and a row in A1 style, such as \"B7\""));
+    }
+    if (column > kMaxColumns)
+        return refused(lastColumn);
+    if (row > kMaxRows)
+        return refused(rows);
+    CellReference reference;
+    reference.row = row - 1;
+    reference.column = column - 1;
+    return reference;
+}
+
+// A random text of up to `longest` characters drawn from `alphabet`.
+QString randomText(std::mt19937_64& random, const QString& alphabet, int longest) {
+    QString text;
+    for (int length = int(random() % unsigned(longest + 1)); length > 0; --length)
+        text += alphabet[int(random() % unsigned(alphabet.size()))];
+    return text;
+}
+
+}  // namespace
+
 class TestCellValue : public QObject {
     Q_OBJECT
 
@@ -32,10 +144,12 @@ private slots:
     void classifies();
     void decimalPointIgnoresLocale();
     void numbersAreTheNearestDouble();
+    void classifiesAsTheFirstWayDid();
     void formatCodes_data();
     void formatCodes();
     void references_data();
     void references();
+    void readsReferencesAsTheFirstWayDid();
     void refusedTexts_data();
     void refusedTexts();
     void rowKeepsLastWritePerColumn();
@@ -110,6 +224,36 @@ void TestCellValue::numbersAreTheNearestDouble() {
     }
 }
 
+// Texts at the edges of the rules, and random texts of digits, points,
+// signs and a few other characters, classified as the first version did.
+void TestCellValue::classifiesAsTheFirstWayDid() {
+    QStringList texts = {"0",  "-0",   "-0.0",  "0.0", "00",  "-00", "0.", ".0",   "-", "-.5",
+                         "1.", "1..2", "1.2.3", "+1",  "1e5", " 1",  "1 ", "0x1F", "٣", "１"};
+    const QString fifteen = QStringLiteral("123456789012345");
+    texts << fifteen << fifteen + "6"
+          << "-" + fifteen << fifteen.left(11) << fifteen.left(12) << "0." + fifteen
+          << "0." + fifteen + "6"
+          << "0.000" + fifteen << "1234567.12345678"
+          << "1234567.123456789"
+          << "0." + QString(19, QLatin1Char('0')) + "1"
+          << "0." + QString(20, QLatin1Char('0')) + "1"
+          << "1." + QString(20, QLatin1Char('0')) << "1." + QString(21, QLatin1Char('0'))
+          << "-0." + QString(20, QLatin1Char('0')) << QString(37, QLatin1Char('1'))
+          << "-" + QString(36, QLatin1Char('9')) << QString(38, QLatin1Char('1'));
+    std::mt19937_64 random(20261219);
+    const QString alphabet = QStringLiteral("0000123456789..-e x\u0663");
+    for (int round = 0; round < 200000; ++round)
+        texts << randomText(random, alphabet, round % 2 ? 8 : 40);
+    for (const QString& text : texts) {
+        const CellValue cell = classifyCell(text);
+        const CellValue first = firstClassifyCell(text);
+        QVERIFY2(cell.kind == first.kind, qPrintable(text));
+        QVERIFY2(cell.number == first.number, qPrintable(text));
+        QVERIFY2(std::signbit(cell.number) == std::signbit(first.number), qPrintable(text));
+        QVERIFY2(cell.decimals == first.decimals, qPrintable(text));
+    }
+}
+
 void TestCellValue::decimalPointIgnoresLocale() {
     const QByteArray chosen = decimalCommaLocale();
     if (chosen.isEmpty())
@@ -165,6 +309,11 @@ void TestCellValue::references_data() {
     QTest::newRow("leading zero row") << "A01" << false << 0 << 0;
     QTest::newRow("blank") << " A1" << false << 0 << 0;
     QTest::newRow("R1C1") << "R1C1" << false << 0 << 0;
+    QTest::newRow("lower case first cell") << "a1" << true << 0 << 0;
+    QTest::newRow("last row") << "A1048576" << true << 1048575 << 0;
+    QTest::newRow("three letters") << "AAA1" << true << 0 << 702;
+    QTest::newRow("three letters past XFD") << "ZZZ1" << false << 0 << 0;
+    QTest::newRow("last column, row 0") << "XFD0" << false << 0 << 0;
 }
 
 void TestCellValue::references() {
@@ -182,6 +331,31 @@ void TestCellValue::references() {
     } else {
         QVERIFY2(reference.error.contains(QLatin1Char('"') + text + QLatin1Char('"')),
                  qPrintable(reference.error));
+    }
+}
+
+// References at the edges, and random texts of letters and digits (and a
+// few other characters), read as the first version read them: the same cell
+// or the same refusal.
+void TestCellValue::readsReferencesAsTheFirstWayDid() {
+    QStringList texts = {"XFD1048576", "xfd1048576", "XFD1048577", "XFE1",     "XFD0",
+                         "A0",         "A01",        "a1",         "AAAA1",    "AAA1",
+                         "ZZZ1",       "XEZ1",       "A1048576",   "A1048577", "A9999999",
+                         "A10000000",  "A1234567",   "",           "A",        "1",
+                         "A1A",        "A-1",        "\u00C01",    "A\u0661"};
+    std::mt19937_64 random(20261220);
+    const QString alphabet = QStringLiteral("AXFDEZaxfdz0001234567899$:\u00E9");
+    for (int round = 0; round < 200000; ++round)
+        texts << randomText(random, alphabet, round % 2 ? 6 : 12);
+    for (const QString& text : texts) {
+        const CellReference reference = parseCellReference(text);
+        const CellReference first = firstParseCellReference(text);
+        QVERIFY2(reference.ok() == first.ok(), qPrintable(text));
+        QCOMPARE(reference.error, first.error);
+        if (first.ok()) {
+            QVERIFY2(reference.row == first.row, qPrintable(text));
+            QVERIFY2(reference.column == first.column, qPrintable(text));
+        }
     }
 }
 
@@ -212,6 +386,15 @@ void TestCellValue::refusedTexts_data() {
         QTest::addRow("lone surrogate at unit %d of 9", at + 1) << text << "unpaired";
         text.replace(at, 1, emoji);
         QTest::addRow("a pair from unit %d of 10", at + 1) << text << QString();
+    }
+    // Eight units at a time too, the last block ending with the text: every
+    // place of texts as long as the blocks and a little longer.
+    for (int length : {1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24}) {
+        for (int at = 0; at < length; ++at) {
+            QString text(length, QLatin1Char('b'));
+            text[at] = QChar(0xD800 + at);
+            QTest::addRow("lone surrogate at unit %d of %d", at + 1, length) << text << "unpaired";
+        }
     }
 }
 

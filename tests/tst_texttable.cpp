@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <random>
 
 using namespace harvelo;
 
@@ -78,6 +80,78 @@ QStringList describe(const Result<LineTable>& table) {
     return lines;
 }
 
+// Text of random pieces: ASCII runs of 0 to 40 bytes (past the blocks of 4, 8
+// and 16 that ASCII is handled in) and characters of two, three and four
+// bytes, so that every run length meets every kind of neighbour; and, if one
+// is given, separators between them (the only place they occur).
+QByteArray randomUtf8(std::mt19937& random, int pieces, char separator = '\0') {
+    static const char* const characters[] = {"\xC3\xA0",        "\xC4\x90",     "\xE1\xBB\x87",
+                                             "\xE2\x82\xAC",    "\xEF\xBF\xBD", "\xF0\x9D\x84\x9E",
+                                             "\xF4\x8F\xBF\xBF"};
+    QByteArray bytes;
+    for (int piece = 0; piece < pieces; ++piece) {
+        switch (random() % (separator ? 3 : 2)) {
+            case 0:
+                for (int run = int(random() % 41); run > 0; --run) {
+                    const char c = char(0x20 + random() % 0x5F);
+                    bytes += c == separator ? 'x' : c;
+                }
+                break;
+            case 1:
+                bytes += characters[random() % std::size(characters)];
+                break;
+            default:
+                bytes += separator;
+        }
+    }
+    return bytes;
+}
+
+// The bytes placed `offset` bytes past where a buffer starts (a 16-byte
+// boundary, or 8), and followed by kSlack bytes no check may take for the
+// text's: commas, and bytes that are not UTF-8.
+constexpr int kSlack = 16;
+QByteArray placedAt(int offset, const QByteArray& bytes) {
+    return QByteArray(offset, 'p') + bytes + QByteArray(",\xFF,\xFF").repeated(kSlack / 4);
+}
+
+// The whole-file check as it was written first, a byte at a time past each
+// word of ASCII: the reference for the check that goes a block at a time.
+qint64 bytewiseInvalidUtf8(const unsigned char* s, qint64 n) {
+    for (qint64 i = 0; i < n;) {
+        const unsigned char c = s[i];
+        if (c == 0)
+            return i;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            lo = c == 0xE0 ? 0xA0 : lo;
+            hi = c == 0xED ? 0x9F : hi;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            lo = c == 0xF0 ? 0x90 : lo;
+            hi = c == 0xF4 ? 0x8F : hi;
+        } else {
+            return i;
+        }
+        if (i + extra >= n || s[i + 1] < lo || s[i + 1] > hi)
+            return i;
+        for (int k = 2; k <= extra; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return i;
+        }
+        i += extra + 1;
+    }
+    return -1;
+}
+
 }  // namespace
 
 class TestTextTable : public QObject {
@@ -93,6 +167,8 @@ private slots:
     void refusesBadText();
     void checksAndDecodesAfterAnyRunOfAscii_data();
     void checksAndDecodesAfterAnyRunOfAscii();
+    void checksLikeTheBytewiseCheck();
+    void decodesLikeQt();
     void emptyFilesGiveNoLines_data();
     void emptyFilesGiveNoLines();
     void unreadableSourceIsAnError_data();
@@ -105,6 +181,7 @@ private slots:
 
     void splitFields_data();
     void splitFields();
+    void splitsLikeQt();
 
     void readsRecords_data();
     void readsRecords();
@@ -245,11 +322,46 @@ void TestTextTable::checksAndDecodesAfterAnyRunOfAscii_data() {
                     "z"),
          -1},
     };
-    for (int run = 0; run <= 20; ++run) {
+    for (int run = 0; run <= 40; ++run) {
         for (const auto& tail : tails) {
             QTest::addRow("%d ASCII, %s", run, tail.name)
                 << QByteArray(run, 'x') + tail.tail
                 << (tail.faultInTail < 0 ? -1 : run + tail.faultInTail);
+        }
+    }
+    // Runs after a character, to the end of the text or to another character.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } characters[] = {
+        {"2-byte", QByteArray("\xC3\xA0")},
+        {"3-byte", QByteArray("\xE1\xBB\x87")},
+        {"4-byte", QByteArray("\xF0\x9D\x84\x9E")},
+    };
+    for (int run = 0; run <= 40; ++run) {
+        QTest::addRow("%d ASCII alone", run) << QByteArray(run, 'w') << qint64(-1);
+        for (const auto& character : characters) {
+            const QByteArray ascii(run, 'y');
+            QTest::addRow("%s character, %d ASCII to the end", character.name, run)
+                << character.bytes + ascii << qint64(-1);
+            QTest::addRow("%s character, %d ASCII, %s character", character.name, run,
+                          character.name)
+                << character.bytes + ascii + character.bytes << qint64(-1);
+        }
+    }
+    // A fault at every place of the first three blocks of sixteen.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } faults[] = {
+        {"invalid byte", QByteArray("\xFF")},          {"NUL", QByteArray(1, '\0')},
+        {"continuation byte", QByteArray("\x80")},     {"cut character", QByteArray("\xE1\xBB")},
+        {"overlong form", QByteArray("\xE0\x80\x80")},
+    };
+    for (int at = 0; at < 48; ++at) {
+        for (const auto& fault : faults) {
+            QTest::addRow("%s at byte %d of 48", fault.name, at)
+                << QByteArray(at, 'z') + fault.bytes + QByteArray(48 - at, 'z') << qint64(at);
         }
     }
 }
@@ -257,15 +369,63 @@ void TestTextTable::checksAndDecodesAfterAnyRunOfAscii_data() {
 void TestTextTable::checksAndDecodesAfterAnyRunOfAscii() {
     QFETCH(QByteArray, bytes);
     QFETCH(qint64, fault);
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    QCOMPARE(findInvalidUtf8(data, bytes.size()), fault);
-    if (fault >= 0)
-        return;
-    // Into strings that held something longer and something shorter before.
-    for (QString decoded : {QString(64, QLatin1Char('-')), QStringLiteral("-")}) {
+    // Wherever the text starts in memory, and with bytes after its end that
+    // would count as faults if they were looked at.
+    for (int offset = 0; offset < 16; ++offset) {
+        const QByteArray buffer = placedAt(offset, bytes);
+        const char* text = buffer.constData() + offset;
+        const auto* data = reinterpret_cast<const unsigned char*>(text);
+        QCOMPARE(findInvalidUtf8(data, bytes.size()), fault);
+        if (fault >= 0)
+            continue;
+        // Into strings that held something longer and something shorter
+        // before; with the bytes after the text readable or not.
+        for (QString decoded : {QString(64, QLatin1Char('-')), QStringLiteral("-")}) {
+            decodeUtf8Into(decoded, text, bytes.size());
+            QCOMPARE(decoded, QString::fromUtf8(bytes));
+        }
+        for (QString decoded : {QString(64, QLatin1Char('-')), QStringLiteral("-")}) {
+            decodeUtf8Into(decoded, text, bytes.size(), bytes.size() + kSlack);
+            QCOMPARE(decoded, QString::fromUtf8(bytes));
+        }
+    }
+}
+
+// Random text with a random byte changed: the check finds the same first
+// fault as a check that goes a byte at a time.
+void TestTextTable::checksLikeTheBytewiseCheck() {
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes = randomUtf8(random, 1 + int(random() % 8));
+        if (!bytes.isEmpty() && random() % 4 != 0)
+            bytes[int(random() % uint(bytes.size()))] = char(random());
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        QCOMPARE(findInvalidUtf8(data, bytes.size()), bytewiseInvalidUtf8(data, bytes.size()));
+    }
+}
+
+// Random valid text decodes as Qt decodes it, into one string reused
+// throughout, so that it grows and shrinks.
+void TestTextTable::decodesLikeQt() {
+    std::mt19937 random(20261217);
+    QString decoded;
+    for (int round = 0; round < 20000; ++round) {
+        const QByteArray bytes = randomUtf8(random, int(random() % 8));
         decodeUtf8Into(decoded, bytes.constData(), bytes.size());
         QCOMPARE(decoded, QString::fromUtf8(bytes));
     }
+    // A string shared with another is left as it was.
+    QString shared = QStringLiteral("shared text");
+    const QString copy = shared;
+    decodeUtf8Into(shared, "\xC4\x90\xC3\xA0 N\xE1\xBA\xB5ng", 11);
+    QCOMPARE(shared, QStringLiteral("Đà Nẵng"));
+    QCOMPARE(copy, QStringLiteral("shared text"));
+    // So is a buffer a string only wraps.
+    static const QChar raw[] = {u'r', u'a', u'w'};
+    QString wrapped = QString::fromRawData(raw, 3);
+    decodeUtf8Into(wrapped, "ab", 2);
+    QCOMPARE(wrapped, QStringLiteral("ab"));
+    QCOMPARE(raw[0], QChar(u'r'));
 }
 
 void TestTextTable::emptyFilesGiveNoLines_data() {
@@ -352,6 +512,18 @@ void TestTextTable::splitFields_data() {
     QTest::newRow("vietnamese") << "Hà Nội,Đà Nẵng" << QStringList{"Hà Nội", "Đà Nẵng"};
     QTest::newRow("outside the basic plane") << "𝄞,€," << QStringList{"𝄞", "€", ""};
     QTest::newRow("empty line") << "" << QStringList{""};
+    // Records are searched a block of sixteen bytes at a time: a separator
+    // at each end of a block and of the record.
+    for (int length : {15, 16, 17, 31, 32, 33}) {
+        for (int at : {0, 1, 14, 15, 16, 17, length - 2, length - 1}) {
+            if (at < 0 || at >= length)
+                continue;
+            QString line(length, QLatin1Char('v'));
+            line[at] = QLatin1Char(',');
+            QTest::addRow("comma at byte %d of %d", at + 1, length)
+                << line << line.split(QLatin1Char(','));
+        }
+    }
 }
 
 void TestTextTable::splitFields() {
@@ -365,6 +537,28 @@ void TestTextTable::splitFields() {
     for (int i = 0; i < count; ++i)
         got << reused[size_t(i)];
     QCOMPARE(got, fields);
+}
+
+// Random records of every length up to a few blocks split as QString::split()
+// splits them, into reused strings and into reused values, with a separator
+// just past each record's end that must not count.
+void TestTextTable::splitsLikeQt() {
+    std::mt19937 random(20261218);
+    std::vector<QString> strings;
+    std::vector<QVariant> values;
+    for (int round = 0; round < 5000; ++round) {
+        const char separator = round % 2 ? ',' : ';';
+        const QByteArray line = randomUtf8(random, int(random() % 12), separator);
+        const QStringList expected = QString::fromUtf8(line).split(QLatin1Char(separator));
+        const QByteArray buffer = line + separator + separator;
+        int count = splitFieldsInto(buffer.constData(), line.size(), strings, separator);
+        QCOMPARE(QStringList(strings.begin(), strings.begin() + count), expected);
+        count = splitFieldsInto(buffer.constData(), line.size(), values, separator);
+        QStringList fromValues;
+        for (int i = 0; i < count; ++i)
+            fromValues << values[size_t(i)].toString();
+        QCOMPARE(fromValues, expected);
+    }
 }
 
 void TestTextTable::readsRecords_data() {

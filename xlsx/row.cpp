@@ -18,11 +18,11 @@ QByteArray numberFormatCode(int decimals) {
 void Row::reset(int row) {
     row_ = row;
     cells_.clear();
-    texts_.clear();
+    textsSize_ = 0;
     ordered_ = true;
 }
 
-void Row::append(const RowCell& cell) {
+inline void Row::append(const RowCell& cell) {
     if (!cells_.empty() && cell.column <= cells_.back().column)
         ordered_ = false;
     cells_.push_back(cell);
@@ -38,21 +38,40 @@ void Row::setNumber(int column, double number, int decimals) {
 }
 
 Status Row::setText(int column, QStringView text) {
-    Status status = checkCellText(text);
-    if (!status.ok())
-        return status;
     if (text.isEmpty()) {
         setEmpty(column);
-        return status;
+        return Status();
+    }
+    if (text.size() > kMaxCellLength)
+        return cellTextProblem(text);
+    const quint32 size = quint32(text.size());
+    if (textsCapacity_ - textsSize_ < size)
+        reserveTexts(size);
+    // Copied while it is looked through for surrogates (the check of
+    // checkCellText(), in the same pass): a text that holds one is taken
+    // back unless they are all paired.
+    if (Q_UNLIKELY(holdsSurrogate(text, texts_.get() + textsSize_))) {
+        Status status = cellTextProblem(text);
+        if (!status.ok())
+            return status;
     }
     RowCell cell;
     cell.column = column;
     cell.kind = CellKind::Text;
-    cell.textOffset = quint32(texts_.size());
-    cell.textSize = quint32(text.size());
-    texts_.append(reinterpret_cast<const char16_t*>(text.data()), size_t(text.size()));
+    cell.textOffset = textsSize_;
+    cell.textSize = size;
+    textsSize_ += size;
     append(cell);
-    return status;
+    return Status();
+}
+
+void Row::reserveTexts(quint32 size) {
+    // Doubled, so that a row's texts are copied a few times at most.
+    const quint32 capacity = std::max(2 * textsCapacity_, textsSize_ + size);
+    std::unique_ptr<char16_t[]> texts(new char16_t[capacity]);
+    std::copy(texts_.get(), texts_.get() + textsSize_, texts.get());
+    texts_ = std::move(texts);
+    textsCapacity_ = capacity;
 }
 
 void Row::setEmpty(int column) {
@@ -87,6 +106,8 @@ void Row::swap(Row& other) noexcept {
     std::swap(row_, other.row_);
     cells_.swap(other.cells_);
     texts_.swap(other.texts_);
+    std::swap(textsSize_, other.textsSize_);
+    std::swap(textsCapacity_, other.textsCapacity_);
     std::swap(ordered_, other.ordered_);
 }
 

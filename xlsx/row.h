@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QStringView>
 
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace xlsx {
@@ -49,17 +49,23 @@ public:
     void settle();
     const std::vector<RowCell>& cells() const { return cells_; }
     QStringView text(const RowCell& cell) const {
-        return QStringView(texts_.data() + cell.textOffset, qsizetype(cell.textSize));
+        return QStringView(texts_.get() + cell.textOffset, qsizetype(cell.textSize));
     }
 
     void swap(Row& other) noexcept;
 
 private:
     void append(const RowCell& cell);
+    // Makes room for `size` more units of text.
+    void reserveTexts(quint32 size);
 
     int row_ = -1;
     std::vector<RowCell> cells_;
-    std::u16string texts_;
+    // The cells' texts one after another, in a buffer kept from row to row
+    // (only its used part is ever written or read).
+    std::unique_ptr<char16_t[]> texts_;
+    quint32 textsSize_ = 0;
+    quint32 textsCapacity_ = 0;
     bool ordered_ = true;  // columns strictly ascending, nothing empty
 };
 

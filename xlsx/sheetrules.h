@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace xlsx {
 
 // The worksheet's limits (common/sheetlimits.h) and cell names (common/cellnames.h).
@@ -19,25 +23,59 @@ using harvelo::kMaxColumns;
 using harvelo::kMaxRows;
 
 // Whether the UTF-16 text holds a surrogate (a unit whose top five bits are
-// 11011), four units at a time: after the mask and the comparison a
-// surrogate's unit is zero, which the borrow of subtracting one from each
-// unit marks in that unit's top bit.
-inline bool holdsSurrogate(QStringView text) {
+// 11011); and, given `copyTo` (room for the text's units), copies the text
+// there on the way. A block of units at a time; the last block ends with the
+// text, over units already looked at (and copied), which is harmless.
+inline bool holdsSurrogate(QStringView text, char16_t* copyTo = nullptr) {
     const char16_t* chars = reinterpret_cast<const char16_t*>(text.data());
     const qsizetype size = text.size();
-    qsizetype i = 0;
-    for (; i + 4 <= size; i += 4) {
-        quint64 units;
-        std::memcpy(&units, chars + i, sizeof units);
-        const quint64 zeroForSurrogate = (units & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
-        if ((zeroForSurrogate - 0x0001000100010001ULL) & ~zeroForSurrogate & 0x8000800080008000ULL)
-            return true;
+#ifdef __SSE2__
+    // Eight units at a time: masked and compared, which sets both bytes of a
+    // surrogate.
+    if (size >= 8) {
+        const __m128i topBits = _mm_set1_epi16(short(0xF800));
+        const __m128i surrogate = _mm_set1_epi16(short(0xD800));
+        const auto anyAt = [&](qsizetype at) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+            if (copyTo)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(copyTo + at), units);
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, topBits), surrogate)) !=
+                   0;
+        };
+        bool found = false;  // a search alone stops there, a copy goes on
+        for (qsizetype at = 0; at + 8 < size && !(found && !copyTo); at += 8)
+            found |= anyAt(at);
+        const bool inLast = anyAt(size - 8);
+        return found || inLast;
     }
-    for (; i < size; ++i) {
-        if ((chars[i] & 0xF800) == 0xD800)
-            return true;
+#endif
+    // Four units at a time: after the mask and the comparison a surrogate's
+    // unit is zero, which the borrow of subtracting one from each unit marks
+    // in that unit's top bit.
+    if (size >= 4) {
+        const auto anyAt = [&](qsizetype at) {
+            quint64 units;
+            std::memcpy(&units, chars + at, sizeof units);
+            if (copyTo)
+                std::memcpy(copyTo + at, &units, sizeof units);
+            const quint64 zeroForSurrogate =
+                (units & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
+            return ((zeroForSurrogate - 0x0001000100010001ULL) & ~zeroForSurrogate &
+                    0x8000800080008000ULL) != 0;
+        };
+        bool found = false;  // a search alone stops there, a copy goes on
+        for (qsizetype at = 0; at + 4 < size && !(found && !copyTo); at += 4)
+            found |= anyAt(at);
+        const bool inLast = anyAt(size - 4);
+        return found || inLast;
     }
-    return false;
+    bool found = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (copyTo)
+            copyTo[i] = chars[i];
+        found |= (chars[i] & 0xF800) == 0xD800;
+    }
+    return found;
 }
 
 // Why a text cannot be stored in a cell (see checkCellText()), or ok.
