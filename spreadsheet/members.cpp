@@ -67,6 +67,12 @@ QString MemberTable::misfitMessage(int row, const Request& request) const {
     return QString();
 }
 
+Q_NEVER_INLINE automation::Reply MemberTable::misfitReply(int row, const Request& request) const {
+    QString message = misfitMessage(row, request);
+    return message.isNull() ? automation::Reply::success()
+                            : automation::Reply::failure(std::move(message));
+}
+
 namespace {
 
 QString wrongType(const Request& request, int index, const char* wanted) {

@@ -33,15 +33,15 @@ public:
 
     // The row of the member `name`, ignoring letter case, or -1.
     int find(QStringView name) const;
-    // Why the request does not fit the member in `row` (a way of access the
-    // member lacks, a wrong number of arguments), or a null text when it
-    // fits. As automation servers do, reading a method that needs no
-    // arguments calls it, and calling a property without arguments reads it.
-    QString misfit(int row, const automation::Request& request) const {
-        return fits(row, request) ? QString() : misfitMessage(row, request);
-    }
-    // Whether the request plainly fits, the usual case: then misfit() is
-    // null, and there is no need to ask it.
+    // The answer to a request that does not plainly fit the member in `row`:
+    // the refusal saying why (a way of access the member lacks, a wrong
+    // number of arguments), or a success when the member takes it after all:
+    // as automation servers do, reading a method that needs no arguments
+    // calls it, and calling a property without arguments reads it. Out of
+    // line, so that the usual path holds no message to destroy.
+    automation::Reply misfitReply(int row, const automation::Request& request) const;
+    // Whether the request plainly fits, the usual case: then there is no
+    // need to ask misfitReply().
     bool fits(int row, const automation::Request& request) const {
         return row >= 0 && row < count_ && fits(members_[size_t(row)], request);
     }

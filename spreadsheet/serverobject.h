@@ -85,8 +85,9 @@ public:
     Reply invoke(automation::MemberId member, const Request& request) override {
         try {
             if (!type_.table().fits(member, request)) {
-                if (const QString misfit = type_.table().misfit(member, request); !misfit.isNull())
-                    return Reply::failure(misfit);
+                Reply refused = type_.table().misfitReply(member, request);
+                if (!refused.ok)
+                    return refused;
             }
             if (state_.refuses())
                 return replyFrom(state_.refusal());
