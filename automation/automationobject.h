@@ -20,7 +20,6 @@ class Member {
 public:
     // `text` is kept, not copied: a literal, as callers write them.
     explicit Member(const char* text) : text_(text) {}
-    const char* text() const { return text_; }
 
 private:
     friend class AutomationObject;

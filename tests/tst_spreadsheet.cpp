@@ -654,6 +654,10 @@ void TestSpreadsheet::addsSheetsOneAfterAnother() {
     QVERIFY(!client.set(QStringLiteral("A3"), QStringLiteral("late")));
     QVERIFY2(client.error.contains(QLatin1String("sheet 1 can no longer change")),
              qPrintable(client.error));
+    // Not even in the row the new sheet is writing now.
+    QVERIFY(!client.set(QStringLiteral("C2"), QStringLiteral("late")));
+    QVERIFY2(client.error.contains(QLatin1String("sheet 1 can no longer change")),
+             qPrintable(client.error));
     AutomationObject* third = client.sheets->querySubObject("Add");
     QVERIFY(third);
     QCOMPARE(client.sheets->dynamicCall("Count").toInt(), 3);
