@@ -40,6 +40,15 @@ using DispatchPtr = std::shared_ptr<Dispatch>;
 // a person can read, and the whole message. A reply is made and dropped for
 // every request, so what a success lacks costs nothing: no value, no words.
 struct Reply {
+    // Inline wherever a reply is dropped: a success holds nothing, and that
+    // is three tests rather than a call.
+    [[gnu::always_inline]] inline ~Reply() {}
+    Reply() = default;
+    Reply(Reply&&) = default;
+    Reply& operator=(Reply&&) = default;
+    Reply(const Reply&) = default;
+    Reply& operator=(const Reply&) = default;
+
     bool ok = false;
     std::optional<QVariant> value;  // when the answer has one
     DispatchPtr object;             // when the answer is an object
