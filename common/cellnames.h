@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,32 +98,40 @@ inline QString columnName(int column) {
 class RowCellNames {
 public:
     // The cells named from now on are in 0-based `row`, which must be in the
-    // sheet.
-    void setRow(int row) {
+    // sheet, and in its first `columns` columns.
+    void setRow(int row, int columns) {
         char digits[7];
         digitCount_ = writeRowDigits(digits, row);
         std::copy(digits, digits + digitCount_, digits_);
-    }
-    // Makes `name` the A1 name of the cell of the row in 0-based `column`,
-    // which must be in the sheet (see setCellName).
-    void setName(QString& name, int column) {
-        while (columns_.size() <= size_t(column)) {
+        while (columns_.size() < size_t(columns)) {
             Letters letters;
             char latin1[3];
             letters.count = quint16(writeColumnLetters(latin1, int(columns_.size())));
             std::copy(latin1, latin1 + letters.count, letters.text);
             columns_.push_back(letters);
         }
+    }
+    // Makes `name` the A1 name of the cell of the row in 0-based `column`,
+    // one of the row's columns (see setRow() and setCellName()).
+    void setName(QString& name, int column) {
+        Q_ASSERT(size_t(column) < columns_.size());
         const Letters& letters = columns_[size_t(column)];
         const int length = letters.count + digitCount_;
         if (name.size() != length)
             name.resize(length);
-        // Plain loops: a name is too short for a call to memcpy to pay.
+        // No call to memcpy: a name is too short for one to pay.
         char16_t* out = reinterpret_cast<char16_t*>(name.data());
         for (int i = 0; i < letters.count; ++i)
             *out++ = letters.text[i];
-        for (int i = 0; i < digitCount_; ++i)
-            *out++ = digits_[i];
+        if (digitCount_ >= 4) {
+            // Four digits at a time: the first four and the last four, which
+            // overlap for a row of fewer than eight digits.
+            std::memcpy(out, digits_, 4 * sizeof(char16_t));
+            std::memcpy(out + digitCount_ - 4, digits_ + digitCount_ - 4, 4 * sizeof(char16_t));
+        } else {
+            for (int i = 0; i < digitCount_; ++i)
+                out[i] = digits_[i];
+        }
     }
 
 private:

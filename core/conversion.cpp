@@ -107,7 +107,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             const int i = part.first + k;
             const int fieldCount = part.table->fields(i, fields);
             report.fieldCount(fieldCount);
-            run.startRow(kFirstRow - 1 + k);
+            run.startRow(kFirstRow - 1 + k, fieldCount);
             int cells = 0;
             for (int f = 0; f < fieldCount; ++f) {
                 const QVariant& field = fields[size_t(f)];

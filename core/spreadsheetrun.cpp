@@ -106,10 +106,15 @@ bool SpreadsheetRun::startSheet(int index, const QString& name) {
     return true;
 }
 
+void SpreadsheetRun::startRow(int row, int columns) {
+    cellNames_.setRow(row, columns);
+    if (references_.size() < size_t(columns))
+        references_.resize(size_t(columns));
+}
+
 bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
     step_ = Step::WritingCells;
-    if (references_.size() <= size_t(column))
-        references_.resize(size_t(column) + 1);
+    Q_ASSERT(size_t(column) < references_.size());
     QVariant& reference = references_[size_t(column)];
     cellNames_.setName(textIn(reference), column);
     // The range object lives only for this write: its handle, kept for the

@@ -38,10 +38,11 @@ public:
     // the first is there from the start, each later one is added after it. A
     // sheet that has its name already is not renamed.
     bool startSheet(int index, const QString& name);
-    // The cells written from now on are in 0-based `row` of the current sheet.
-    void startRow(int row) { cellNames_.setRow(row); }
+    // The cells written from now on are in 0-based `row` of the current sheet,
+    // in its first `columns` columns.
+    void startRow(int row, int columns);
     // Writes `text` (a value holding a text) into the cell of the current row
-    // in 0-based `column`.
+    // in 0-based `column`, one of the row's columns.
     bool writeCell(int column, const QVariant& text);
     Error save();
     // Closes the workbook without saving again and asks the server to quit;

@@ -266,6 +266,10 @@ void TestConversion::writesTheCells_data() {
         << QByteArray("x\n\ny\n") << Cells{{"A2", "x"}, {"A3", "y"}};
     QTest::newRow("empty fields keep positions")
         << QByteArray("a,,c\n,b,\n") << Cells{{"A2", "a"}, {"C2", "c"}, {"B3", "b"}};
+    QTest::newRow("later lines longer")
+        << QByteArray("a\nb,c\nd,e,f,g\nh,i\n")
+        << Cells{{"A2", "a"}, {"A3", "b"}, {"B3", "c"}, {"A4", "d"}, {"B4", "e"},
+                 {"C4", "f"}, {"D4", "g"}, {"A5", "h"}, {"B5", "i"}};
     QTest::newRow("quotes stay") << QByteArray("\"p,q\",x\n")
                                  << Cells{{"A2", "\"p"}, {"B2", "q\""}, {"C2", "x"}};
     QTest::newRow("windows line ends")

@@ -826,6 +826,11 @@ void TestTextTable::cellName_data() {
     QTest::newRow("53rd field") << 52 << 2 << "BA2";
     QTest::newRow("702nd field") << 701 << 2 << "ZZ2";
     QTest::newRow("703rd field") << 702 << 2 << "AAA2";
+    // Rows of every length of digits, which are copied four at a time.
+    QTest::newRow("three-digit row") << 3 << 999 << "D999";
+    QTest::newRow("four-digit row") << 0 << 1000 << "A1000";
+    QTest::newRow("five-digit row") << 27 << 54321 << "AB54321";
+    QTest::newRow("six-digit row") << 702 << 123456 << "AAA123456";
     QTest::newRow("last column, last row") << 16383 << 1048576 << "XFD1048576";
 }
 
@@ -846,9 +851,9 @@ void TestTextTable::cellName() {
     QCOMPARE(reused, reference);
     // The same through the names of a row, after another row and column.
     harvelo::RowCellNames names;
-    names.setRow(kMaxRows - 1);
+    names.setRow(kMaxRows - 1, kMaxColumns);
     names.setName(reused, kMaxColumns - 1);
-    names.setRow(row - 1);
+    names.setRow(row - 1, field + 1);
     names.setName(reused, field);
     QCOMPARE(reused, reference);
 }
