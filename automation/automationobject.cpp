@@ -4,6 +4,7 @@
 #include "serverregistry.h"
 
 #include "common/messages.h"
+#include "common/varianttext.h"
 
 #include <QMutex>
 
@@ -267,7 +268,7 @@ Q_ALWAYS_INLINE MemberId AutomationObject::fill(const Resolution& resolution, co
         ++count;
     request.arguments = args;
     request.argumentCount = count;
-    request.member = resolution.name;
+    request.member = harvelo::viewOf(resolution.name);
     switch (resolution.form) {
         case Resolution::Form::Method:
             request.kind = InvokeKind::Method;

@@ -43,6 +43,13 @@ inline QString& textIn(QVariant& value) {
     return *reinterpret_cast<QString*>(&d.data.ptr);
 }
 
+// A view of `text`. QStringView's own constructor asks first whether the
+// string is null, for every text a cell sends; a null string's data is an
+// empty text all the same.
+inline QStringView viewOf(const QString& text) {
+    return QStringView(text.constData(), text.size());
+}
+
 // The text a value holds, which must be one (see textIn()).
 inline const QString& textOf(const QVariant& value) {
     Q_ASSERT(value.userType() == QMetaType::QString);

@@ -140,7 +140,7 @@ Status WorkbookDocument::setCellElsewhere(int sheet, int row, int column, const 
 Status WorkbookDocument::setValue(int column, const QVariant& value) {
     // Texts first: a conversion sends nothing else.
     if (const QString* text = harvelo::textInside(value)) {
-        const CellValue cell = classifyCell(*text);
+        const CellValue cell = classifyCell(harvelo::viewOf(*text));
         switch (cell.kind) {
             case xlsx::CellKind::Empty:
                 row_.setEmpty(column);
@@ -149,10 +149,14 @@ Status WorkbookDocument::setValue(int column, const QVariant& value) {
                 row_.setNumber(column, cell.number, cell.decimals);
                 return Status();
             case xlsx::CellKind::Text:
-                return row_.setText(column, *text);
+                return row_.setText(column, harvelo::viewOf(*text));
         }
         return Status();
     }
+    return setOtherValue(column, value);
+}
+
+Status WorkbookDocument::setOtherValue(int column, const QVariant& value) {
     switch (value.userType()) {
         case QMetaType::Double:
         case QMetaType::Float: {

@@ -32,14 +32,16 @@ struct SheetState : DocumentState {
     std::shared_ptr<RangeObject> spare;
 };
 
+// Out of line: the message is built only for a refusal.
+Q_NEVER_INLINE Reply cellRefusal(const CellState& cell, const Status& status) {
+    return replyFrom(status, QStringLiteral("cell %1: ").arg(cellName(cell.row, cell.column)));
+}
+
 Reply value(CellState& cell, const Request& request) {
     // Writing is the only way in; the workbook reports a closed or quit state.
     const Status status =
         cell.document->setCell(cell.sheet, cell.row, cell.column, request.argument(0));
-    return status.ok()
-               ? Reply::success()
-               : replyFrom(status,
-                           QStringLiteral("cell %1: ").arg(cellName(cell.row, cell.column)));
+    return status.ok() ? Reply::success() : cellRefusal(cell, status);
 }
 
 std::shared_ptr<RangeObject> rangeFor(SheetState& sheet, int row, int column) {
@@ -63,7 +65,7 @@ Reply range(SheetState& sheet, const Request& request) {
     const QString* reference = textArgument(request, 0);
     if (!reference)
         return Reply::failure(notTextMessage(request, 0));
-    const CellReference cell = parseCellReference(*reference);
+    const CellReference cell = parseCellReference(harvelo::viewOf(*reference));
     if (!cell.ok())
         return Reply::failure(cell.error);
     return Reply::withObject(rangeFor(sheet, cell.row, cell.column));
