@@ -4,6 +4,7 @@
 #include "core/outputpath.h"
 #include "core/textdecoding.h"
 #include "core/textreader.h"
+#include "core/utf8check.h"
 #include "tablerecords.h"
 #include "testenvironment.h"
 #include "testfiles.h"
@@ -152,6 +153,45 @@ qint64 bytewiseInvalidUtf8(const unsigned char* s, qint64 n) {
     return -1;
 }
 
+// Valid text of `size` bytes with characters of two, three and four bytes
+// throughout (ASCII where none fits): what a fault placed after it follows,
+// or what follows the fault. `first` picks the piece it starts with.
+QByteArray lettersOfSize(int size, int first = 0) {
+    static const char* const pieces[] = {"a", "\xE1\xBA\xA7", "\xC4\x90", "\xF0\x9D\x84\x9E",
+                                         "n", "\xE1\xBB\x91"};
+    QByteArray bytes;
+    for (int k = first; bytes.size() < size; ++k) {
+        const QByteArray piece(pieces[k % std::size(pieces)]);
+        bytes += bytes.size() + piece.size() <= size ? piece : QByteArray("a");
+    }
+    return bytes;
+}
+
+// Checks `bytes` every way there is: the reference, the check a byte at a
+// time, findInvalidUtf8() and, where this processor runs it, the check of
+// blocks, whose verdict alone is held against `fault`. Empty when they all
+// find `fault` (-1 for none), else what each found.
+QString checkedEveryWay(const QByteArray& bytes, qint64 fault) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qint64 n = bytes.size();
+    const qint64 reference = bytewiseInvalidUtf8(data, n);
+    const qint64 scalar = utf8check::scalar(data, n);
+    const qint64 found = findInvalidUtf8(data, n);
+    const utf8check::Verdict blocks = utf8check::blocks();
+    const bool blocksValid = blocks ? blocks(data, n) : fault < 0;
+    if (reference == fault && scalar == fault && found == fault && blocksValid == (fault < 0))
+        return QString();
+    return QStringLiteral(
+               "%1: expected %2, the reference finds %3, the check a byte at a time %4, "
+               "findInvalidUtf8 %5; the blocks are %6")
+        .arg(QString::fromLatin1(bytes.toHex(' ')))
+        .arg(fault)
+        .arg(reference)
+        .arg(scalar)
+        .arg(found)
+        .arg(blocks ? (blocksValid ? "valid" : "not valid") : "not checked here");
+}
+
 }  // namespace
 
 class TestTextTable : public QObject {
@@ -168,6 +208,9 @@ private slots:
     void checksAndDecodesAfterAnyRunOfAscii_data();
     void checksAndDecodesAfterAnyRunOfAscii();
     void checksLikeTheBytewiseCheck();
+    void findsEachFaultAnywhere_data();
+    void findsEachFaultAnywhere();
+    void checksInBlocksWhereTheProcessorCan();
     void decodesLikeQt();
     void emptyFilesGiveNoLines_data();
     void emptyFilesGiveNoLines();
@@ -391,17 +434,105 @@ void TestTextTable::checksAndDecodesAfterAnyRunOfAscii() {
     }
 }
 
-// Random text with a random byte changed: the check finds the same first
-// fault as a check that goes a byte at a time.
+// Random text with a few bytes changed or dropped: every way of checking
+// finds the same first fault as a check that goes a byte at a time.
 void TestTextTable::checksLikeTheBytewiseCheck() {
+    // Bytes that start, continue, or break characters at the edges of ranges.
+    static const char edges[] = {'\x00', '\x41', '\x80', '\x8F', '\x90', '\x9F', '\xA0',
+                                 '\xBF', '\xC0', '\xC1', '\xC2', '\xDF', '\xE0', '\xED',
+                                 '\xEF', '\xF0', '\xF4', '\xF5', '\xFF'};
     std::mt19937 random(20261216);
     for (int round = 0; round < 20000; ++round) {
-        QByteArray bytes = randomUtf8(random, 1 + int(random() % 8));
-        if (!bytes.isEmpty() && random() % 4 != 0)
-            bytes[int(random() % uint(bytes.size()))] = char(random());
+        QByteArray bytes = randomUtf8(random, 1 + int(random() % 16));
+        for (int edit = int(random() % 3); edit > 0 && !bytes.isEmpty(); --edit) {
+            const int at = int(random() % uint(bytes.size()));
+            switch (random() % 3) {
+                case 0:
+                    bytes[at] = char(random());
+                    break;
+                case 1:
+                    bytes[at] = edges[random() % std::size(edges)];
+                    break;
+                default:
+                    bytes.remove(at, 1);
+            }
+        }
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-        QCOMPARE(findInvalidUtf8(data, bytes.size()), bytewiseInvalidUtf8(data, bytes.size()));
+        const QString wrong = checkedEveryWay(bytes, bytewiseInvalidUtf8(data, bytes.size()));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
+}
+
+// Each kind of fault, and the characters at the edges of the valid ranges,
+// after text of every length up to three blocks and before text of every
+// length up to more than a block: in the first, middle or last block, across
+// two, and at the very end.
+void TestTextTable::findsEachFaultAnywhere_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("fault");  // its offset in `bytes`, -1 for none
+    QTest::newRow("NUL") << QByteArray(1, '\0') << 0;
+    QTest::newRow("continuation byte 80") << QByteArray("\x80") << 0;
+    QTest::newRow("continuation byte BF") << QByteArray("\xBF") << 0;
+    QTest::newRow("continuation byte after a character") << QByteArray("\xC3\xA0\x80") << 2;
+    QTest::newRow("fifth byte") << QByteArray("\xF0\x90\x80\x80\x80") << 4;
+    QTest::newRow("overlong C0 80") << QByteArray("\xC0\x80") << 0;
+    QTest::newRow("overlong C1 BF") << QByteArray("\xC1\xBF") << 0;
+    QTest::newRow("overlong E0 80 80") << QByteArray("\xE0\x80\x80") << 0;
+    QTest::newRow("overlong E0 9F BF") << QByteArray("\xE0\x9F\xBF") << 0;
+    QTest::newRow("overlong F0 80 80 80") << QByteArray("\xF0\x80\x80\x80") << 0;
+    QTest::newRow("overlong F0 8F BF BF") << QByteArray("\xF0\x8F\xBF\xBF") << 0;
+    QTest::newRow("surrogate ED A0 80") << QByteArray("\xED\xA0\x80") << 0;
+    QTest::newRow("surrogate ED BF BF") << QByteArray("\xED\xBF\xBF") << 0;
+    QTest::newRow("past U+10FFFF F4 90 80 80") << QByteArray("\xF4\x90\x80\x80") << 0;
+    QTest::newRow("past U+10FFFF F4 BF BF BF") << QByteArray("\xF4\xBF\xBF\xBF") << 0;
+    QTest::newRow("lead byte F5") << QByteArray("\xF5\x80\x80\x80") << 0;
+    QTest::newRow("lead byte F7") << QByteArray("\xF7\xBF\xBF\xBF") << 0;
+    QTest::newRow("lead byte F8") << QByteArray("\xF8\x88\x80\x80\x80") << 0;
+    QTest::newRow("byte FE") << QByteArray("\xFE") << 0;
+    QTest::newRow("byte FF") << QByteArray("\xFF") << 0;
+    // Cut by the text after it, or by the end of the text.
+    QTest::newRow("2-byte character cut") << QByteArray("\xC3") << 0;
+    QTest::newRow("3-byte character cut after 1") << QByteArray("\xE1") << 0;
+    QTest::newRow("3-byte character cut after 2") << QByteArray("\xE1\xBB") << 0;
+    QTest::newRow("4-byte character cut after 1") << QByteArray("\xF1") << 0;
+    QTest::newRow("4-byte character cut after 2") << QByteArray("\xF1\x80") << 0;
+    QTest::newRow("4-byte character cut after 3") << QByteArray("\xF1\x80\x80") << 0;
+    QTest::newRow("4-byte character cut by a lead byte") << QByteArray("\xF1\x80\xC3\xA0") << 0;
+    // The first and last characters of each range are valid.
+    QTest::newRow("valid C2 80") << QByteArray("\xC2\x80") << -1;
+    QTest::newRow("valid DF BF") << QByteArray("\xDF\xBF") << -1;
+    QTest::newRow("valid E0 A0 80") << QByteArray("\xE0\xA0\x80") << -1;
+    QTest::newRow("valid ED 9F BF") << QByteArray("\xED\x9F\xBF") << -1;
+    QTest::newRow("valid EE 80 80") << QByteArray("\xEE\x80\x80") << -1;
+    QTest::newRow("valid EF BF BF") << QByteArray("\xEF\xBF\xBF") << -1;
+    QTest::newRow("valid F0 90 80 80") << QByteArray("\xF0\x90\x80\x80") << -1;
+    QTest::newRow("valid F1 80 80 80") << QByteArray("\xF1\x80\x80\x80") << -1;
+    QTest::newRow("valid F4 8F BF BF") << QByteArray("\xF4\x8F\xBF\xBF") << -1;
+}
+
+void TestTextTable::findsEachFaultAnywhere() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, fault);
+    for (int before = 0; before <= 48; ++before) {
+        for (int after = 0; after <= 20; ++after) {
+            // Letters after it, or ASCII: a block of ASCII is looked at less.
+            for (const QByteArray& rest : {lettersOfSize(after, before), QByteArray(after, 'z')}) {
+                const QString wrong = checkedEveryWay(lettersOfSize(before) + bytes + rest,
+                                                      fault < 0 ? -1 : before + fault);
+                QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            }
+        }
+    }
+}
+
+// The tests above hold the check of blocks to the same answers where the
+// processor runs it; here, that it runs wherever it can.
+void TestTextTable::checksInBlocksWhereTheProcessorCan() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    QCOMPARE(utf8check::blocks() != nullptr, bool(__builtin_cpu_supports("ssse3")));
+#else
+    QSKIP("the check of blocks is written for x86-64");
+#endif
 }
 
 // Random valid text decodes as Qt decodes it, into one string reused
