@@ -1,5 +1,7 @@
 #include "spreadsheet/cellreference.h"
 
+#include <QtEndian>
+
 namespace spreadsheet {
 
 namespace {
@@ -15,6 +17,25 @@ int letterValue(char16_t c) {
 // 0 … 9 for a digit, more for anything else.
 unsigned digitValue(char16_t c) {
     return unsigned(c) - u'0';
+}
+
+// Reads the four units at `c` as a number, or returns false when one of
+// them is no digit. A text's units are 16 bits, so the four make one 64-bit
+// word (the first unit the lowest), checked and multiplied out at once.
+bool readFourDigits(const char16_t* c, unsigned* value) {
+    const quint64 units = qFromLittleEndian<quint64>(c);
+    // Each unit less '0': a digit leaves 0 … 9, and the first unit that is no
+    // digit leaves more than 9 (below '0' it wraps, and what its borrow does
+    // to the units after it no longer matters).
+    const quint64 digits = units - 0x0030003000300030ULL;
+    // Adding 0x76 takes a unit of more than 9 to 0x80 or more.
+    if (((digits + 0x0076007600760076ULL) | digits) & 0xFF80FF80FF80FF80ULL)
+        return false;
+    // The top unit of the product sums the first digit times 1000, the
+    // second times 100, the third times 10 and the fourth; the units below
+    // stay under 1000 and carry nothing into it.
+    *value = unsigned((digits * 0x03E80064000A0001ULL) >> 48);
+    return true;
 }
 
 CellReference refused(QStringView text, const QString& why) {
@@ -74,6 +95,8 @@ CellReference parseCellReference(QStringView text) {
         column = column * 26 + letter;
     const qsizetype letters = i;
     unsigned row = 0;
+    if (size - i >= 4 && readFourDigits(c + i, &row))
+        i += 4;
     for (unsigned digit; i < size && (digit = digitValue(c[i])) <= 9; ++i)
         row = row * 10 + digit;
     if (i != size || size_t(letters - 1) >= 3 || size_t(size - letters - 1) >= 7 ||

@@ -343,8 +343,12 @@ void TestCellValue::readsReferencesAsTheFirstWayDid() {
                          "ZZZ1",       "XEZ1",       "A1048576",   "A1048577", "A9999999",
                          "A10000000",  "A1234567",   "",           "A",        "1",
                          "A1A",        "A-1",        "\u00C01",    "A\u0661"};
+    // Four digits are read at once: a unit just below '0', just above '9' or
+    // far above, in each of the four places.
+    texts += QStringList{"A/234", "A1/34",      "A12/4",      "A123/",   "A:234",
+                         "A12:4", "A\uFFFD234", "A123\uFFFD", "AB1234/", "A1234567/"};
     std::mt19937_64 random(20261220);
-    const QString alphabet = QStringLiteral("AXFDEZaxfdz0001234567899$:\u00E9");
+    const QString alphabet = QStringLiteral("AXFDEZaxfdz0001234567899$:/\u00E9\uFFFD");
     for (int round = 0; round < 200000; ++round)
         texts << randomText(random, alphabet, round % 2 ? 6 : 12);
     for (const QString& text : texts) {
