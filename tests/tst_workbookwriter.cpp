@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <random>
 
 using namespace xlsx;
 
@@ -289,6 +290,7 @@ class TestWorkbookWriter : public QObject {
 private slots:
     void matchesTheLibrarysOwnCells_data();
     void matchesTheLibrarysOwnCells();
+    void wholeNumbersAsPrintfWritesThem();
     void numbersReadBackExactly_data();
     void numbersReadBackExactly();
 };
@@ -464,6 +466,11 @@ void TestWorkbookWriter::numbersReadBackExactly_data() {
     QTest::newRow("a typed decimal") << 538.07 << "538.07";
     QTest::newRow("needs 17 digits") << 0.1 + 0.2 << "0.30000000000000004";
     QTest::newRow("integer") << 373700.0 << "373700";
+    QTest::newRow("negative integer") << -42.0 << "-42";
+    QTest::newRow("negative zero") << -0.0 << "-0";
+    QTest::newRow("largest exact integer") << 9007199254740991.0 << "9007199254740991";
+    QTest::newRow("2^53") << 9007199254740992.0 << "9007199254740992";
+    QTest::newRow("whole 1E+15") << 1e15 << "1000000000000000";
     QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
     QTest::newRow("largest plain") << 9999999999999998.0 << "9999999999999998";
     QTest::newRow("1E+16") << 1e16 << "1E+16";
@@ -475,6 +482,23 @@ void TestWorkbookWriter::numbersReadBackExactly_data() {
     QTest::newRow("three-digit exponent") << -1.25e300 << "-1.25E+300";
     QTest::newRow("largest double") << DBL_MAX << "1.7976931348623157E+308";
     QTest::newRow("smallest subnormal") << 5e-324 << "5E-324";
+}
+
+// Whole numbers take a shorter way to their text: the same digits as printf
+// writes for them, for random ones of every size and sign.
+void TestWorkbookWriter::wholeNumbersAsPrintfWritesThem() {
+    std::mt19937_64 random(20261216);
+    for (int round = 0; round < 100000; ++round) {
+        const int bits = 1 + round % 53;
+        double value = double(random() >> (64 - bits));
+        if (round % 3 == 0)
+            value = -value;
+        std::string out;
+        appendNumber(out, value);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.0f", value);
+        QCOMPARE(QByteArray::fromStdString(out), QByteArray(expected));
+    }
 }
 
 void TestWorkbookWriter::numbersReadBackExactly() {

@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace xlsx {
 
 namespace {
 
-void appendInt(std::string& out, int value) {
-    char digits[16];
+void appendInt(std::string& out, qint64 value) {
+    char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, size_t(end - digits));
 }
@@ -131,6 +132,15 @@ void appendTextCell(std::string& out, int row, int column, QStringView text) {
 }
 
 void appendNumber(std::string& out, double value) {
+    // A whole number below 2^53 (every such one is a double) has its own
+    // digits as its shortest text, and %G writes them out plainly: the same
+    // text, at a fraction of the cost. Negative zero keeps its sign below.
+    constexpr double kWholeLimit = 9007199254740992.0;  // 2^53
+    if (std::fabs(value) < kWholeLimit && value == std::trunc(value) &&
+        !(value == 0 && std::signbit(value))) {
+        appendInt(out, qint64(value));
+        return;
+    }
     // The shortest digits that read back as the same double, in scientific
     // form ("-1.2345e+03"), laid out again the way %G would.
     char sci[32];
