@@ -108,27 +108,39 @@ void endRow(std::string& out) {
     out.append("</row>");
 }
 
-void appendNumberCell(std::string& out, int row, int column, int style, double value) {
-    out.append("<c r=\"");
-    appendCellName(out, row, column);
+CellStarts::CellStarts(int row) : digitCount_(harvelo::writeRowDigits(digits_, row)) {
+    std::memcpy(text_, "<c r=\"", kOpening);
+}
+
+void appendNumberCell(std::string& out, std::string_view start, int style, double value) {
+    out.append(start);
     if (style != 0) {
-        out.append("\" s=\"");
+        out.append(" s=\"");
         appendInt(out, style);
+        out.append("\"><v>");
+    } else {
+        out.append("><v>");
     }
-    out.append("\"><v>");
     appendNumber(out, value);
     out.append("</v></c>");
 }
 
-void appendTextCell(std::string& out, int row, int column, QStringView text) {
-    out.append("<c r=\"");
-    appendCellName(out, row, column);
+void appendNumberCell(std::string& out, int row, int column, int style, double value) {
+    appendNumberCell(out, CellStarts(row).of(column), style, value);
+}
+
+void appendTextCell(std::string& out, std::string_view start, QStringView text) {
+    out.append(start);
     if (needsPreservedSpace(text))
-        out.append("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
+        out.append(" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
     else
-        out.append("\" t=\"inlineStr\"><is><t>");
+        out.append(" t=\"inlineStr\"><is><t>");
     appendCellXml(text, out);
     out.append("</t></is></c>");
+}
+
+void appendTextCell(std::string& out, int row, int column, QStringView text) {
+    appendTextCell(out, CellStarts(row).of(column), text);
 }
 
 void appendNumber(std::string& out, double value) {

@@ -3,7 +3,10 @@
 #include "xlsx/columnwidths.h"
 #include "xlsx/row.h"
 
+#include "common/cellnames.h"
+
 #include <string>
+#include <string_view>
 
 namespace xlsx {
 
@@ -42,9 +45,33 @@ bool appendRow(std::string& out, const Row& row, StyleOf&& styleOf);
 
 void beginRow(std::string& out, int row);
 void endRow(std::string& out);
+
+// The start of a cell's element, `<c r="C7"`, for the cells of one row: the
+// row's digits are written once, a cell's letters each time.
+class CellStarts {
+public:
+    explicit CellStarts(int row);
+    std::string_view of(int column) {
+        char* out = text_ + kOpening;
+        out += harvelo::writeColumnLetters(out, column);
+        for (int i = 0; i < digitCount_; ++i)
+            *out++ = digits_[i];
+        *out++ = '"';
+        return std::string_view(text_, size_t(out - text_));
+    }
+
+private:
+    static constexpr int kOpening = 6;  // <c r="
+    char text_[kOpening + harvelo::kMaxCellNameLength + 1];
+    char digits_[7];
+    int digitCount_;
+};
+
 // A number cell; `style` 0 is none. The value must be finite.
+void appendNumberCell(std::string& out, std::string_view start, int style, double value);
 void appendNumberCell(std::string& out, int row, int column, int style, double value);
 // An inline text cell; `text` is not empty and has passed checkCellText().
+void appendTextCell(std::string& out, std::string_view start, QStringView text);
 void appendTextCell(std::string& out, int row, int column, QStringView text);
 // The number alone, as appendNumberCell writes it.
 void appendNumber(std::string& out, double value);
@@ -54,11 +81,12 @@ bool appendRow(std::string& out, const Row& row, StyleOf&& styleOf) {
     if (row.isEmpty())
         return false;
     beginRow(out, row.index());
+    CellStarts starts(row.index());
     for (const RowCell& cell : row.cells()) {
         if (cell.kind == CellKind::Number)
-            appendNumberCell(out, row.index(), cell.column, styleOf(cell.decimals), cell.number);
+            appendNumberCell(out, starts.of(cell.column), styleOf(cell.decimals), cell.number);
         else
-            appendTextCell(out, row.index(), cell.column, row.text(cell));
+            appendTextCell(out, starts.of(cell.column), row.text(cell));
     }
     endRow(out);
     return true;
