@@ -119,7 +119,8 @@ public:
         const int length = letters.count + digitCount_;
         if (name.size() != length)
             name.resize(length);
-        // No call to memcpy: a name is too short for one to pay.
+        // Copies of a fixed size only, which compile to moves: a call to
+        // memcpy does not pay for a name this short.
         char16_t* out = reinterpret_cast<char16_t*>(name.data());
         for (int i = 0; i < letters.count; ++i)
             *out++ = letters.text[i];
