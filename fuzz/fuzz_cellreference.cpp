@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,12 @@ void checkIndexAndRow(int32_t index, int32_t row) {
 
 void checkText(const QString& text) {
     const spreadsheet::CellReference parsed = spreadsheet::parseCellReference(text);
+    // The same text in a buffer of its own length, with no terminator after
+    // it, so that reading past a text's end is caught.
+    const std::vector<char16_t> exact(text.utf16(), text.utf16() + text.size());
+    const spreadsheet::CellReference viewed =
+        spreadsheet::parseCellReference(QStringView(exact.data(), qsizetype(exact.size())));
+    FUZZ_CHECK(viewed.ok() == parsed.ok() && viewed.error == parsed.error);
     if (!parsed.ok()) {
         FUZZ_CHECK(!parsed.error.isEmpty());
         return;
