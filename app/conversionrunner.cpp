@@ -2,9 +2,14 @@
 
 #include "statustexts.h"
 
+#include "common/threads.h"
+
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QThread>
+
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -66,23 +71,44 @@ void ConversionRunner::start(const QString& sourcePath, const QString& outputPat
         return;
     cancel_ = false;
     thread_ = QThread::create([this, sourcePath, outputPath] {
-        ThrottledObserver observer(this, cancel_);
-        // The window has no options, and a workbook split over sheets beats no workbook.
-        harvelo::TextFormat format;
-        format.split = true;
-        harvelo::ConversionResult result =
-            harvelo::convertFile(sourcePath, outputPath, &observer, format);
-        QMetaObject::invokeMethod(
-            this,
-            [this, result] {
-                thread_->wait();
-                delete thread_;
-                thread_ = nullptr;
-                emit finished(result);
-            },
-            Qt::QueuedConnection);
+        harvelo::ConversionResult result;
+        // Memory that runs out here is a failure like the others; out of this
+        // thread it would end the program.
+        try {
+            harvelo::failFirstAllocationIfAsked("window");
+            ThrottledObserver observer(this, cancel_);
+            // The window has no options, and a workbook split over sheets beats no workbook.
+            harvelo::TextFormat format;
+            format.split = true;
+            result = harvelo::convertFile(sourcePath, outputPath, &observer, format);
+        } catch (const std::bad_alloc&) {
+            result = harvelo::outOfMemoryResult(sourcePath, outputPath);
+        }
+        finishWith(result);
     });
-    thread_->start();
+    bool started = false;
+    try {
+        harvelo::failThreadStartIfAsked("window");
+        thread_->start();
+        // Qt reports a thread it could not start only by a warning.
+        started = thread_->isRunning() || thread_->isFinished();
+    } catch (const std::system_error&) {
+    }
+    if (!started)
+        finishWith(harvelo::outOfMemoryResult(sourcePath, outputPath));
+}
+
+// Hands the result to the runner's thread, which lets go of the worker.
+void ConversionRunner::finishWith(const harvelo::ConversionResult& result) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, result] {
+            thread_->wait();
+            delete thread_;
+            thread_ = nullptr;
+            emit finished(result);
+        },
+        Qt::QueuedConnection);
 }
 
 bool ConversionRunner::cancelAndWait(int msecs) {

@@ -34,6 +34,8 @@ signals:
     void finished(const harvelo::ConversionResult& result);
 
 private:
+    void finishWith(const harvelo::ConversionResult& result);
+
     QThread* thread_ = nullptr;
     std::atomic<bool> cancel_{false};
 };

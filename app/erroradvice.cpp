@@ -17,6 +17,8 @@ QString advice(harvelo::ErrorKind kind) {
             return Window::tr("make room and convert again");
         case ErrorKind::OutOfMemory:
             return Window::tr("try a smaller file, or close other programs and convert again");
+        case ErrorKind::SystemOutOfMemory:
+            return Window::tr("close other programs and convert again");
         case ErrorKind::TooLargeToHold:
             return Window::tr("convert it in smaller parts");
         default:

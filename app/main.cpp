@@ -3,6 +3,7 @@
 #include "erroradvice.h"
 #include "mainwindow.h"
 
+#include "common/threads.h"
 #include "core/conversion.h"
 #include "core/processsignals.h"
 #include "harvelo/version.h"
@@ -38,6 +39,7 @@ int convertWithoutWindow(const QString& source) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    harvelo::boundThreadMemory();
     enableDisplayScaling();
     QApplication app(argc, argv);
     harvelo::installTranslations();

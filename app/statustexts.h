@@ -53,6 +53,7 @@ inline QString failed(ErrorKind kind) {
         case ErrorKind::ServerStopped:
         case ErrorKind::NoSuchMember:
         case ErrorKind::Internal:
+        case ErrorKind::SystemOutOfMemory:
             return QStringLiteral("Lỗi: không tạo được bảng");
         case ErrorKind::Cancelled:
         case ErrorKind::Interrupted:

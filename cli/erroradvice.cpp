@@ -16,6 +16,8 @@ QString advice(harvelo::ErrorKind kind) {
             return Command::tr("make room, or write it elsewhere");
         case ErrorKind::OutOfMemory:
             return Command::tr("try a smaller file, or close other programs and convert again");
+        case ErrorKind::SystemOutOfMemory:
+            return Command::tr("close other programs and convert again");
         case ErrorKind::TooLargeToHold:
             return Command::tr("convert it in smaller parts");
         case ErrorKind::TooManyLines:

@@ -7,6 +7,7 @@
 #include "standardstreams.h"
 
 #include "common/systemerror.h"
+#include "common/threads.h"
 #include "core/conversion.h"
 #include "core/processsignals.h"
 #include "harvelo/version.h"
@@ -68,6 +69,7 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
     std::unique_ptr<ProgressBar> bar;
     if (showProgress && !fromStdin && !toStdout)
         bar = std::make_unique<ProgressBar>(stderr, job.name());
+    const int threadsBefore = harvelo::threadsStarted();
     harvelo::ConversionResult result;
     if (job.inputs.size() > 1) {
         result = harvelo::convertFiles(job.inputs, job.output, bar.get(), cmd.format);
@@ -109,6 +111,12 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
                 stderr,
                 QStringLiteral("harvelo-convert: %1: trace: %2").arg(name, result.error.trace));
     }
+    if (cmd.verbose && qEnvironmentVariableIntValue("HARVELO_DEBUG") > 0)
+        printLine(stderr, QStringLiteral("harvelo-convert: %1: threads started: %2; processors "
+                                         "usable: %3")
+                              .arg(name)
+                              .arg(harvelo::threadsStarted() - threadsBefore)
+                              .arg(harvelo::usableProcessors()));
     printHint(result.hint, name, cmd);
     for (size_t i = 0; i < result.hints.size(); ++i)
         printHint(result.hints[i], job.inputs[int(i)], cmd);
@@ -194,6 +202,7 @@ int run(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    harvelo::boundThreadMemory();
     // GLib's event loop, which Qt would otherwise pick, ends the process
     // without a word when memory runs out; the command needs none of it.
     qputenv("QT_NO_GLIB", "1");

@@ -26,7 +26,8 @@ enum class ErrorKind : quint8 {
     OutputFolderUnusable,  // the output's folder is missing, not a folder, or not writable
     OutputOpenElsewhere,   // another program holds the output open
     DiskFull,              // no room left, or a file-size limit reached
-    OutOfMemory,           // memory (or a thread's room) ran out
+    OutOfMemory,           // memory (or a thread's room) ran out, the text taking much of it
+    SystemOutOfMemory,     // memory ran out though the text is small: too little is left
     TooLargeToHold,  // more text than a conversion may hold here, refused before memory runs out
     Interrupted,     // writing stopped from outside: a reader went away
     CannotWrite,     // any other failure to write the output (a folder in its place)

@@ -219,9 +219,10 @@ void convertFilesInto(const QStringList& sourcePaths, const TextFormat& format,
 // `sourcePath` and `outputPath`, reporting to `observer` or to no one.
 // Running out of memory anywhere in reading, checking or writing ends it
 // with an error like any other (the server has let go of its working files
-// by then, and the text's memory is free again).
+// by then, and the text's memory is free again), worded by whether the text
+// of `textBytes` (-1: not known) is what did not fit.
 template <typename Convert>
-ConversionResult guarded(const QString& sourcePath, const QString& outputPath,
+ConversionResult guarded(const QString& sourcePath, const QString& outputPath, qint64 textBytes,
                          ConversionObserver* observer, Convert convert) {
     ConversionObserver& report = observer ? *observer : quietObserver();
     ConversionResult result;
@@ -230,18 +231,41 @@ ConversionResult guarded(const QString& sourcePath, const QString& outputPath,
     try {
         convert(result, report);
     } catch (const std::bad_alloc&) {
-        result.error = outOfMemoryError();
+        result.error = Error(ErrorKind::OutOfMemory, QString());
         result.sheetNames.clear();
     }
+    if (result.error.kind == ErrorKind::OutOfMemory)
+        result.error = outOfMemoryError(textBytes);
     return result;
+}
+
+// The bytes of the files, or -1 when one of them gives no size.
+qint64 sizeOfFiles(const QStringList& paths) {
+    qint64 total = 0;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.isFile())
+            return -1;
+        total += info.size();
+    }
+    return total;
 }
 
 }  // namespace
 
+ConversionResult outOfMemoryResult(const QString& sourcePath, const QString& outputPath) {
+    ConversionResult result;
+    result.sourcePath = sourcePath;
+    result.outputPath = outputPath;
+    result.error = outOfMemoryError(sizeOfFiles({sourcePath}));
+    return result;
+}
+
 ConversionResult convertFile(const QString& sourcePath, const QString& outputPath,
                              ConversionObserver* observer, const TextFormat& format) {
     return guarded(sourcePath, outputPath.isEmpty() ? outputPathFor(sourcePath) : outputPath,
-                   observer, [&](ConversionResult& result, ConversionObserver& report) {
+                   sizeOfFiles({sourcePath}), observer,
+                   [&](ConversionResult& result, ConversionObserver& report) {
                        if (Error problem = sourceProblem(sourcePath, result.outputPath);
                            problem.isError()) {
                            result.error = problem;
@@ -257,7 +281,7 @@ ConversionResult convertFile(const QString& sourcePath, const QString& outputPat
 
 ConversionResult convertFiles(const QStringList& sourcePaths, const QString& outputPath,
                               ConversionObserver* observer, const TextFormat& format) {
-    return guarded(QString(), outputPath, observer,
+    return guarded(QString(), outputPath, sizeOfFiles(sourcePaths), observer,
                    [&](ConversionResult& result, ConversionObserver& report) {
                        convertFilesInto(sourcePaths, format, report, result);
                    });
@@ -265,16 +289,18 @@ ConversionResult convertFiles(const QStringList& sourcePaths, const QString& out
 
 ConversionResult convertText(QIODevice& source, const QString& outputPath,
                              ConversionObserver* observer, const TextFormat& format) {
-    return guarded(
-        QString(), outputPath, observer, [&](ConversionResult& result, ConversionObserver& report) {
-            if (outputPath.isEmpty()) {
-                result.error = Error(ErrorKind::InvalidArgument,
+    const qint64 textBytes = source.isSequential() ? -1 : source.size();
+    return guarded(QString(), outputPath, textBytes, observer,
+                   [&](ConversionResult& result, ConversionObserver& report) {
+                       if (outputPath.isEmpty()) {
+                           result.error =
+                               Error(ErrorKind::InvalidArgument,
                                      Messages::tr("text without a file needs an output path"));
-                return;
-            }
-            reportOutputExists(result, report);
-            convertTable(readTextLines(source, format), format, report, result);
-        });
+                           return;
+                       }
+                       reportOutputExists(result, report);
+                       convertTable(readTextLines(source, format), format, report, result);
+                   });
 }
 
 ConversionResult convertText(QByteArray text, const QString& outputPath,

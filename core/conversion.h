@@ -54,6 +54,10 @@ struct ConversionResult {
     bool ok() const { return !error.isError(); }
 };
 
+// What a conversion of `sourcePath` that ran out of memory before it began
+// (its thread could not be started) reports.
+ConversionResult outOfMemoryResult(const QString& sourcePath, const QString& outputPath);
+
 // Converts a comma-separated text file into a workbook at `outputPath`, or,
 // when that is empty, at the path outputPathFor() derives from the source.
 //

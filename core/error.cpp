@@ -1,5 +1,7 @@
 #include "error.h"
 
+#include "memorylimit.h"
+
 #include "common/messages.h"
 #include "common/standardoutput.h"
 
@@ -93,7 +95,14 @@ Error spreadsheetError(ErrorKind kind, const QString& engineReason, const QStrin
     return error;
 }
 
-Error outOfMemoryError() {
+Error outOfMemoryError(qint64 textBytes) {
+    // Held, a text costs several times its size (its characters in UTF-16,
+    // the table of its lines and fields): past a sixteenth of the memory it
+    // is a large part of what ran out.
+    const qint64 memory = 2 * textMemoryBound();
+    if (textBytes >= 0 && memory > 0 && textBytes * 16 < memory)
+        return Error(ErrorKind::SystemOutOfMemory,
+                     Messages::tr("not enough memory is left for the conversion"));
     return Error(ErrorKind::OutOfMemory,
                  Messages::tr("not enough memory to hold the text and its workbook"));
 }

@@ -42,8 +42,11 @@ Error spreadsheetError(ErrorKind kind, const QString& reason, const QString& out
 QString systemReason(const QString& reason);
 
 // Memory ran out while the text was read, checked or written: nothing was
-// written, and a smaller text may well go through.
-Error outOfMemoryError();
+// written. When the text of `textBytes` (-1: not known, as for a stream) is
+// a large part of the memory the program may have, a smaller text may well
+// go through (OutOfMemory); when it is small, it is not what does not fit
+// (SystemOutOfMemory): other programs, or a limit, leave too little.
+Error outOfMemoryError(qint64 textBytes = -1);
 
 // A NUL character on `line`: text that no worksheet cell can hold, whatever
 // the encoding it came in.

@@ -155,7 +155,8 @@ void TestDeflate::sinkFailureIsReported() {
     QCOMPARE(calls, 2);  // nothing more reaches a failed sink
 }
 
-// A two-line file is one piece: packing it starts no thread.
+// A two-line file is one piece: packing it starts no thread. Workers start
+// one at a time as pieces wait, never more than asked for.
 void TestDeflate::workersStartWithASecondPiece() {
     const auto threadCount = threadCountOfThisProcess;
     if (threadCount() == 0)
@@ -169,12 +170,18 @@ void TestDeflate::workersStartWithASecondPiece() {
         4);
     const int before = threadCount();
     std::string piece = "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>";
-    const std::string text = piece + piece;
+    std::string text = piece + piece;
     QVERIFY(deflater.write(piece).ok());
     QCOMPARE(threadCount(), before);
     piece = text.substr(text.size() / 2);
     QVERIFY(deflater.write(piece).ok());
-    QCOMPARE(threadCount(), before + 4);
+    QCOMPARE(threadCount(), before + 1);
+    for (int i = 0; i < 200; ++i) {
+        piece = std::string(100000, char('a' + i % 26));
+        text += piece;
+        QVERIFY(deflater.write(piece).ok());
+        QVERIFY(threadCount() <= before + 4);
+    }
     QVERIFY(deflater.finish().ok());
     QCOMPARE(deflater.size(), quint64(text.size()));
 }

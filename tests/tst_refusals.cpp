@@ -8,6 +8,7 @@
 #include "testfiles.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,7 +70,14 @@ private slots:
     void endlessInputIsRefusedEarly();
     void runningOutOfMemoryIsAnError_data();
     void runningOutOfMemoryIsAnError();
+    void runningOutOfMemoryAnywhereIsAnError_data();
     void runningOutOfMemoryAnywhereIsAnError();
+    void littleAddressSpaceIsEnough_data();
+    void littleAddressSpaceIsEnough();
+    void outOfMemoryOnAnyThreadIsAnError_data();
+    void outOfMemoryOnAnyThreadIsAnError();
+    void threadsAtNeed_data();
+    void threadsAtNeed();
 
 private:
     ProcessRun shell(const QString& script) const;
@@ -308,21 +316,44 @@ void TestRefusals::runningOutOfMemoryIsAnError() {
     QCOMPARE(after, before);
 }
 
+// The processors a command runs on: one, or all the machine has.
+void addProcessorRows() {
+    QTest::addColumn<QString>("cpus");  // the command's prefix
+    QTest::newRow("one processor") << "taskset -c 0";
+    QTest::newRow("every processor") << "";
+}
+
+void TestRefusals::runningOutOfMemoryAnywhereIsAnError_data() {
+    addProcessorRows();
+}
+
 // Limits from where the program barely starts to where a 4 MB file just
 // fits, so that memory runs out in each step in turn: reading, the sheet's
 // rows, the writer's threads, the package. Every run succeeds or says why in
-// one line; none aborts. On one processor, so that the writer has as many
-// threads (and needs as much room) on any machine.
+// one line; none aborts. The range is found on the machine at hand: the
+// least address space the file converts in (to 2 MiB, by halving), and the
+// sweep below and just above it.
 void TestRefusals::runningOutOfMemoryAnywhereIsAnError() {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer reserves more address space than the limit allows");
 #endif
+    QFETCH(QString, cpus);
     QVERIFY(shell("head -c 4000000 < <(yes 'aaaa,bbbb,cccc') > mid.txt").ok());
     const ProcessRun run = shell(
-        "for mib in $(seq 50 4 106); do\n"
-        "  taskset -c 0 prlimit --as=$((mib << 20)) \"$CONVERT\" --split mid.txt -o - \\\n"
-        "    > out.xlsx 2> err.txt\n"
-        "  echo \"$mib $? $(wc -l < err.txt)\"\n"
+        "convert() { " + cpus +
+        " prlimit --as=$(($1 << 20)) \"$CONVERT\" --split mid.txt -o - > out.xlsx 2> err.txt; }\n"
+        "low=8 high=1024\n"
+        "convert $high || { echo \"no room at $high MiB: $(cat err.txt)\"; exit 1; }\n"
+        "while [ $((high - low)) -gt 2 ]; do\n"
+        "  mid=$(((low + high) / 2))\n"
+        "  if convert $mid; then high=$mid; else low=$mid; fi\n"
+        "done\n"
+        "for mib in $(seq $((high - 24)) 4 $((high + 8))); do\n"
+        "  convert $mib\n"
+        "  status=$?\n"
+        // Below some limit the system cannot even load the program.
+        "  grep -q 'error while loading shared libraries' err.txt && continue\n"
+        "  echo \"$mib $status $(wc -l < err.txt)\"\n"
         "done");
     QVERIFY2(run.ok(), qPrintable(run.output()));
     int failed = 0, converted = 0;
@@ -336,6 +367,95 @@ void TestRefusals::runningOutOfMemoryAnywhereIsAnError() {
     }
     // The sweep reached both sides.
     QVERIFY2(failed > 0 && converted > 0, qPrintable(run.out));
+}
+
+void TestRefusals::littleAddressSpaceIsEnough_data() {
+    addProcessorRows();
+}
+
+// A 1 MB text converts in 256 MiB of address space whatever the number of
+// processors: threads start at need, each with a small stack, and share
+// their memory's reserve instead of taking 64 MiB each.
+void TestRefusals::littleAddressSpaceIsEnough() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than the limit allows");
+#endif
+    QFETCH(QString, cpus);
+    const ProcessRun run = shell(
+        "head -c 1000000 < <(yes 'aaaa,117918.70,cccc,2026-01-23') > one.txt\n"
+        "for i in 1 2 3 4 5; do\n"
+        "  " +
+        cpus +
+        " prlimit --as=268435456 \"$CONVERT\" one.txt || exit\n"
+        "done");
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    QCOMPARE(run.err, QString());
+    QVERIFY(QFileInfo(work_ + "/one.xlsx").size() > 0);
+}
+
+void TestRefusals::outOfMemoryOnAnyThreadIsAnError_data() {
+    QTest::addColumn<QString>("fault");  // HARVELO_TEST_FAULT
+    QTest::newRow("the sheet thread's first allocation") << "memory:sheet";
+    QTest::newRow("a deflate worker's first allocation") << "memory:deflate";
+    QTest::newRow("no room to start the sheet thread") << "start:sheet";
+    QTest::newRow("no room to start a deflate worker") << "start:deflate";
+}
+
+// Memory that runs out on a thread of the writer, or a thread that cannot be
+// started, ends the conversion with the message and exit status 1, never an
+// abort: the earlier workbook is untouched and nothing is left behind. The
+// text is small, so the advice is not to try a smaller one.
+void TestRefusals::outOfMemoryOnAnyThreadIsAnError() {
+    QFETCH(QString, fault);
+    const ProcessRun run = shell(
+        "head -c 3000000 < <(yes 'aaaa,117918.70,cccc,2026-01-23') > in.txt\n"
+        "printf 'earlier' > in.xlsx\n"
+        "HARVELO_TEST_FAULT=" +
+        fault +
+        " \"$CONVERT\" in.txt; echo \"status $?\"\n"
+        "cat in.xlsx; echo; ls -A");
+    QVERIFY2(run.finished, qPrintable(run.output()));
+    QCOMPARE(run.out, QStringLiteral("status 1\nearlier\nin.txt\nin.xlsx\n"));
+    QCOMPARE(run.err, QStringLiteral("harvelo-convert: in.txt: not enough memory is left for the "
+                                     "conversion; close other programs and convert again\n"));
+}
+
+void TestRefusals::threadsAtNeed_data() {
+    QTest::addColumn<QString>("cpus");
+    QTest::addColumn<int>("lines");  // of about 30 bytes
+    QTest::addColumn<int>("most");   // threads it may start; 0: one per processor and the sheet's
+    QTest::addColumn<int>("least");
+    // A workbook of one piece is packed without a deflate worker.
+    QTest::newRow("a few lines") << "" << 3 << 1 << 1;
+    QTest::newRow("a few lines on one processor") << "taskset -c 0" << 3 << 1 << 1;
+    // The sheet thread and one worker: no more than the processors allow.
+    QTest::newRow("1 MB on one processor") << "taskset -c 0" << 33000 << 2 << 2;
+    QTest::newRow("1 MB on two processors") << "taskset -c 0,1" << 33000 << 3 << 2;
+    QTest::newRow("1 MB on every processor") << "" << 33000 << 0 << 2;
+}
+
+// The threads a conversion starts (told with HARVELO_DEBUG=1 and -v): the
+// sheet thread, and deflate workers only as pieces wait for them, never more
+// than the processors the command may run on.
+void TestRefusals::threadsAtNeed() {
+    QFETCH(QString, cpus);
+    QFETCH(int, lines);
+    QFETCH(int, most);
+    QFETCH(int, least);
+    const ProcessRun run = shell(QStringLiteral("yes 'aaaa,117918.70,cccc,2026-01-23' | head -n "
+                                                "%1 > in.txt\n")
+                                     .arg(lines) +
+                                 "HARVELO_DEBUG=1 " + cpus + " \"$CONVERT\" -v in.txt > /dev/null");
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    const QRegularExpression told(
+        "^harvelo-convert: in.txt: threads started: (\\d+); processors usable: (\\d+)\n$");
+    const QRegularExpressionMatch match = told.match(run.err);
+    QVERIFY2(match.hasMatch(), qPrintable(run.err));
+    const int started = match.captured(1).toInt();
+    const int usable = match.captured(2).toInt();
+    if (!cpus.isEmpty())
+        QCOMPARE(usable, cpus.count(',') + 1);
+    QVERIFY2(started >= least && started <= (most > 0 ? most : usable + 1), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestRefusals)

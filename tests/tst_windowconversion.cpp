@@ -136,6 +136,8 @@ private slots:
     void errorTextsFit();
     void convertsTheChosenFile();
     void showsAFailure();
+    void showsRunningOutOfMemory_data();
+    void showsRunningOutOfMemory();
     void convertsEveryDroppedFile();
     void manyDroppedFilesToldInALine();
     void statusLineLeadsToTheWorkbook_data();
@@ -209,6 +211,38 @@ void TestWindowConversion::showsAFailure() {
              qPrintable(status->toolTip()));
     QVERIFY(!w.button("Convert")->isEnabled());
     QCOMPARE(readBytes(output), QByteArray("earlier"));
+}
+
+void TestWindowConversion::showsRunningOutOfMemory_data() {
+    QTest::addColumn<QByteArray>("fault");  // HARVELO_TEST_FAULT
+    QTest::newRow("the worker's first allocation") << QByteArray("memory:window");
+    QTest::newRow("no room to start the worker") << QByteArray("start:window");
+    QTest::newRow("the sheet thread's first allocation") << QByteArray("memory:sheet");
+}
+
+// Memory that runs out on any of the window's threads, or a thread it cannot
+// start, is a failure on the status line like the others: the window goes
+// on, and the earlier workbook is untouched.
+void TestWindowConversion::showsRunningOutOfMemory() {
+    QFETCH(QByteArray, fault);
+    const QString source = writeFixture(dir_.filePath("list.txt"), "a,1\nb,2\n");
+    const QString output = writeFixture(dir_.filePath("list.xlsx"), "earlier");
+    Window w(source);
+    w.click("open_file");
+    qputenv("HARVELO_TEST_FAULT", fault);
+    w.click("Convert");
+    QTRY_VERIFY(!w.busy());
+    qunsetenv("HARVELO_TEST_FAULT");
+    QLabel* status = w.label("info_2");
+    QCOMPARE(status->text(), harvelo::status::failed(harvelo::ErrorKind::SystemOutOfMemory));
+    QVERIFY2(status->toolTip().contains("not enough memory is left"),
+             qPrintable(status->toolTip()));
+    QCOMPARE(readBytes(output), QByteArray("earlier"));
+    // The window is still there for the next file.
+    w.click("open_file");
+    w.click("Convert");
+    QTRY_VERIFY(!w.busy());
+    QCOMPARE(status->text(), harvelo::status::convertOk());
 }
 
 // Several files dropped at once: each into its own workbook beside it, one

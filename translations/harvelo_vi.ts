@@ -358,6 +358,10 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>--split puts the lines past it on further sheets</source>
         <translation>--split sẽ ghi các dòng vượt quá sang các trang tính tiếp theo</translation>
     </message>
+    <message>
+        <source>close other programs and convert again</source>
+        <translation>hãy đóng bớt chương trình khác rồi chuyển đổi lại</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -808,6 +812,10 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>the spreadsheet program stopped before the workbook was saved; nothing was written</source>
         <translation>chương trình bảng tính đã dừng trước khi file Excel được lưu; không có file nào được ghi</translation>
     </message>
+    <message>
+        <source>not enough memory is left for the conversion</source>
+        <translation>không còn đủ bộ nhớ cho việc chuyển đổi</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>
@@ -922,6 +930,10 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>convert it in smaller parts</source>
         <translation>hãy chuyển đổi từng phần nhỏ hơn</translation>
+    </message>
+    <message>
+        <source>close other programs and convert again</source>
+        <translation>hãy đóng bớt chương trình khác rồi chuyển đổi lại</translation>
     </message>
 </context>
 </TS>

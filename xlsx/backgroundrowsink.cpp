@@ -1,5 +1,7 @@
 #include "xlsx/backgroundrowsink.h"
 
+#include "common/threads.h"
+
 #include <new>
 #include <system_error>
 
@@ -13,7 +15,14 @@ constexpr size_t kMaxQueuedBatches = 8;
 }  // namespace
 
 BackgroundRowSink::BackgroundRowSink(RowSink& target) : target_(target) {
-    thread_ = std::thread([this] { run(); });
+    static_cast<void>(Status::outOfMemory());  // made while there is memory
+    // Every batch but the one being filled can come back at once.
+    free_.reserve(kMaxQueuedBatches + 2);
+    try {
+        thread_ = harvelo::startThread("sheet", [this] { run(); });
+    } catch (const std::system_error&) {
+        status_ = Status::outOfMemory();  // no room for the thread
+    }
 }
 
 BackgroundRowSink::~BackgroundRowSink() {
@@ -82,7 +91,21 @@ Status BackgroundRowSink::writeGuarded(Row& row) {
     }
 }
 
+// Running out of memory here ends the sheet with that failure; rows still
+// coming are dropped (writeRow() returns it), never the process.
 void BackgroundRowSink::run() {
+    try {
+        harvelo::failFirstAllocationIfAsked("sheet");
+        writeQueued();
+    } catch (const std::bad_alloc&) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (status_.ok())
+            status_ = Status::outOfMemory();
+    }
+    changed_.notify_all();
+}
+
+void BackgroundRowSink::writeQueued() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return dropping_ || finishing_ || !queued_.empty(); });

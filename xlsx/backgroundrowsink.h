@@ -39,6 +39,7 @@ private:
     };
 
     void run();
+    void writeQueued();
     Status writeGuarded(Row& row);
     std::unique_ptr<Batch> takeFreeBatch();  // called with the lock held
 

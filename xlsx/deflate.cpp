@@ -1,11 +1,14 @@
 #include "xlsx/deflate.h"
 
+#include "common/threads.h"
+
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <new>
+#include <system_error>
 
 namespace xlsx {
 
@@ -90,7 +93,12 @@ ParallelDeflater::ParallelDeflater(Sink sink, int threads, int level)
     : sink_(std::move(sink)),
       level_(level),
       threads_(std::max(threads, 1)),
-      maxQueued_(size_t(threads_) * 2 + 1) {}
+      maxQueued_(size_t(threads_) * 2 + 1) {
+    // Made now, while there is memory: a worker that runs out reports it.
+    static_cast<void>(Status::outOfMemory());
+    workers_.reserve(size_t(threads_));
+    free_.reserve(maxQueued_);
+}
 
 ParallelDeflater::~ParallelDeflater() {
     {
@@ -130,11 +138,20 @@ Status ParallelDeflater::write(std::string& piece) {
     size_ += next->input.size();
     waiting_.push_back(next.get());
     inOrder_.push_back(std::move(next));
-    // The workers start with a second piece to pack: a small sheet, all in
-    // one piece, is packed by finish() on the caller's thread.
-    if (workers_.empty() && inOrder_.size() > 1) {
-        for (int i = 0; i < threads_; ++i)
-            workers_.emplace_back([this] { work(); });
+    // Workers start as pieces wait for them, one at a time, as pigz does:
+    // a small sheet, all in one piece, is packed by finish() on the caller's
+    // thread and starts none.
+    if (inOrder_.size() > 1 && waiting_.size() > idle_ && workers_.size() < size_t(threads_)) {
+        try {
+            workers_.push_back(harvelo::startThread("deflate", [this] { work(); }));
+        } catch (const std::system_error&) {
+            // No room for another thread: those running go on alone, and
+            // without any the stream cannot be packed.
+            if (workers_.empty()) {
+                status_ = Status::outOfMemory();
+                return status_;
+            }
+        }
     }
     lock.unlock();
     changed_.notify_all();
@@ -156,22 +173,23 @@ Status ParallelDeflater::finish() {
 // A worker ends the stream with a failure rather than let running out of
 // memory leave its thread, which would end the process.
 void ParallelDeflater::work() {
-    std::unique_ptr<PieceDeflater> deflater;
     try {
-        deflater = std::make_unique<PieceDeflater>(level_);
+        harvelo::failFirstAllocationIfAsked("deflate");
+        PieceDeflater deflater(level_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ++idle_;
+            changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+            --idle_;
+            if (stopping_)
+                return;
+            pack(deflater, lock);
+        }
     } catch (const std::bad_alloc&) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (status_.ok())
             status_ = Status::outOfMemory();
         changed_.notify_all();
-        return;
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-        if (stopping_)
-            return;
-        pack(*deflater, lock);
     }
 }
 

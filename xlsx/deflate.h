@@ -55,9 +55,11 @@ quint32 crc32Combine(quint32 crcA, quint32 crcB, quint64 sizeB);
 // Deflates a stream of text on worker threads, the way pigz does: the text
 // comes in pieces, each piece is packed by whichever worker is free, and the
 // packed pieces go to `sink` in their order. At most a few pieces wait at any
-// time, so memory stays flat however long the stream. The workers start when
-// a second piece comes; a stream of one piece is packed by finish(). The stream is left open
-// (it ends with a sync flush, not a final block): the caller ends it.
+// time, so memory stays flat however long the stream. Workers start one at a
+// time, from a second piece on, while pieces wait and no worker is free, up
+// to `threads`; a stream of one piece is packed by finish() and starts none.
+// The stream is left open (it ends with a sync flush, not a final block):
+// the caller ends it.
 class ParallelDeflater {
 public:
     // Called with each packed piece in order, from one thread at a time.
@@ -103,6 +105,7 @@ private:
     std::deque<std::unique_ptr<Piece>> inOrder_;  // every piece not yet written
     std::deque<Piece*> waiting_;                  // pieces no worker took yet
     std::vector<std::unique_ptr<Piece>> free_;
+    size_t idle_ = 0;  // workers waiting for a piece
     bool writing_ = false;
     bool stopping_ = false;
     Status status_;

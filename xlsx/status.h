@@ -32,8 +32,11 @@ public:
     }
     // Memory ran out (std::bad_alloc), or the room for a thread did: a
     // failure like a full disk, so that no thread ends the process.
+    // Made once, so that reporting it allocates nothing.
     static Status outOfMemory() {
-        return failure(ErrorKind::OutOfMemory, QStringLiteral("not enough memory"));
+        static const Status status =
+            failure(ErrorKind::OutOfMemory, QStringLiteral("not enough memory"));
+        return status;
     }
     // A request the writer or the server should not get (the caller's fault
     // or ours, never the user's).

@@ -11,10 +11,10 @@
 #include "common/filenames.h"
 #include "common/messages.h"
 #include "common/sheetnames.h"
+#include "common/threads.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 using harvelo::Messages;
 
@@ -84,7 +84,7 @@ std::unique_ptr<WorkbookWriter> WorkbookWriter::create(const WriterOptions& opti
     }
     writer->scratchFolder_ = folder;
     writer->scratchInTemp_ = inTemp;
-    writer->threads_ = options.threads > 0 ? options.threads : QThread::idealThreadCount();
+    writer->threads_ = options.threads > 0 ? options.threads : harvelo::usableProcessors();
     writer->deflateLevel_ = options.deflateLevel;
     if (const Status started = writer->startSheet(); !started.ok()) {
         if (status)

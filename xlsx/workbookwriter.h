@@ -7,7 +7,8 @@
 // batches wait, one lock per batch. The sink's own thread (the sheet thread)
 // turns rows into sheet XML (sheetxml.h), gathering the used range and the
 // column widths on the way, and cuts the XML into pieces of 1 MiB. The
-// pieces go to a ParallelDeflater (deflate.h), whose workers (one per core)
+// pieces go to a ParallelDeflater (deflate.h), whose workers (started as
+// pieces wait, at most one per processor the process may use)
 // each take the next piece, prime ISA-L with the 32 KiB of text before it
 // (so a piece packs as if the text were not cut there) and end it on a byte
 // boundary with a sync flush; the packed pieces are written in their order,
@@ -67,7 +68,7 @@ struct WriterOptions {
     // temp folder.
     QString scratchFolder;
     int deflateLevel = kDefaultDeflateLevel;
-    int threads = 0;  // deflate workers; 0: one per core
+    int threads = 0;  // deflate workers at most; 0: one per usable processor
 };
 
 // A workbook written as a stream: rows go in, in ascending order, and are
