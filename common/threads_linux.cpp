@@ -65,8 +65,9 @@ int cgroupProcessors() {
             continue;
         const QString path = QString::fromUtf8(parts.mid(2).join(':'));
         if (parts[0] == "0" && parts[1].isEmpty()) {
-            lowest =
-                std::min(lowest, quotaProcessors(QStringLiteral("/sys/fs/cgroup"), path, true));
+            // Mounted alone, or beside v1 as "unified" (systemd's hybrid).
+            for (const char* mount : {"/sys/fs/cgroup", "/sys/fs/cgroup/unified"})
+                lowest = std::min(lowest, quotaProcessors(QString::fromLatin1(mount), path, true));
         } else if (parts[1].split(',').contains("cpu")) {
             for (const char* mount : {"/sys/fs/cgroup/cpu", "/sys/fs/cgroup/cpu,cpuacct"})
                 lowest = std::min(lowest, quotaProcessors(QString::fromLatin1(mount), path, false));

@@ -78,6 +78,7 @@ private slots:
     void outOfMemoryOnAnyThreadIsAnError();
     void threadsAtNeed_data();
     void threadsAtNeed();
+    void threadsWithinACpuQuota();
 
 private:
     ProcessRun shell(const QString& script) const;
@@ -456,6 +457,32 @@ void TestRefusals::threadsAtNeed() {
     if (!cpus.isEmpty())
         QCOMPARE(usable, cpus.count(',') + 1);
     QVERIFY2(started >= least && started <= (most > 0 ? most : usable + 1), qPrintable(run.err));
+}
+
+// A container's CPU quota (docker --cpus 2) holds like an affinity: a cgroup
+// of its own with a quota of two processors, where the machine allows one
+// to be made (root, cgroup v1's cpu controller or v2's).
+void TestRefusals::threadsWithinACpuQuota() {
+    const ProcessRun run = shell(
+        "yes 'aaaa,117918.70,cccc,2026-01-23' | head -n 33000 > in.txt\n"
+        "group=harvelo-test-$$\n"
+        "if [ -w /sys/fs/cgroup/cpu ] && mkdir /sys/fs/cgroup/cpu/$group 2>/dev/null; then\n"
+        "  folder=/sys/fs/cgroup/cpu/$group; echo 200000 > $folder/cpu.cfs_quota_us\n"
+        "  echo 100000 > $folder/cpu.cfs_period_us\n"
+        "elif grep -qw cpu /sys/fs/cgroup/cgroup.subtree_control 2>/dev/null &&\n"
+        "     mkdir /sys/fs/cgroup/$group 2>/dev/null; then\n"
+        "  folder=/sys/fs/cgroup/$group; echo '200000 100000' > $folder/cpu.max\n"
+        "else\n"
+        "  echo 'no cgroup can be made here'; exit 0\n"
+        "fi\n"
+        "bash -c \"echo \\$\\$ > $folder/cgroup.procs && HARVELO_DEBUG=1 exec \\\"$CONVERT\\\" -v "
+        "in.txt\" "
+        "> /dev/null; status=$?\n"
+        "rmdir $folder; exit $status");
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    if (run.out.contains("no cgroup"))
+        QSKIP("no cgroup with a CPU quota can be made here (not root, or no cpu controller)");
+    QVERIFY2(run.err.endsWith("processors usable: 2\n"), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestRefusals)
