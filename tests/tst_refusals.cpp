@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -482,7 +483,11 @@ void TestRefusals::threadsWithinACpuQuota() {
     QVERIFY2(run.ok(), qPrintable(run.output()));
     if (run.out.contains("no cgroup"))
         QSKIP("no cgroup with a CPU quota can be made here (not root, or no cpu controller)");
-    QVERIFY2(run.err.endsWith("processors usable: 2\n"), qPrintable(run.err));
+    // Two, or fewer where the affinity allows fewer (nproc counts those).
+    const ProcessRun affinity = shell("nproc");
+    const int expected = std::min(affinity.out.trimmed().toInt(), 2);
+    QVERIFY2(run.err.endsWith(QStringLiteral("processors usable: %1\n").arg(expected)),
+             qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestRefusals)
