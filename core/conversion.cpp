@@ -233,6 +233,8 @@ ConversionResult guarded(const QString& sourcePath, const QString& outputPath,
         result.error = outOfMemoryError();
         result.sheetNames.clear();
     }
+    if (result.error.likelyEncoding)
+        result.hint = encodingHint(*result.error.likelyEncoding);
     return result;
 }
 

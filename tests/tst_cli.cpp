@@ -111,7 +111,8 @@ void TestCli::usage_data() {
     QTest::newRow("delimiter without value") << QStringList{"good.txt", "--delimiter"} << 2 << ""
                                              << "--delimiter needs";
     QTest::newRow("unknown encoding") << QStringList{"-e", "latin-9", "good.txt"} << 2 << ""
-                                      << "-e needs one of utf-8, utf-16, windows-1258";
+                                      << "-e needs one of utf-8, utf-16, utf-16le, utf-16be, "
+                                         "windows-1258";
     QTest::newRow("standard input without -o") << QStringList{"-"} << 2 << ""
                                                << "standard input (-)";
     QTest::newRow("output given twice")
@@ -417,10 +418,34 @@ void TestCli::refusesWithItsLine_data() {
     QTest::newRow("undefined windows-1252 byte")
         << QByteArray("ok\n\n\x9D") << QStringList{"-e", "windows-1252"}
         << "in.txt: line 3: byte 0x9d at byte 1 of the line is no character in windows-1252";
-    QTest::newRow("utf-16 without its mark") << QByteArray("a,b\n") << QStringList{"-e", "utf-16"}
-                                             << "in.txt: line 1: the file does not start with a "
-                                                "UTF-16 byte-order mark (FF FE or FE FF), which "
-                                                "UTF-16 text needs here";
+    QTest::newRow("-e utf-16le given a UTF-16BE mark")
+        << QByteArray("\xFE\xFF\0a\0,\0b\0\n", 10) << QStringList{"-e", "utf-16le"}
+        << "in.txt: line 1: the file starts with a UTF-16BE byte-order mark, so it is not "
+           "UTF-16LE text";
+    // A text refused as UTF-8 that reads as another encoding names its -e.
+    const QByteArray vietnamese("mã,tên\nA01,Nguyễn Văn Ánh\n");
+    QTest::newRow("UTF-16LE without a mark")
+        << utf16WithoutMark(vietnamese, "UTF-16LE") << QStringList{}
+        << "in.txt: line 1: the line contains a NUL character, which a worksheet cell cannot "
+           "hold\nharvelo-convert: in.txt: hint: it reads as UTF-16 (little-endian) without a "
+           "byte-order mark; try -e utf-16le";
+    QTest::newRow("UTF-16BE without a mark")
+        << utf16WithoutMark(vietnamese, "UTF-16BE") << QStringList{}
+        << "in.txt: line 1: the line contains a NUL character, which a worksheet cell cannot "
+           "hold\nharvelo-convert: in.txt: hint: it reads as UTF-16 (big-endian) without a "
+           "byte-order mark; try -e utf-16be";
+    QTest::newRow("windows-1258")
+        // "mã,Nguyễn\nĐà Nẵng\n" as iconv writes it: tone marks apart.
+        << QByteArray("ma\xDE,Nguy\xEA\xDEn\n\xD0\xE0 N\xE3\xDEng\n") << QStringList{}
+        << "in.txt: line 1: the text is not valid UTF-8 (byte 0xde at byte 3 of the line)"
+           "\nharvelo-convert: in.txt: hint: it reads as Vietnamese in windows-1258; try -e "
+           "windows-1258";
+    QTest::newRow("windows-1258, -q") << QByteArray("m\x61\xDE\n") << QStringList{"-q"}
+                                      << "in.txt: line 1: the text is not valid UTF-8 (byte 0xde "
+                                         "at byte 3 of the line)";
+    QTest::newRow("windows-1252 gets no windows-1258 hint")
+        << QByteArray("a\xE7\xE3o,S\xE3o Paulo,n\xE3o\n") << QStringList{}
+        << "in.txt: line 1: the text is not valid UTF-8 (byte 0xe7 at byte 2 of the line)";
     QTest::newRow("too many fields at ;")
         << QByteArray("a\n") + QByteArray(16384, ';') << QStringList{"-d", ";"}
         << "in.txt: line 2: the line has more than 16384 fields; a worksheet has 16384 columns "
@@ -569,6 +594,12 @@ void TestCli::standardStreamsThatFail_data() {
     // As GNU tools do: what cannot be printed is an error.
     QTest::newRow("help into a full device")
         << "\"$CONVERT\" --help > /dev/full" << full << fixtures;
+    // The Vietnamese help is longer than the stream's buffer: it fails while
+    // it is printed, and the reason is the system's all the same.
+    QTest::newRow("Vietnamese help into a full device")
+        << "LANGUAGE= LC_ALL= LC_MESSAGES= LANG=vi_VN.UTF-8 \"$CONVERT\" --help > /dev/full"
+        << "harvelo-convert: không ghi được ra đầu ra chuẩn: ổ đĩa đã hết chỗ trống\n"
+        << fixtures;
     QTest::newRow("version into a full device")
         << "\"$CONVERT\" --version > /dev/full" << full << fixtures;
     QTest::newRow("-v line into a full device")
