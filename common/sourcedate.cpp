@@ -12,7 +12,8 @@ constexpr qint64 kLatest = 253402300799;
 
 SourceDate sourceDateEpoch() {
     SourceDate date;
-    if (!qEnvironmentVariableIsSet("SOURCE_DATE_EPOCH"))
+    // Empty is unset, as Windows has it.
+    if (qEnvironmentVariableIsEmpty("SOURCE_DATE_EPOCH"))
         return date;
     date.value = qEnvironmentVariable("SOURCE_DATE_EPOCH");
     bool number = false;

@@ -14,7 +14,7 @@ namespace harvelo {
 // is ignored (the workbook is dated now), and the command warns.
 struct SourceDate {
     std::optional<QDateTime> time;  // UTC; none when unset or ignored
-    bool ignored = false;           // set, but no number of seconds in 1980 to 9999
+    bool ignored = false;           // set (not empty), but no number of seconds in 1980 to 9999
     QString value;                  // as set, for the warning
 };
 

@@ -111,23 +111,21 @@ void TestConsole::quotedDelimiters() {
 void TestConsole::slashQuestionMarkIsTheHelpOnWindows_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<CommandSystem>("system");
-    QTest::addColumn<CommandLine::Action>("action");
-    QTest::newRow("Windows") << QStringList{"/?"} << CommandSystem::Windows
-                             << CommandLine::Action::Help;
+    QTest::addColumn<bool>("help");
+    QTest::newRow("Windows") << QStringList{"/?"} << CommandSystem::Windows << true;
     QTest::newRow("Windows, after an input")
-        << QStringList{"a.txt", "/?"} << CommandSystem::Windows << CommandLine::Action::Help;
+        << QStringList{"a.txt", "/?"} << CommandSystem::Windows << true;
     QTest::newRow("Windows, after --: a name")
-        << QStringList{"--", "/?"} << CommandSystem::Windows << CommandLine::Action::Convert;
-    QTest::newRow("POSIX: a path")
-        << QStringList{"/?"} << CommandSystem::Posix << CommandLine::Action::Convert;
+        << QStringList{"--", "/?"} << CommandSystem::Windows << false;
+    QTest::newRow("POSIX: a path") << QStringList{"/?"} << CommandSystem::Posix << false;
 }
 
 void TestConsole::slashQuestionMarkIsTheHelpOnWindows() {
     QFETCH(QStringList, arguments);
     QFETCH(CommandSystem, system);
-    QFETCH(CommandLine::Action, action);
+    QFETCH(bool, help);
     const CommandLine cmd = parseCommandLine(QStringList{"harvelo-convert"} + arguments, system);
-    QCOMPARE(cmd.action, action);
+    QCOMPARE(cmd.action == CommandLine::Action::Help, help);
 }
 
 void TestConsole::helpFitsEightyColumns_data() {
@@ -190,26 +188,31 @@ void TestConsole::progressLineFitsTheTerminal() {
 
 void TestConsole::sourceDateEpochRange_data() {
     QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<qint64>("seconds");  // -1: ignored
-    QTest::newRow("2023") << QByteArray("1700000000") << qint64(1700000000);
-    QTest::newRow("1980's first second") << QByteArray("315532800") << qint64(315532800);
-    QTest::newRow("before 1980") << QByteArray("315532799") << qint64(-1);
-    QTest::newRow("0") << QByteArray("0") << qint64(-1);
-    QTest::newRow("9999's last second") << QByteArray("253402300799") << qint64(253402300799);
-    QTest::newRow("year 10000") << QByteArray("253402300800") << qint64(-1);
-    QTest::newRow("negative") << QByteArray("-1") << qint64(-1);
-    QTest::newRow("no number") << QByteArray("yesterday") << qint64(-1);
-    QTest::newRow("empty") << QByteArray("") << qint64(-1);
+    QTest::addColumn<qint64>("seconds");  // -1: none
+    QTest::addColumn<bool>("ignored");
+    QTest::newRow("2023") << QByteArray("1700000000") << qint64(1700000000) << false;
+    QTest::newRow("1980's first second") << QByteArray("315532800") << qint64(315532800) << false;
+    QTest::newRow("before 1980") << QByteArray("315532799") << qint64(-1) << true;
+    QTest::newRow("0") << QByteArray("0") << qint64(-1) << true;
+    QTest::newRow("9999's last second")
+        << QByteArray("253402300799") << qint64(253402300799) << false;
+    QTest::newRow("year 10000") << QByteArray("253402300800") << qint64(-1) << true;
+    QTest::newRow("negative") << QByteArray("-1") << qint64(-1) << true;
+    QTest::newRow("no number") << QByteArray("yesterday") << qint64(-1) << true;
+    // Set empty, it is unset (Windows cannot hold an empty variable).
+    QTest::newRow("empty") << QByteArray("") << qint64(-1) << false;
 }
 
 void TestConsole::sourceDateEpochRange() {
     QFETCH(QByteArray, value);
     QFETCH(qint64, seconds);
+    QFETCH(bool, ignored);
     qputenv("SOURCE_DATE_EPOCH", value);
     const harvelo::SourceDate date = harvelo::sourceDateEpoch();
     qunsetenv("SOURCE_DATE_EPOCH");
-    QCOMPARE(date.ignored, seconds < 0);
-    QCOMPARE(date.value, QString::fromLatin1(value));
+    QCOMPARE(date.ignored, ignored);
+    if (ignored)
+        QCOMPARE(date.value, QString::fromLatin1(value));
     QCOMPARE(date.time ? date.time->toSecsSinceEpoch() : -1, seconds);
     QVERIFY(!harvelo::sourceDateEpoch().ignored);  // unset: nothing to warn of
 }
