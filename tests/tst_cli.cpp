@@ -64,6 +64,8 @@ private slots:
     void standardStreams_data();
     void standardStreams();
     void refusesToWriteAWorkbookToATerminal();
+    void sourceDateEpochOutOfRange_data();
+    void sourceDateEpochOutOfRange();
     void progressBarShowsNamesEscaped_data();
     void progressBarShowsNamesEscaped();
     void standardStreamsThatFail_data();
@@ -539,6 +541,55 @@ void TestCli::refusesToWriteAWorkbookToATerminal() {
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.out.contains("standard output is a terminal"), qPrintable(run.out));
     QCOMPARE(entries(dir_->path()), QStringList({"bad.txt", "good.txt"}));
+}
+
+void TestCli::sourceDateEpochOutOfRange_data() {
+    QTest::addColumn<QString>("epoch");
+    QTest::addColumn<QString>("created");  // as openpyxl reads it; empty: now
+    QTest::newRow("9999's last second") << "253402300799"
+                                        << "9999-12-31T23:59:59";
+    // Year 10000 gave a workbook readers refuse.
+    QTest::newRow("year 10000") << "253402300800"
+                                << "";
+    QTest::newRow("before 1980") << "315532799"
+                                 << "";
+}
+
+// A time no workbook can carry is ignored with a warning, and the workbook
+// (read back by openpyxl) is dated now; one it can carry is its date.
+void TestCli::sourceDateEpochOutOfRange() {
+    QFETCH(QString, epoch);
+    QFETCH(QString, created);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SOURCE_DATE_EPOCH", epoch);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const ProcessRun run = runConvert({"good.txt"}, dir_->path(), environment);
+    const QString warning = "harvelo-convert: warning: SOURCE_DATE_EPOCH=" + epoch +
+                            " is ignored: it is no number of seconds from 1980 to 9999; the "
+                            "workbook is dated now\n";
+    const QString differences = outcomeDiffers(run, 0, {});
+    if (created.isEmpty())
+        QCOMPARE(run.err, warning);
+    else
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    QCOMPARE(run.exitCode, 0);
+    const ProcessRun read =
+        runProcess("/usr/bin/python3",
+                   {"-c",
+                    "import openpyxl, sys; "
+                    "print(openpyxl.load_workbook(sys.argv[1]).properties.created.isoformat())",
+                    dir_->filePath("good.xlsx")});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.output()));
+    const QString readBack = read.out.trimmed();
+    if (!created.isEmpty()) {
+        QCOMPARE(readBack, created);
+    } else {
+        const QDateTime date = QDateTime::fromString(readBack, Qt::ISODate);
+        QVERIFY2(date.isValid(), qPrintable(readBack));
+        QDateTime utc = date;
+        utc.setTimeSpec(Qt::UTC);
+        QVERIFY2(utc.toSecsSinceEpoch() >= before - 1, qPrintable(readBack));
+    }
 }
 
 void TestCli::progressBarShowsNamesEscaped_data() {
