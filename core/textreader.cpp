@@ -140,7 +140,7 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
     QByteArray pending;  // bytes read but not yet added: the start of a line
     qint64 scanned = 0;  // how many of them are known to hold no line end
     std::optional<Decoding> decoding;
-    QByteArray head;  // of a text read as UTF-8 without a mark, for a hint on failure
+    QByteArray head;  // the first bytes, for a hint when the text is refused as UTF-8
     for (bool atEnd = false; !atEnd;) {
         // A file or a buffer tells how much is left: a small one costs a small read.
         const int piece =
@@ -156,6 +156,9 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
         if (bound > 0 && held > bound)
             return tooLargeForMemory(bound);
         pending.resize(kept + int(got));
+        if (head.size() < kGuessBytes)
+            head.append(pending.constData() + kept,
+                        int(std::min(got, qint64(kGuessBytes - head.size()))));
         atEnd = got == 0;
         if (!decoding) {
             if (pending.size() < 4 && !atEnd)
@@ -165,11 +168,8 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
                 return settled.error();
             decoding = settled.value();
             pending.remove(0, decoding->skip);
-            if (decoding->kind == Decoding::Kind::Utf8) {
+            if (decoding->kind == Decoding::Kind::Utf8)
                 builder.reserve(sizeHint);
-                if (decoding->skip == 0)
-                    head = pending.left(kGuessBytes);
-            }
         }
         const qint64 cut = atEnd ? pending.size()
                                  : endOfLastLine(pending.constData(), pending.size(), scanned,
@@ -178,7 +178,7 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
             Error error;
             if (decoding->kind == Decoding::Kind::Utf8) {
                 error = builder.addLines(pending.constData(), cut);
-                if (error.isError() && !head.isEmpty())
+                if (error.isError() && decoding->skip == 0)
                     error = withLikelyEncoding(error, head, pending.constData(), cut);
             } else {
                 Result<QByteArray> text =
@@ -197,7 +197,7 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
         Error error;
         if (decoding->kind == Decoding::Kind::Utf8) {
             error = builder.checkUnfinishedLine(pending.constData(), whole);
-            if (error.isError() && !head.isEmpty())
+            if (error.isError() && decoding->skip == 0)
                 error = withLikelyEncoding(error, head, pending.constData(), whole);
         } else if (Result<QByteArray> text =
                        decoding->toUtf8(pending.constData(), whole, builder.nextLine());

@@ -967,6 +967,10 @@ void TestTextTable::namesTheLikelyEncoding() {
     QVERIFY(!table.ok());
     QCOMPARE(table.error().kind, kind);
     QCOMPARE(table.error().likelyEncoding ? int(*table.error().likelyEncoding) : -1, likely);
+    // A pipe gives the first bytes a few at a time: the same guess.
+    TrickleDevice stream(bytes, 3);
+    const Result<LineTable> streamed = readTextLines(stream, TextFormat());
+    QCOMPARE(streamed.error().likelyEncoding ? int(*streamed.error().likelyEncoding) : -1, likely);
 }
 
 void TestTextTable::hints_data() {
