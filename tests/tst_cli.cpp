@@ -68,6 +68,8 @@ private slots:
     void sourceDateEpochOutOfRange();
     void progressBarShowsNamesEscaped_data();
     void progressBarShowsNamesEscaped();
+    void progressBarFitsTheTerminal_data();
+    void progressBarFitsTheTerminal();
     void standardStreamsThatFail_data();
     void standardStreamsThatFail();
     void pathsAsTheSystemHasThem_data();
@@ -634,6 +636,42 @@ void TestCli::progressBarShowsNamesEscaped() {
     const QString text = QString::fromUtf8(terminal);
     QVERIFY2(text.contains("\r" + shown + " [") && text.contains(rate), qPrintable(text));
     QVERIFY2(!text.contains("two\r\nlines") && !text.contains("two\nlines"), qPrintable(text));
+}
+
+void TestCli::progressBarFitsTheTerminal_data() {
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("escapes");
+    QTest::newRow("a terminal with escape sequences") << "xterm" << true;
+    // As a Windows console without virtual terminal processing: carriage
+    // returns and spaces alone.
+    QTest::newRow("a dumb terminal") << "dumb" << false;
+}
+
+// On a terminal 40 columns wide the bar of a long name keeps within 39 (a
+// wrapped line would leave a trail of them); a terminal that takes no escape
+// sequences gets none, and the bar is cleared with spaces.
+void TestCli::progressBarFitsTheTerminal() {
+    if (QStandardPaths::findExecutable("script").isEmpty())
+        QSKIP("util-linux's script, which gives the command a terminal, is not installed");
+    QFETCH(QString, term);
+    QFETCH(bool, escapes);
+    const QString name = "danh-sach-khach-hang-thang-muoi-hai-nam-2025.txt";
+    QVERIFY(writeBytes(dir_->filePath(name), "a,1\nb,2\n"));
+    const ProcessRun run =
+        runShell("export TERM=" + term + "; script -qec 'stty cols 40; \"$CONVERT\" -o out.xlsx " +
+                     name + "' /dev/null",
+                 dir_->path());
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    QByteArray terminal = run.rawOut;
+    QCOMPARE(terminal.contains("\x1b[K"), escapes);
+    terminal.replace("\x1b[K", "");
+    QVERIFY2(!terminal.contains('\x1b'), terminal.toHex(' ').data());
+    const QString text = QString::fromUtf8(terminal);
+    QVERIFY2(text.contains("…" + name.right(11) + " ["), qPrintable(text));
+    for (const QString& line : text.split('\r', Qt::SkipEmptyParts))
+        QVERIFY2(line.size() <= 39, qPrintable(QString("%1: %2").arg(line.size()).arg(line)));
+    // Cleared at the end, by an escape sequence or by spaces.
+    QVERIFY2(run.rawOut.endsWith(escapes ? "\r\x1b[K" : " \r"), run.rawOut.toHex(' ').data());
 }
 
 void TestCli::standardStreamsThatFail_data() {
