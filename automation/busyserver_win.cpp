@@ -1,5 +1,6 @@
 #include "busyserver_win.h"
 
+#include "busyspell.h"
 #include "comobjectbase_win.h"
 
 #include <QtGlobal>
@@ -16,6 +17,10 @@ constexpr HRESULT kExcelBusy = HRESULT(0x800AC472);
 
 volatile LONG filtersAlive = 0;
 
+// This thread's server's busy spell: trivially destructible, as a
+// thread-local must be under Wine (see parsedMemberText()).
+thread_local BusySpell busySpell;
+
 class BusyRetryFilter final : public ComObjectBase<IMessageFilter> {
 public:
     BusyRetryFilter() : ComObjectBase(IID_IMessageFilter, filtersAlive) {}
@@ -29,7 +34,8 @@ public:
     DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD elapsed, DWORD rejectType) override {
         if (rejectType != SERVERCALL_RETRYLATER && rejectType != SERVERCALL_REJECTED)
             return DWORD(-1);
-        const std::chrono::milliseconds waited(elapsed);
+        const auto waited =
+            busyFor(std::chrono::steady_clock::now() - std::chrono::milliseconds(elapsed));
         const auto limit = busyLimit();
         if (waited >= limit)
             return DWORD(-1);
@@ -66,6 +72,14 @@ std::chrono::milliseconds busyLimit() {
     bool ok = false;
     const int milliseconds = qEnvironmentVariableIntValue("HARVELO_BUSY_LIMIT_MS", &ok);
     return ok && milliseconds >= 0 ? std::chrono::milliseconds(milliseconds) : kDefaultBusyLimit;
+}
+
+std::chrono::milliseconds busyFor(std::chrono::steady_clock::time_point callStart) {
+    return busySpell.refused(callStart, std::chrono::steady_clock::now());
+}
+
+void endBusySpell() {
+    busySpell.end();
 }
 
 std::chrono::milliseconds busyPause(std::chrono::milliseconds waited) {

@@ -10,8 +10,13 @@
 // filter COM consults on Windows before it gives a rejection back
 // (IMessageFilter::RetryRejectedCall), and our own calls, for the runtimes
 // that do not consult it (Wine's) and once the filter has given up. Both
-// count from the start of the call, so together they wait for the bound once.
-// A server that went away altogether is told apart too. Windows only.
+// count from the start of the server's busy spell: the first call it turned
+// away since it last took one. So the bound is what the message says ("it
+// took no request for 60 seconds"), waited for once however many calls a
+// request makes (a member's id, a setter's, the call itself) and however
+// many requests follow it (closing, quitting): once it has passed, a call
+// the server still turns away fails at once. A server that went away
+// altogether is told apart too. Windows only.
 
 #include <windows.h>
 
@@ -37,6 +42,13 @@ std::chrono::milliseconds busyLimit();
 // as long as it has waited, from 20 ms to 1 s, so the pauses double.
 std::chrono::milliseconds busyPause(std::chrono::milliseconds waited);
 
+// How long the server has been turning calls away on this thread (each
+// conversion's thread has its own server), for a call that began at
+// `callStart` and was just turned away: automation/busyspell.h.
+std::chrono::milliseconds busyFor(std::chrono::steady_clock::time_point callStart);
+// The server took a call, or answered it otherwise than busy: the spell is over.
+void endBusySpell();
+
 // Makes `call` (returning an HRESULT) until the server takes it, it fails in
 // another way or the bound has passed; returns its last HRESULT.
 template <class Call>
@@ -45,13 +57,13 @@ HRESULT callWhileBusy(Call&& call) {
     const auto limit = busyLimit();
     HRESULT hr = call();
     while (isBusyRefusal(hr)) {
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
+        const auto waited = busyFor(start);
         if (waited >= limit)
-            break;
+            return hr;
         Sleep(DWORD(std::min(busyPause(waited), limit - waited).count()));
         hr = call();
     }
+    endBusySpell();
     return hr;
 }
 

@@ -13,14 +13,14 @@
 
 namespace {
 
-// "tab" and "\t" name a tab; otherwise the delimiter is the one character,
-// also in single quotes: cmd.exe passes -d ';' on with its quotes, where a
-// POSIX shell or PowerShell takes them away.
+// "tab" and "\t" name a tab; otherwise the delimiter is the one character.
+// Each may come in single quotes: cmd.exe passes -d ';' and -d 'tab' on with
+// their quotes, where a POSIX shell or PowerShell takes them away.
 std::optional<char> delimiterFromName(QString name) {
+    if (name.size() >= 3 && name.startsWith(QLatin1Char('\'')) && name.endsWith(QLatin1Char('\'')))
+        name = name.mid(1, name.size() - 2);
     if (name == QLatin1String("tab") || name == QLatin1String("\\t"))
         return '\t';
-    if (name.size() == 3 && name.startsWith(QLatin1Char('\'')) && name.endsWith(QLatin1Char('\'')))
-        name = name.mid(1, 1);
     if (name.size() != 1 || name[0].unicode() >= 0x80)
         return std::nullopt;
     const char c = char(name[0].unicode());
@@ -36,6 +36,10 @@ std::optional<harvelo::TextEncoding> encodingFromName(const QString& name) {
         return TextEncoding::Utf8;
     if (key == QLatin1String("utf-16") || key == QLatin1String("utf16"))
         return TextEncoding::Utf16;
+    if (key == QLatin1String("utf-16le") || key == QLatin1String("utf16le"))
+        return TextEncoding::Utf16LittleEndian;
+    if (key == QLatin1String("utf-16be") || key == QLatin1String("utf16be"))
+        return TextEncoding::Utf16BigEndian;
     if (key == QLatin1String("windows-1258") || key == QLatin1String("cp1258"))
         return TextEncoding::Windows1258;
     if (key == QLatin1String("windows-1252") || key == QLatin1String("cp1252"))
@@ -134,7 +138,7 @@ QString serverProgId(const QString& value) {
 // QCommandLineParser reads the options; the messages, the order in which they
 // are checked and exit status 2 stay ours. Short options combine as getopt
 // takes them ("-qv", "-qo out.xlsx", "-oout.xlsx").
-CommandLine parseCommandLine(const QStringList& arguments) {
+CommandLine parseCommandLine(const QStringList& arguments, CommandSystem system) {
     const QCommandLineOption output({"o", "output"}, QString(), "PATH");
     const QCommandLineOption delimiter({"d", "delimiter"}, QString(), "CHAR");
     const QCommandLineOption encoding({"e", "encoding"}, QString(), "NAME");
@@ -152,6 +156,16 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const bool parsed = parser.parse(arguments);
 
     CommandLine cmd;
+    // cmd's own programs show their help for /?. Elsewhere it is a path (a
+    // POSIX shell leaves it as it is when no one-letter folder matches).
+    if (system == CommandSystem::Windows) {
+        const int end = arguments.indexOf(QStringLiteral("--"));
+        const QStringList options = arguments.mid(1, end < 0 ? -1 : end - 1);
+        if (options.contains(QStringLiteral("/?"))) {
+            cmd.action = CommandLine::Action::Help;
+            return cmd;
+        }
+    }
     const auto usageError = [&](const QString& message) {
         cmd.action = CommandLine::Action::UsageError;
         cmd.error = message;
@@ -207,8 +221,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             const std::optional<harvelo::TextEncoding> e =
                 value ? encodingFromName(*value) : std::nullopt;
             if (!e)
-                return usageError(Command::tr("%1 needs one of utf-8, utf-16, windows-1258, "
-                                              "windows-1252")
+                return usageError(Command::tr("%1 needs one of utf-8, utf-16, utf-16le, "
+                                              "utf-16be, windows-1258, windows-1252")
                                       .arg(written));
             cmd.format.encoding = *e;
         } else if (server.names().contains(name)) {

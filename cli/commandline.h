@@ -31,4 +31,13 @@ struct CommandLine {
 
 using harvelo::standardStreamArgument;
 
-CommandLine parseCommandLine(const QStringList& arguments);
+// The system whose conventions the command line follows: on Windows /? asks
+// for the help too.
+enum class CommandSystem { Posix, Windows };
+#ifdef Q_OS_WIN
+constexpr CommandSystem kThisSystem = CommandSystem::Windows;
+#else
+constexpr CommandSystem kThisSystem = CommandSystem::Posix;
+#endif
+
+CommandLine parseCommandLine(const QStringList& arguments, CommandSystem system = kThisSystem);

@@ -15,6 +15,17 @@ void writeText(std::FILE* stream, const QString& text);
 // standard output, and where a progress bar belongs on standard error.
 bool isTerminal(std::FILE* stream);
 
+// The columns of the terminal behind `stream`: its window's width, or 80
+// when it tells none.
+int terminalColumns(std::FILE* stream);
+
+// Asks the terminal behind `stream` to take escape sequences (the progress
+// bar's "erase to the end of the line"), and says whether it does: a POSIX
+// terminal does unless TERM is "dumb"; a Windows console only once it has
+// taken virtual terminal processing, which Windows before 10, the legacy
+// console and Wine's refuse.
+bool enableEscapeSequences(std::FILE* stream);
+
 // Which standard streams the program was started without (a shell's "<&-").
 // Each is then opened on the null device, so that no file of ours gets its
 // number: a workbook opened as descriptor 1 would get the -v lines. Called

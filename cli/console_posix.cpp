@@ -1,8 +1,11 @@
 #include "console.h"
 
+#include <QtGlobal>
+
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 void writeText(std::FILE* stream, const QString& text) {
@@ -11,6 +14,17 @@ void writeText(std::FILE* stream, const QString& text) {
 
 bool isTerminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
+}
+
+int terminalColumns(std::FILE* stream) {
+    winsize size = {};
+    if (::ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+bool enableEscapeSequences(std::FILE* stream) {
+    return isTerminal(stream) && qgetenv("TERM") != "dumb";
 }
 
 void useBinaryMode(std::FILE*) {}

@@ -16,23 +16,11 @@ HANDLE consoleOf(std::FILE* stream, DWORD* mode) {
     return GetConsoleMode(handle, mode) ? handle : nullptr;
 }
 
-// The console behind `stream`, ready for the progress bar's escape sequences.
-HANDLE textConsoleOf(std::FILE* stream) {
-    DWORD mode = 0;
-    HANDLE handle = consoleOf(stream, &mode);
-    if (!handle)
-        return nullptr;
-    // The progress bar clears its line with an escape sequence, which a
-    // console of Windows 10 and later understands once asked to.
-    if (!(mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING))
-        SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-    return handle;
-}
-
 }  // namespace
 
 void writeText(std::FILE* stream, const QString& text) {
-    HANDLE console = textConsoleOf(stream);
+    DWORD mode = 0;
+    HANDLE console = consoleOf(stream, &mode);
     if (!console) {
         std::fputs(text.toUtf8().constData(), stream);
         return;
@@ -52,6 +40,30 @@ void writeText(std::FILE* stream, const QString& text) {
 bool isTerminal(std::FILE* stream) {
     DWORD mode = 0;
     return consoleOf(stream, &mode) != nullptr;
+}
+
+int terminalColumns(std::FILE* stream) {
+    DWORD mode = 0;
+    HANDLE console = consoleOf(stream, &mode);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (console && GetConsoleScreenBufferInfo(console, &info) &&
+        info.srWindow.Right > info.srWindow.Left)
+        return info.srWindow.Right - info.srWindow.Left + 1;
+    return 80;
+}
+
+bool enableEscapeSequences(std::FILE* stream) {
+    DWORD mode = 0;
+    HANDLE console = consoleOf(stream, &mode);
+    if (!console)
+        return false;
+    if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING)
+        return true;
+    // A console that does not know the flag refuses the whole mode; one
+    // that takes it without a word is asked again what it holds.
+    if (!SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+        return false;
+    return GetConsoleMode(console, &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
 void useBinaryMode(std::FILE* stream) {

@@ -6,8 +6,8 @@
 
 #include <QString>
 
-// What --help prints.
-QString helpText();
+// What --help prints, with the words of `system`.
+QString helpText(CommandSystem system = kThisSystem);
 
 // The hint's one line, naming the option that would read the file better;
 // empty when `givenBy` already holds that option.

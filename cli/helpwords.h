@@ -1,14 +1,16 @@
 #pragma once
 
+#include "commandline.h"
+
 #include <QString>
 
-// The words of the help that differ from one system to the next: what is not
-// a regular file there, how a file is piped into a program, what stops a run.
-// One file per platform: helpwords_posix.cpp, helpwords_win.cpp.
+// The paragraphs of the help that differ from one system to the next (what
+// is not a regular file there, how a file is piped into a program, what
+// stops a run), each worded and wrapped whole, so that no line of any
+// language grows past the others' width.
 struct HelpWords {
-    QString notRegularFile;  // "a named pipe, /dev/stdin"
-    QString pipeExample;     // "cat data.txt | harvelo-convert - -o data.xlsx"
-    QString stopped;         // " or was stopped (SIGTERM)", or nothing
+    QString inputs;      // INPUT -, and the inputs that are no regular file
+    QString exitStatus;  // with SIGTERM where a signal stops a run
 };
 
-HelpWords helpWords();
+HelpWords helpWords(CommandSystem system);

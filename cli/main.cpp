@@ -6,6 +6,7 @@
 #include "runplan.h"
 #include "standardstreams.h"
 
+#include "common/sourcedate.h"
 #include "common/systemerror.h"
 #include "common/threads.h"
 #include "core/conversion.h"
@@ -32,10 +33,16 @@ bool standardOutputFailed = false;
 // that it got there: a full device or a closed stream is said once, on
 // standard error, and the exit status becomes 1, as GNU tools do.
 void printOut(const QString& text) {
+    // A text longer than the stream's buffer is partly written, and may
+    // fail, while it is printed: its reason is kept from then, before
+    // anything else can change errno.
+    errno = 0;
     print(stdout, text);
+    int error = std::ferror(stdout) ? errno : 0;
     errno = 0;
     const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
-    const int error = errno;
+    if (error == 0)
+        error = errno;
     if (standardOutputFailed || (!failed && !closedStreams.output))
         return;
     standardOutputFailed = true;
@@ -183,6 +190,11 @@ int run(int argc, char* argv[]) {
         return 1;
     }
 
+    if (const harvelo::SourceDate date = harvelo::sourceDateEpoch(); date.ignored)
+        printLine(stderr, Command::tr("harvelo-convert: warning: SOURCE_DATE_EPOCH=%1 is ignored: "
+                                      "it is no number of seconds from 1980 to 9999; the "
+                                      "workbook is dated now")
+                              .arg(date.value));
     if (cmd.output == standardStreamArgument())
         useBinaryMode(stdout);
     spreadsheet::registerServer();

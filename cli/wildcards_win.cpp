@@ -1,6 +1,7 @@
 #include "wildcards.h"
 
 #include "commandline.h"
+#include "wildcardmatch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,24 +10,29 @@ QStringList expandWildcards(const QStringList& arguments, QString* why) {
     QStringList expanded;
     for (const QString& argument : arguments) {
         const QString name = QFileInfo(argument).fileName();
-        const bool pattern = name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-        if (!pattern || argument == standardStreamArgument() || QFileInfo::exists(argument)) {
+        if (!hasWildcard(name) || argument == standardStreamArgument() ||
+            QFileInfo::exists(argument)) {
             expanded << argument;
             continue;
         }
-        // The matches keep the folder as it was written, as cmd's own "dir" does.
+        // The matches keep the folder as it was written, as cmd's own "dir"
+        // does. QDir's name filters are not used: they read [ as the start
+        // of a character set, which Windows does not.
         const int cut = argument.size() - name.size();
         const QString folder = argument.left(cut);
-        const QStringList matches =
-            QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
-                .entryList({name}, QDir::Files | QDir::Hidden | QDir::System,
-                           QDir::Name | QDir::IgnoreCase);
+        const QStringList entries = QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+                                        .entryList(QDir::Files | QDir::Hidden | QDir::System,
+                                                   QDir::Name | QDir::IgnoreCase);
+        QStringList matches;
+        for (const QString& entry : entries) {
+            if (matchesWildcard(entry, name))
+                matches << folder + entry;
+        }
         if (matches.isEmpty()) {
             *why = Command::tr("no file matches %1").arg(argument);
             return {};
         }
-        for (const QString& match : matches)
-            expanded << folder + match;
+        expanded << matches;
     }
     return expanded;
 }

@@ -50,6 +50,12 @@ constexpr char16_t kWindows1258[128] = {
 
 }  // namespace
 
+char16_t codePageCharacter(unsigned char byte, CodePage codePage) {
+    if (byte < 0x80)
+        return byte;
+    return (codePage == CodePage::Windows1258 ? kWindows1258 : kWindows1252)[byte - 0x80];
+}
+
 Result<QByteArray> codePageToUtf8(const QByteArray& bytes, CodePage codePage, qint64 firstLine) {
     const bool vietnamese = codePage == CodePage::Windows1258;
     const char16_t* upper = vietnamese ? kWindows1258 : kWindows1252;

@@ -16,6 +16,9 @@ enum class CodePage { Windows1252, Windows1258 };
 // so that a cell holds the letters that typing them gives. A byte the code
 // page does not define, and NUL, are errors naming their line; the bytes'
 // first line is `firstLine` of the source.
+// The character `byte` stands for in `codePage`; 0 where it defines none.
+char16_t codePageCharacter(unsigned char byte, CodePage codePage);
+
 Result<QByteArray> codePageToUtf8(const QByteArray& bytes, CodePage codePage, qint64 firstLine = 1);
 
 }  // namespace harvelo

@@ -236,6 +236,8 @@ ConversionResult guarded(const QString& sourcePath, const QString& outputPath, q
     }
     if (result.error.kind == ErrorKind::OutOfMemory)
         result.error = outOfMemoryError(textBytes);
+    if (result.error.likelyEncoding)
+        result.hint = encodingHint(*result.error.likelyEncoding);
     return result;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "textencoding.h"
+
 #include "common/errorkind.h"
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 namespace harvelo {
@@ -20,6 +23,9 @@ struct Error {
     // How it came about, for those who debug (HARVELO_DEBUG=1 with -v): the
     // request that failed and the engine's own words.
     QString trace;
+    // Of a text refused as UTF-8 (not valid, or a NUL): the encoding its
+    // bytes plausibly are, for a hint to read it so.
+    std::optional<TextEncoding> likelyEncoding;
 
     Error() = default;
     Error(ErrorKind k, QString text, qint64 atLine = 0)

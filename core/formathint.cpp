@@ -80,4 +80,11 @@ FormatHint formatHint(const LineTable& table, const TextFormat& format) {
     return {};
 }
 
+FormatHint encodingHint(TextEncoding encoding) {
+    FormatHint hint;
+    hint.kind = FormatHint::Kind::OtherEncoding;
+    hint.encoding = encoding;
+    return hint;
+}
+
 }  // namespace harvelo

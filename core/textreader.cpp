@@ -1,5 +1,6 @@
 #include "textreader.h"
 #include "codepages.h"
+#include "encodingguess.h"
 #include "linetablebuilder.h"
 #include "memorylimit.h"
 #include "sourcefile.h"
@@ -48,6 +49,14 @@ struct Decoding {
     }
 };
 
+// A mark that says another encoding than the one asked for.
+Error contradictingMark(const ByteOrderMark& mark, TextEncoding encoding) {
+    return Error(ErrorKind::EncodingMismatch,
+                 Messages::tr("the file starts with a %1 byte-order mark, so it is not %2 text")
+                     .arg(QLatin1String(mark.name), encodingName(encoding)),
+                 1);
+}
+
 Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
     const ByteOrderMark* mark = byteOrderMarkOf(start);
     Decoding decoding;
@@ -55,22 +64,28 @@ Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
         case TextEncoding::Utf8:
             break;
         case TextEncoding::Utf16:
-            if (!mark || mark->unitSize != 2)
-                return Error(ErrorKind::EncodingMismatch,
-                             Messages::tr("the file does not start with a UTF-16 byte-order "
-                                          "mark (FF FE or FE FF), which UTF-16 text needs here"),
-                             1);
+        case TextEncoding::Utf16LittleEndian:
+        case TextEncoding::Utf16BigEndian: {
+            // Without a mark, UTF-16 is little-endian: what Windows writes.
+            const bool bigEndian = encoding == TextEncoding::Utf16BigEndian;
+            if (mark && (mark->unitSize != 2 ||
+                         (encoding != TextEncoding::Utf16 && mark->bigEndian != bigEndian)))
+                return contradictingMark(*mark, encoding);
+            if (!mark) {
+                decoding.kind = Decoding::Kind::Wide;
+                decoding.unitSize = 2;
+                decoding.bigEndian = bigEndian;
+                decoding.name = bigEndian ? "UTF-16BE" : "UTF-16LE";
+                return decoding;
+            }
             break;
+        }
         case TextEncoding::Windows1258:
         case TextEncoding::Windows1252:
             // Such a file announces its own encoding; reading it as a code page
             // would turn every letter outside ASCII into two or three others.
             if (mark)
-                return Error(ErrorKind::EncodingMismatch,
-                             Messages::tr("the file starts with a %1 byte-order mark, so it is "
-                                          "not %2 text")
-                                 .arg(QLatin1String(mark->name), encodingName(encoding)),
-                             1);
+                return contradictingMark(*mark, encoding);
             decoding.kind = Decoding::Kind::CodePage;
             decoding.codePage = encoding == TextEncoding::Windows1258 ? CodePage::Windows1258
                                                                       : CodePage::Windows1252;
@@ -86,6 +101,15 @@ Result<Decoding> decodingFor(const QByteArray& start, TextEncoding encoding) {
         decoding.bigEndian = mark->bigEndian;
     }
     return decoding;
+}
+
+// A text refused as UTF-8 names what its bytes plausibly are instead: UTF-16
+// by the file's first bytes (which start a character), a code page by the
+// piece that failed (which holds the offending byte).
+Error withLikelyEncoding(Error error, const QByteArray& head, const char* piece, qint64 size) {
+    if (error.kind == ErrorKind::NulCharacter || error.kind == ErrorKind::NotUtf8)
+        error.likelyEncoding = likelyEncodingOf(head, QByteArray::fromRawData(piece, int(size)));
+    return error;
 }
 
 // More text than a conversion may hold, refused before memory runs out.
@@ -107,6 +131,7 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
     // Pieces of this size are read and added, so that a source that cannot
     // fit is refused after about what a sheet holds, not after all of it.
     constexpr int kPiece = 4 << 20;
+    constexpr int kGuessBytes = 64 << 10;
     const qint64 bound = textMemoryBound();
     if (bound > 0 && sizeHint > bound)
         return tooLargeForMemory(bound);
@@ -115,6 +140,7 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
     QByteArray pending;  // bytes read but not yet added: the start of a line
     qint64 scanned = 0;  // how many of them are known to hold no line end
     std::optional<Decoding> decoding;
+    QByteArray head;  // the first bytes, for a hint when the text is refused as UTF-8
     for (bool atEnd = false; !atEnd;) {
         // A file or a buffer tells how much is left: a small one costs a small read.
         const int piece =
@@ -130,6 +156,9 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
         if (bound > 0 && held > bound)
             return tooLargeForMemory(bound);
         pending.resize(kept + int(got));
+        if (head.size() < kGuessBytes)
+            head.append(pending.constData() + kept,
+                        int(std::min(got, qint64(kGuessBytes - head.size()))));
         atEnd = got == 0;
         if (!decoding) {
             if (pending.size() < 4 && !atEnd)
@@ -149,6 +178,8 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
             Error error;
             if (decoding->kind == Decoding::Kind::Utf8) {
                 error = builder.addLines(pending.constData(), cut);
+                if (error.isError() && decoding->skip == 0)
+                    error = withLikelyEncoding(error, head, pending.constData(), cut);
             } else {
                 Result<QByteArray> text =
                     decoding->toUtf8(pending.constData(), cut, builder.nextLine());
@@ -166,6 +197,8 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
         Error error;
         if (decoding->kind == Decoding::Kind::Utf8) {
             error = builder.checkUnfinishedLine(pending.constData(), whole);
+            if (error.isError() && decoding->skip == 0)
+                error = withLikelyEncoding(error, head, pending.constData(), whole);
         } else if (Result<QByteArray> text =
                        decoding->toUtf8(pending.constData(), whole, builder.nextLine());
                    text.ok()) {

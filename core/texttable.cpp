@@ -20,6 +20,10 @@ QString encodingName(TextEncoding encoding) {
             return QStringLiteral("UTF-8");
         case TextEncoding::Utf16:
             return QStringLiteral("UTF-16");
+        case TextEncoding::Utf16LittleEndian:
+            return QStringLiteral("UTF-16LE");
+        case TextEncoding::Utf16BigEndian:
+            return QStringLiteral("UTF-16BE");
         case TextEncoding::Windows1258:
             return QStringLiteral("windows-1258");
         case TextEncoding::Windows1252:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "error.h"
+#include "textencoding.h"
 
 #include "common/sheetlimits.h"
 
@@ -17,13 +18,6 @@ namespace harvelo {
 // fewer than a sheet has rows (common/sheetlimits.h).
 constexpr int kFirstRow = 2;
 constexpr int kMaxLines = kMaxRows - kFirstRow + 1;
-
-enum class TextEncoding {
-    Utf8,         // a UTF-16 or UTF-32 byte-order mark switches to that encoding
-    Utf16,        // a byte-order mark is required
-    Windows1258,  // Vietnamese; tone marks are combined into letters (NFC)
-    Windows1252,  // Western European
-};
 
 // How a source's text is read. The default is the window's rules: UTF-8, a
 // field ends at every comma, quote characters are text.

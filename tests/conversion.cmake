@@ -12,7 +12,9 @@ harvelo_test(tst_cli tst_cli.cpp LABELS slow
         numbersUnderADecimalCommaLocale refusesWithItsLine
         "standardStreams:standard output appended to an empty file"
         "standardStreams:standard output appended to a new file"
-        refusesToWriteAWorkbookToATerminal hints)
+        refusesToWriteAWorkbookToATerminal hints
+        "standardStreamsThatFail:Vietnamese help into a full device" sourceDateEpochOutOfRange
+        progressBarFitsTheTerminal)
 # --split at the exact edge of a sheet, with files of a million lines.
 harvelo_test(tst_split tst_split.cpp LABELS slow)
 harvelo_test_timeout(900 tst_split)

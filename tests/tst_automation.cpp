@@ -1,4 +1,5 @@
 #include "automation/automationobject.h"
+#include "automation/busyspell.h"
 #include "automation/membertext.h"
 #include "automation/serverregistry.h"
 #include "recordingserver.h"
@@ -75,6 +76,8 @@ class TestAutomation : public QObject {
 private slots:
     void init();
     void cleanup();
+    void busySpellIsWaitedForOnce_data();
+    void busySpellIsWaitedForOnce();
 
     void memberTexts_data();
     void memberTexts();
@@ -448,6 +451,45 @@ void TestAutomation::reusedHandle() {
     const int sent = log_->lines.size();
     QVERIFY(!range.call("SetValue(const QVariant&)", QString("y")));
     QCOMPARE(log_->lines.size(), sent);
+}
+
+using SpellCalls = QList<QPair<int, int>>;
+
+void TestAutomation::busySpellIsWaitedForOnce_data() {
+    // Each call: when it began and when it was turned away, in ms from a
+    // start; a negative start: the server took the call before, ending the
+    // spell. `waited`: what the last refusal counts.
+    QTest::addColumn<SpellCalls>("calls");
+    QTest::addColumn<int>("waited");
+    QTest::newRow("one call") << SpellCalls{{0, 700}} << 700;
+    // A member's id waited out the bound; the setter's id, asked next, has
+    // no bound of its own left.
+    QTest::newRow("the setter's id after the method's")
+        << SpellCalls{{0, 60000}, {60001, 60002}} << 60002;
+    QTest::newRow("closing after the bound")
+        << SpellCalls{{0, 60000}, {60001, 60002}, {60003, 60010}} << 60010;
+    // COM retried the call itself before it came back: counted from its start.
+    QTest::newRow("a call COM retried") << SpellCalls{{1000, 30000}} << 29000;
+    QTest::newRow("taken in between") << SpellCalls{{0, 50000}, {-1, -1}, {50100, 50200}} << 100;
+    QTest::newRow("a later conversion") << SpellCalls{{0, 60000}, {600000, 600001}} << 1;
+}
+
+// The bound on a busy server holds for its spell, not for each call.
+void TestAutomation::busySpellIsWaitedForOnce() {
+    QFETCH(SpellCalls, calls);
+    QFETCH(int, waited);
+    const auto zero = automation::BusySpell::Clock::time_point();
+    automation::BusySpell spell;
+    std::chrono::milliseconds last{-1};
+    for (const auto& call : calls) {
+        if (call.first < 0) {
+            spell.end();
+            continue;
+        }
+        last = spell.refused(zero + std::chrono::milliseconds(call.first),
+                             zero + std::chrono::milliseconds(call.second));
+    }
+    QCOMPARE(int(last.count()), waited);
 }
 
 QTEST_GUILESS_MAIN(TestAutomation)

@@ -64,8 +64,12 @@ private slots:
     void standardStreams_data();
     void standardStreams();
     void refusesToWriteAWorkbookToATerminal();
+    void sourceDateEpochOutOfRange_data();
+    void sourceDateEpochOutOfRange();
     void progressBarShowsNamesEscaped_data();
     void progressBarShowsNamesEscaped();
+    void progressBarFitsTheTerminal_data();
+    void progressBarFitsTheTerminal();
     void standardStreamsThatFail_data();
     void standardStreamsThatFail();
     void pathsAsTheSystemHasThem_data();
@@ -111,7 +115,8 @@ void TestCli::usage_data() {
     QTest::newRow("delimiter without value") << QStringList{"good.txt", "--delimiter"} << 2 << ""
                                              << "--delimiter needs";
     QTest::newRow("unknown encoding") << QStringList{"-e", "latin-9", "good.txt"} << 2 << ""
-                                      << "-e needs one of utf-8, utf-16, windows-1258";
+                                      << "-e needs one of utf-8, utf-16, utf-16le, utf-16be, "
+                                         "windows-1258";
     QTest::newRow("standard input without -o") << QStringList{"-"} << 2 << ""
                                                << "standard input (-)";
     QTest::newRow("output given twice")
@@ -417,10 +422,34 @@ void TestCli::refusesWithItsLine_data() {
     QTest::newRow("undefined windows-1252 byte")
         << QByteArray("ok\n\n\x9D") << QStringList{"-e", "windows-1252"}
         << "in.txt: line 3: byte 0x9d at byte 1 of the line is no character in windows-1252";
-    QTest::newRow("utf-16 without its mark") << QByteArray("a,b\n") << QStringList{"-e", "utf-16"}
-                                             << "in.txt: line 1: the file does not start with a "
-                                                "UTF-16 byte-order mark (FF FE or FE FF), which "
-                                                "UTF-16 text needs here";
+    QTest::newRow("-e utf-16le given a UTF-16BE mark")
+        << QByteArray("\xFE\xFF\0a\0,\0b\0\n", 10) << QStringList{"-e", "utf-16le"}
+        << "in.txt: line 1: the file starts with a UTF-16BE byte-order mark, so it is not "
+           "UTF-16LE text";
+    // A text refused as UTF-8 that reads as another encoding names its -e.
+    const QByteArray vietnamese("mã,tên\nA01,Nguyễn Văn Ánh\n");
+    QTest::newRow("UTF-16LE without a mark")
+        << utf16WithoutMark(vietnamese, "UTF-16LE") << QStringList{}
+        << "in.txt: line 1: the line contains a NUL character, which a worksheet cell cannot "
+           "hold\nharvelo-convert: in.txt: hint: it reads as UTF-16 (little-endian) without a "
+           "byte-order mark; try -e utf-16le";
+    QTest::newRow("UTF-16BE without a mark")
+        << utf16WithoutMark(vietnamese, "UTF-16BE") << QStringList{}
+        << "in.txt: line 1: the line contains a NUL character, which a worksheet cell cannot "
+           "hold\nharvelo-convert: in.txt: hint: it reads as UTF-16 (big-endian) without a "
+           "byte-order mark; try -e utf-16be";
+    QTest::newRow("windows-1258")
+        // "mã,Nguyễn\nĐà Nẵng\n" as iconv writes it: tone marks apart.
+        << QByteArray("ma\xDE,Nguy\xEA\xDEn\n\xD0\xE0 N\xE3\xDEng\n") << QStringList{}
+        << "in.txt: line 1: the text is not valid UTF-8 (byte 0xde at byte 3 of the line)"
+           "\nharvelo-convert: in.txt: hint: it reads as Vietnamese in windows-1258; try -e "
+           "windows-1258";
+    QTest::newRow("windows-1258, -q") << QByteArray("m\x61\xDE\n") << QStringList{"-q"}
+                                      << "in.txt: line 1: the text is not valid UTF-8 (byte 0xde "
+                                         "at byte 3 of the line)";
+    QTest::newRow("windows-1252 gets no windows-1258 hint")
+        << QByteArray("a\xE7\xE3o,S\xE3o Paulo,n\xE3o\n") << QStringList{}
+        << "in.txt: line 1: the text is not valid UTF-8 (byte 0xe7 at byte 2 of the line)";
     QTest::newRow("too many fields at ;")
         << QByteArray("a\n") + QByteArray(16384, ';') << QStringList{"-d", ";"}
         << "in.txt: line 2: the line has more than 16384 fields; a worksheet has 16384 columns "
@@ -516,6 +545,55 @@ void TestCli::refusesToWriteAWorkbookToATerminal() {
     QCOMPARE(entries(dir_->path()), QStringList({"bad.txt", "good.txt"}));
 }
 
+void TestCli::sourceDateEpochOutOfRange_data() {
+    QTest::addColumn<QString>("epoch");
+    QTest::addColumn<QString>("created");  // as openpyxl reads it; empty: now
+    QTest::newRow("9999's last second") << "253402300799"
+                                        << "9999-12-31T23:59:59";
+    // Year 10000 gave a workbook readers refuse.
+    QTest::newRow("year 10000") << "253402300800"
+                                << "";
+    QTest::newRow("before 1980") << "315532799"
+                                 << "";
+}
+
+// A time no workbook can carry is ignored with a warning, and the workbook
+// (read back by openpyxl) is dated now; one it can carry is its date.
+void TestCli::sourceDateEpochOutOfRange() {
+    QFETCH(QString, epoch);
+    QFETCH(QString, created);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SOURCE_DATE_EPOCH", epoch);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const ProcessRun run = runConvert({"good.txt"}, dir_->path(), environment);
+    const QString warning = "harvelo-convert: warning: SOURCE_DATE_EPOCH=" + epoch +
+                            " is ignored: it is no number of seconds from 1980 to 9999; the "
+                            "workbook is dated now\n";
+    const QString differences = outcomeDiffers(run, 0, {});
+    if (created.isEmpty())
+        QCOMPARE(run.err, warning);
+    else
+        QVERIFY2(differences.isEmpty(), qPrintable(differences));
+    QCOMPARE(run.exitCode, 0);
+    const ProcessRun read =
+        runProcess("/usr/bin/python3",
+                   {"-c",
+                    "import openpyxl, sys; "
+                    "print(openpyxl.load_workbook(sys.argv[1]).properties.created.isoformat())",
+                    dir_->filePath("good.xlsx")});
+    QVERIFY2(read.exitCode == 0, qPrintable(read.output()));
+    const QString readBack = read.out.trimmed();
+    if (!created.isEmpty()) {
+        QCOMPARE(readBack, created);
+    } else {
+        const QDateTime date = QDateTime::fromString(readBack, Qt::ISODate);
+        QVERIFY2(date.isValid(), qPrintable(readBack));
+        QDateTime utc = date;
+        utc.setTimeSpec(Qt::UTC);
+        QVERIFY2(utc.toSecsSinceEpoch() >= before - 1, qPrintable(readBack));
+    }
+}
+
 void TestCli::progressBarShowsNamesEscaped_data() {
     QTest::addColumn<QString>("name");  // printf's format of the file's name
     QTest::addColumn<QString>("shown");
@@ -560,6 +638,42 @@ void TestCli::progressBarShowsNamesEscaped() {
     QVERIFY2(!text.contains("two\r\nlines") && !text.contains("two\nlines"), qPrintable(text));
 }
 
+void TestCli::progressBarFitsTheTerminal_data() {
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<bool>("escapes");
+    QTest::newRow("a terminal with escape sequences") << "xterm" << true;
+    // As a Windows console without virtual terminal processing: carriage
+    // returns and spaces alone.
+    QTest::newRow("a dumb terminal") << "dumb" << false;
+}
+
+// On a terminal 40 columns wide the bar of a long name keeps within 39 (a
+// wrapped line would leave a trail of them); a terminal that takes no escape
+// sequences gets none, and the bar is cleared with spaces.
+void TestCli::progressBarFitsTheTerminal() {
+    if (QStandardPaths::findExecutable("script").isEmpty())
+        QSKIP("util-linux's script, which gives the command a terminal, is not installed");
+    QFETCH(QString, term);
+    QFETCH(bool, escapes);
+    const QString name = "danh-sach-khach-hang-thang-muoi-hai-nam-2025.txt";
+    QVERIFY(writeBytes(dir_->filePath(name), "a,1\nb,2\n"));
+    const ProcessRun run =
+        runShell("export TERM=" + term + "; script -qec 'stty cols 40; \"$CONVERT\" -o out.xlsx " +
+                     name + "' /dev/null",
+                 dir_->path());
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    QByteArray terminal = run.rawOut;
+    QCOMPARE(terminal.contains("\x1b[K"), escapes);
+    terminal.replace("\x1b[K", "");
+    QVERIFY2(!terminal.contains('\x1b'), terminal.toHex(' ').data());
+    const QString text = QString::fromUtf8(terminal);
+    QVERIFY2(text.contains("…" + name.right(11) + " ["), qPrintable(text));
+    for (const QString& line : text.split('\r', Qt::SkipEmptyParts))
+        QVERIFY2(line.size() <= 39, qPrintable(QString("%1: %2").arg(line.size()).arg(line)));
+    // Cleared at the end, by an escape sequence or by spaces.
+    QVERIFY2(run.rawOut.endsWith(escapes ? "\r\x1b[K" : " \r"), run.rawOut.toHex(' ').data());
+}
+
 void TestCli::standardStreamsThatFail_data() {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("err");  // WORK stands for the test's folder
@@ -569,6 +683,12 @@ void TestCli::standardStreamsThatFail_data() {
     // As GNU tools do: what cannot be printed is an error.
     QTest::newRow("help into a full device")
         << "\"$CONVERT\" --help > /dev/full" << full << fixtures;
+    // The Vietnamese help is longer than the stream's buffer: it fails while
+    // it is printed, and the reason is the system's all the same.
+    QTest::newRow("Vietnamese help into a full device")
+        << "LANGUAGE= LC_ALL= LC_MESSAGES= LANG=vi_VN.UTF-8 \"$CONVERT\" --help > /dev/full"
+        << "harvelo-convert: không ghi được ra đầu ra chuẩn: ổ đĩa đã hết chỗ trống\n"
+        << fixtures;
     QTest::newRow("version into a full device")
         << "\"$CONVERT\" --version > /dev/full" << full << fixtures;
     QTest::newRow("-v line into a full device")

@@ -332,9 +332,9 @@ void TestRefusals::runningOutOfMemoryAnywhereIsAnError_data() {
 // Limits from where the program barely starts to where a 4 MB file just
 // fits, so that memory runs out in each step in turn: reading, the sheet's
 // rows, the writer's threads, the package. Every run succeeds or says why in
-// one line; none aborts. The range is found on the machine at hand: the
-// least address space the file converts in (to 2 MiB, by halving), and the
-// sweep below and just above it.
+// one line; none aborts. The range is found on the machine at hand: about
+// the least address space the file converts in (by halving), and the sweep
+// well below and above it.
 void TestRefusals::runningOutOfMemoryAnywhereIsAnError() {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("AddressSanitizer reserves more address space than the limit allows");
@@ -350,7 +350,10 @@ void TestRefusals::runningOutOfMemoryAnywhereIsAnError() {
         "  mid=$(((low + high) / 2))\n"
         "  if convert $mid; then high=$mid; else low=$mid; fi\n"
         "done\n"
-        "for mib in $(seq $((high - 24)) 4 $((high + 8))); do\n"
+        // Wide on both sides: how much a run needs varies a little with how
+        // many workers the machine's load lets start, so the edge found by
+        // halving is only near the real one.
+        "for mib in $(seq $((high > 72 ? high - 64 : 8)) 8 $((high + 32))); do\n"
         "  convert $mib\n"
         "  status=$?\n"
         // Below some limit the system cannot even load the program.

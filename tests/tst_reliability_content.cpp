@@ -186,7 +186,10 @@ void TestReliabilityContent::comesBackUnchanged() {
 void TestReliabilityContent::sameInputSameBytes_data() {
     QTest::addColumn<QString>("epoch");
     QTest::newRow("a date") << "1767225600";
-    QTest::newRow("zero") << "0";
+    // The edges of what a workbook can carry (outside them the time is
+    // ignored, and the workbook dated now).
+    QTest::newRow("1980's first second") << "315532800";
+    QTest::newRow("9999's last second") << "253402300799";
 }
 
 void TestReliabilityContent::sameInputSameBytes() {

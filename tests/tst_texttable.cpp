@@ -235,6 +235,10 @@ private slots:
     void composesWindows1258Letters();
     void refusesTextTheEncodingDoesNotHold_data();
     void refusesTextTheEncodingDoesNotHold();
+    void readsUtf16WithoutItsMark_data();
+    void readsUtf16WithoutItsMark();
+    void namesTheLikelyEncoding_data();
+    void namesTheLikelyEncoding();
     void hints_data();
     void hints();
 
@@ -863,14 +867,20 @@ void TestTextTable::refusesTextTheEncodingDoesNotHold_data() {
         << TextEncoding::Windows1258 << qint64(1)
         << "starts with a UTF-8 byte-order mark, so it is not windows-1258 text"
         << ErrorKind::EncodingMismatch;
-    QTest::newRow("utf-16 without its mark")
-        << QByteArray("a\0b\0") << TextEncoding::Utf16 << qint64(1) << "UTF-16 byte-order mark"
+    QTest::newRow("utf-16le given a UTF-16BE mark")
+        << QByteArray("\xFE\xFF\0a", 4) << TextEncoding::Utf16LittleEndian << qint64(1)
+        << "starts with a UTF-16BE byte-order mark, so it is not UTF-16LE text"
+        << ErrorKind::EncodingMismatch;
+    QTest::newRow("utf-16be given a UTF-32LE mark")
+        << QByteArray("\xFF\xFE\0\0a\0\0\0", 8) << TextEncoding::Utf16BigEndian << qint64(1)
+        << "starts with a UTF-32LE byte-order mark, so it is not UTF-16BE text"
         << ErrorKind::EncodingMismatch;
     QTest::newRow("utf-16 given a UTF-8 mark")
         << QByteArray(
                "\xEF\xBB\xBF"
                "abc")
-        << TextEncoding::Utf16 << qint64(1) << "UTF-16 byte-order mark"
+        << TextEncoding::Utf16 << qint64(1)
+        << "starts with a UTF-8 byte-order mark, so it is not UTF-16 text"
         << ErrorKind::EncodingMismatch;
 }
 
@@ -885,6 +895,82 @@ void TestTextTable::refusesTextTheEncodingDoesNotHold() {
     QCOMPARE(table.error().kind, kind);
     QCOMPARE(table.error().line, line);
     QVERIFY2(table.error().message.contains(mentions), qPrintable(table.error().message));
+}
+
+void TestTextTable::readsUtf16WithoutItsMark_data() {
+    QTest::addColumn<QByteArray>("utf16");
+    QTest::addColumn<TextEncoding>("encoding");
+    const QByteArray text("mã,số tiền\r\nNguyễn Văn Ánh,117918.70\n\n𝄞,€\n");
+    QTest::newRow("utf-16, little-endian")
+        << utf16WithoutMark(text, "UTF-16LE") << TextEncoding::Utf16;
+    QTest::newRow("utf-16le") << utf16WithoutMark(text, "UTF-16LE")
+                              << TextEncoding::Utf16LittleEndian;
+    QTest::newRow("utf-16le with its mark")
+        << utfFromUtf8("\xEF\xBB\xBF" + text, "UTF-16LE") << TextEncoding::Utf16LittleEndian;
+    QTest::newRow("utf-16be") << utf16WithoutMark(text, "UTF-16BE") << TextEncoding::Utf16BigEndian;
+    QTest::newRow("utf-16, big-endian by its mark")
+        << utfFromUtf8("\xEF\xBB\xBF" + text, "UTF-16BE") << TextEncoding::Utf16;
+}
+
+// The same table as the UTF-8 text: no mark is needed, and one that agrees
+// is not read as a character.
+void TestTextTable::readsUtf16WithoutItsMark() {
+    QFETCH(QByteArray, utf16);
+    QFETCH(TextEncoding, encoding);
+    const QByteArray text("mã,số tiền\r\nNguyễn Văn Ánh,117918.70\n\n𝄞,€\n");
+    QCOMPARE(describe(parseTextLines(utf16, textFormat(',', false, encoding))),
+             describe(parseTextLines(text, TextFormat())));
+}
+
+void TestTextTable::namesTheLikelyEncoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ErrorKind>("kind");
+    QTest::addColumn<int>("likely");  // a TextEncoding, or -1: none
+    const QByteArray vietnamese("mã,tên\nA01,Nguyễn Văn Ánh\n");
+    const int none = -1;
+    QTest::newRow("UTF-16LE") << utf16WithoutMark(vietnamese, "UTF-16LE") << ErrorKind::NulCharacter
+                              << int(TextEncoding::Utf16LittleEndian);
+    QTest::newRow("UTF-16BE") << utf16WithoutMark(vietnamese, "UTF-16BE") << ErrorKind::NulCharacter
+                              << int(TextEncoding::Utf16BigEndian);
+    // "ễ" first: its units break UTF-8 before any NUL is met.
+    QTest::newRow("UTF-16LE, a letter past ASCII first")
+        << utf16WithoutMark("ễ,a\n", "UTF-16LE") << ErrorKind::NotUtf8
+        << int(TextEncoding::Utf16LittleEndian);
+    QTest::newRow("a stray NUL in ASCII")
+        << QByteArray("abc\0def\nghi\n", 12) << ErrorKind::NulCharacter << none;
+    // "Nguyễn,Tiếng\nViệt,Đà Nẵng\n" as iconv writes it: tone marks apart.
+    QTest::newRow("windows-1258")
+        << QByteArray("Nguy\xEA\xDEn,Ti\xEA\xECng\nVi\xEA\xF2t,\xD0\xE0 N\xE3\xDEng\n")
+        << ErrorKind::NotUtf8 << int(TextEncoding::Windows1258);
+    // Past the first 64 KiB: the piece that failed is what is looked at.
+    QTest::newRow("windows-1258 after much ASCII")
+        << QByteArray("abc,def\n").repeated(10000) + "Vi\xEA\xF2t,\xD0\xE0 N\xE3\xDEng\n"
+        << ErrorKind::NotUtf8 << int(TextEncoding::Windows1258);
+    QTest::newRow("windows-1252, Portuguese")
+        << QByteArray("a\xE7\xE3o,S\xE3o Paulo,n\xE3o\n") << ErrorKind::NotUtf8 << none;
+    QTest::newRow("windows-1252, French") << QByteArray(
+                                                 "caf\xE9,cr\xE8"
+                                                 "me br\xFBl\xE9"
+                                                 "e\n")
+                                          << ErrorKind::NotUtf8 << none;
+    QTest::newRow("UTF-8 with one broken character")
+        << QByteArray("Nguyễn Văn Ánh,Đà Nẵng\nx\xC3\n") << ErrorKind::NotUtf8 << none;
+}
+
+// A text refused as UTF-8 carries the encoding it plausibly is, for the
+// command's hint, and only when its bytes fit that encoding well.
+void TestTextTable::namesTheLikelyEncoding() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(ErrorKind, kind);
+    QFETCH(int, likely);
+    const Result<LineTable> table = parseTextLines(bytes, TextFormat());
+    QVERIFY(!table.ok());
+    QCOMPARE(table.error().kind, kind);
+    QCOMPARE(table.error().likelyEncoding ? int(*table.error().likelyEncoding) : -1, likely);
+    // A pipe gives the first bytes a few at a time: the same guess.
+    TrickleDevice stream(bytes, 3);
+    const Result<LineTable> streamed = readTextLines(stream, TextFormat());
+    QCOMPARE(streamed.error().likelyEncoding ? int(*streamed.error().likelyEncoding) : -1, likely);
 }
 
 void TestTextTable::hints_data() {
@@ -1021,6 +1107,18 @@ void TestTextTable::streamsReadAsWholeText_data() {
                                          << textFormat(',', false, TextEncoding::Utf16);
     QTest::newRow("UTF-32LE") << utfFromUtf8("\xEF\xBB\xBF" + vietnamese, "UTF-32LE")
                               << TextFormat();
+    // Without a mark, UTF-16 is little-endian, as Windows writes it.
+    QTest::newRow("UTF-16LE without its mark, -e utf-16")
+        << utf16WithoutMark(vietnamese, "UTF-16LE") << textFormat(',', false, TextEncoding::Utf16);
+    QTest::newRow("UTF-16LE without its mark, -e utf-16le")
+        << utf16WithoutMark(vietnamese, "UTF-16LE")
+        << textFormat(',', false, TextEncoding::Utf16LittleEndian);
+    QTest::newRow("UTF-16BE without its mark, -e utf-16be")
+        << utf16WithoutMark(vietnamese, "UTF-16BE")
+        << textFormat(',', false, TextEncoding::Utf16BigEndian);
+    QTest::newRow("UTF-16BE with its mark, -e utf-16be")
+        << utfFromUtf8("\xEF\xBB\xBF" + vietnamese, "UTF-16BE")
+        << textFormat(',', false, TextEncoding::Utf16BigEndian);
     QTest::newRow("windows-1258, tone marks to compose")
         // "Nguyễn,Tiếng\nViệt,Đà Nẵng\n" as iconv writes it: tone marks apart.
         << QByteArray("Nguy\xEA\xDEn,Ti\xEA\xECng\nVi\xEA\xF2t,\xD0\xE0 N\xE3\xDEng\n")

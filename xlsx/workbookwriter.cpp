@@ -11,6 +11,7 @@
 #include "common/filenames.h"
 #include "common/messages.h"
 #include "common/sheetnames.h"
+#include "common/sourcedate.h"
 #include "common/threads.h"
 
 #include <QDir>
@@ -176,11 +177,7 @@ Status WorkbookWriter::writeRow(Row& row) {
 }
 
 QDateTime WorkbookWriter::creationTime() {
-    bool haveEpoch = false;
-    const qlonglong epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&haveEpoch);
-    if (haveEpoch && epoch >= 0)
-        return QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC);
-    return QDateTime::currentDateTimeUtc();
+    return harvelo::sourceDateEpoch().time.value_or(QDateTime::currentDateTimeUtc());
 }
 
 Status WorkbookWriter::save(const QString& path, const QDateTime& created) {

@@ -131,8 +131,8 @@ public:
     // Whether the rows were lost to a failure (a save can then never succeed).
     bool isBroken() const { return !status_.ok(); }
 
-    // Now, or SOURCE_DATE_EPOCH when it holds a number of seconds, so that
-    // the same cells can give the same bytes.
+    // Now, or SOURCE_DATE_EPOCH when it holds a time a workbook can carry
+    // (common/sourcedate.h), so that the same cells can give the same bytes.
     static QDateTime creationTime();
 
 private:

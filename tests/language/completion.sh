@@ -36,7 +36,7 @@ expect() {
 
 expect "windows-1258/windows-1252" harvelo-convert -e w
 expect "windows-1258/windows-1252" harvelo-convert --encoding windows-
-expect "utf-8/utf-16/windows-1258/windows-1252" harvelo-convert list.txt -e ""
+expect "utf-8/utf-16/utf-16le/utf-16be/windows-1258/windows-1252" harvelo-convert list.txt -e ""
 # Quoted, as ; and | would end the command.
 expect "\\,/\\;/\\|/tab" harvelo-convert -d ""
 expect "--delimiter" harvelo-convert --del
@@ -61,7 +61,7 @@ expect "folder/book.xlsx/BOOK2.XLSX" harvelo-convert list.txt --output = ""
 expect "book.xlsx" harvelo-convert list.txt --output = b
 expect "folder/book.xlsx/BOOK2.XLSX" harvelo-convert list.txt --output =
 expect "windows-1258/windows-1252" harvelo-convert --encoding = w
-expect "--encoding=utf-8/--encoding=utf-16" harvelo-convert --encoding=u
+expect "--encoding=utf-8/--encoding=utf-16/--encoding=utf-16le/--encoding=utf-16be" harvelo-convert --encoding=u
 expect "harvelo" harvelo-convert --server = ""
 [ $status -eq 0 ] && echo "the completion offers options, their values, text files and workbooks"
 exit $status

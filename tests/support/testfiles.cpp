@@ -37,6 +37,15 @@ QByteArray utfFromUtf8(const QByteArray& text, const char* encoding) {
     return codec->fromUnicode(QString::fromUtf8(text));
 }
 
+QByteArray utf16WithoutMark(const QByteArray& text, const char* encoding) {
+    QTextCodec* codec = QTextCodec::codecForName(encoding);
+    if (!codec)
+        qFatal("no codec for %s", encoding);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QString unicode = QString::fromUtf8(text);
+    return codec->fromUnicode(unicode.constData(), unicode.size(), &state);
+}
+
 QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding) {
     QProcess iconv;
     iconv.start(QStringLiteral("iconv"), {"-f", "UTF-8", "-t", encoding});

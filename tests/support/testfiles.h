@@ -29,3 +29,7 @@ QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding);
 // `text` (UTF-8) as UTF-16 or UTF-32 ("UTF-16LE", "UTF-32BE"...), written
 // by Qt's codecs, without a byte order mark of its own.
 QByteArray utfFromUtf8(const QByteArray& text, const char* encoding);
+
+// `text` (UTF-8) as UTF-16 of that byte order ("UTF-16LE", "UTF-16BE") with
+// no byte-order mark at all, as a program that writes none leaves it.
+QByteArray utf16WithoutMark(const QByteArray& text, const char* encoding);
