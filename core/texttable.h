@@ -1,6 +1,7 @@
 #pragma once
 
 #include "error.h"
+#include "valuesettings.h"
 
 #include "common/sheetlimits.h"
 
@@ -34,6 +35,8 @@ struct TextFormat {
     // Records past a sheet's last row continue on further sheets, so there
     // are as many as memory holds; otherwise they are refused from there on.
     bool split = false;
+    // How numbers and dates are read; the default is the C rules.
+    ValueSettings values;
 };
 
 // "UTF-8", "windows-1258" …, as error messages name the encoding.
