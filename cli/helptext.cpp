@@ -2,6 +2,10 @@
 
 #include "helpwords.h"
 
+#include "common/cellnames.h"
+
+#include <utility>
+
 QString helpText() {
     const HelpWords words = helpWords();
     return Command::
@@ -120,4 +124,50 @@ QString hintText(const harvelo::FormatHint& hint, const CommandLine& givenBy) {
                          : QStringLiteral("'%1'").arg(QLatin1Char(hint.delimiter)));
     }
     return QString();
+}
+
+namespace {
+
+// "C, E" for the columns whose `part` told `told`.
+QString columnsTelling(const harvelo::TableReading& reading, bool dates, harvelo::Told told) {
+    QStringList names;
+    for (size_t c = 0; c < reading.columns.size(); ++c) {
+        const harvelo::ColumnReading& column = reading.columns[c];
+        if ((dates ? column.dates : column.numbers) == told)
+            names << harvelo::columnName(int(c));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString readingText(const harvelo::TableReading& reading) {
+    using harvelo::Told;
+    QStringList parts;
+    if (const QString c = columnsTelling(reading, false, Told::First); !c.isEmpty())
+        parts << Command::tr("numbers with a decimal point in %1").arg(c);
+    if (const QString c = columnsTelling(reading, false, Told::Second); !c.isEmpty())
+        parts << Command::tr("numbers with a decimal comma in %1").arg(c);
+    if (const QString c = columnsTelling(reading, true, Told::First); !c.isEmpty())
+        parts << Command::tr("dates day first in %1").arg(c);
+    if (const QString c = columnsTelling(reading, true, Told::Second); !c.isEmpty())
+        parts << Command::tr("dates month first in %1").arg(c);
+    return parts.join(QStringLiteral("; "));
+}
+
+QString conflictText(const harvelo::ReadingConflict& conflict) {
+    // The earlier line first.
+    if (conflict.secondLine < conflict.firstLine) {
+        harvelo::ReadingConflict swapped = conflict;
+        std::swap(swapped.first, swapped.second);
+        std::swap(swapped.firstLine, swapped.secondLine);
+        return conflictText(swapped);
+    }
+    return Command::tr(
+               "column %1: \"%2\" on line %3 but \"%4\" on line %5; what reads both "
+               "ways is kept as text")
+        .arg(harvelo::columnName(conflict.column), conflict.first)
+        .arg(conflict.firstLine)
+        .arg(conflict.second)
+        .arg(conflict.secondLine);
 }

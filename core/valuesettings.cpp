@@ -23,10 +23,6 @@ ValueSettings valueSettingsOf(const QLocale& locale) {
     return settings;
 }
 
-ValueSettings userValueSettings() {
-    return valueSettingsOf(QLocale::system());
-}
-
 bool valueSettingsNamed(const QString& name, ValueSettings* settings) {
     if (name == QLatin1String("C") || name == QLatin1String("POSIX")) {
         *settings = ValueSettings();
