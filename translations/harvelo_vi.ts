@@ -156,122 +156,6 @@
         <translation>--server %1: chỉ trên Windows mới dùng được chương trình khác để ghi file Excel; ở đây harvelo-convert tự ghi (--server harvelo, mặc định)</translation>
     </message>
     <message>
-        <source>Usage: harvelo-convert [OPTIONS] INPUT...
-
-Converts comma-separated text files into Excel workbooks (.xlsx). Every
-non-empty line becomes a row, starting at row 2, and every comma-separated
-field a cell. Each INPUT is written beside itself with .xlsx in place of
-.txt (notes.txt gives notes.xlsx); with -o, all INPUTs go into one workbook,
-a sheet each. An earlier workbook there is replaced only when the new one
-has been written completely. INPUT - reads standard input; it needs -o, as
-does an INPUT that is not a regular file (%1). Nothing
-is converted when an output would replace an input, another input&apos;s
-workbook, or anything but a regular file.
-
-Options:
-  -o, --output PATH     write the workbook to PATH; with several INPUTs, one
-                        workbook with a sheet for each, named after its file
-                        (every INPUT is checked first: one that cannot be
-                        converted leaves no workbook)
-                          harvelo-convert jan.txt feb.txt mar.txt -o q1.xlsx
-                        - writes it to standard output, unless that is a terminal
-                          harvelo-convert list.txt -o - &gt; list.xlsx
-  -d, --delimiter CHAR  the character between fields: , (the default) ; | or
-                        tab (also \t), or any other ASCII character but a
-                        quote or a line break
-                          harvelo-convert -d &apos;;&apos; export.txt
-      --csv             quoted fields as Excel writes them: &quot;a,b&quot; is one field,
-                        &quot;&quot; inside quotes is one quote, quotes may hold line breaks
-                          harvelo-convert --csv report.csv
-      --split           lines past a sheet&apos;s last row (1,048,575 lines from
-                        row 2) go on in row 2 of a further sheet: Sheet1,
-                        Sheet2 …, or a, a (2) … with several INPUTs; a record
-                        of --csv is never cut between two sheets
-                          harvelo-convert --split export-2025.txt
-  -e, --encoding NAME   utf-8 (the default; a byte-order mark is honoured),
-                        utf-16 (byte-order mark required), windows-1258 or
-                        windows-1252
-                          harvelo-convert -e windows-1258 danhsach.txt
-      --server NAME     the program that writes the workbook: harvelo (the
-                        default: harvelo-convert itself), or on Windows an
-                        installed one: excel, or another office program&apos;s
-                        programmatic identifier; it must be installed
-                          harvelo-convert --server excel list.txt
-  -v, --verbose         print one line for each workbook written, with its
-                        sheets when it has several; after a failure, one
-                        more line with the step that failed (such as
-                        saving the workbook)
-  -q, --quiet           no progress bar and no hints
-  -h, --help            show this help and exit
-      --version         show the version and exit
-
-A file that looks as if it needs -d or --csv is converted as it stands, with
-one hint on standard error (%2).
-
-Exit status: 0 when every input was converted, 1 when any failed (the
-others are still converted, unless they share its workbook)%3,
-2 for wrong usage.
-</source>
-        <translation>Cách dùng: harvelo-convert [OPTIONS] INPUT...
-
-Chuyển file văn bản có các giá trị cách nhau bằng dấu phẩy thành file Excel
-(.xlsx). Mỗi dòng không trống thành một hàng, bắt đầu từ hàng 2, và mỗi giá
-trị giữa hai dấu phẩy thành một ô. File Excel của mỗi INPUT được ghi ngay bên
-cạnh nó, đổi .txt thành .xlsx (notes.txt cho ra notes.xlsx); với -o, mọi INPUT
-vào chung một file Excel, mỗi file một trang tính. File Excel cũ ở đó chỉ bị
-thay khi file mới đã ghi xong trọn vẹn. INPUT - đọc từ đầu vào chuẩn; khi đó
-cần -o, cũng như với một INPUT không phải file thường (%1). Không file nào được chuyển đổi nếu một file kết quả sẽ thay thế
-một file đầu vào, file Excel của một file đầu vào khác, hay bất cứ thứ gì
-không phải file thường.
-
-Tùy chọn:
-  -o, --output PATH     ghi file Excel vào PATH; khi có nhiều INPUT, ghi chung
-                        một file Excel, mỗi file một trang tính mang tên file đó
-                        (mọi INPUT được kiểm tra trước: chỉ cần một file không
-                        chuyển được là không ghi file Excel nào)
-                          harvelo-convert jan.txt feb.txt mar.txt -o q1.xlsx
-                        - là ghi ra đầu ra chuẩn, trừ khi đó là terminal
-                          harvelo-convert list.txt -o - &gt; list.xlsx
-  -d, --delimiter CHAR  ký tự ngăn cách các giá trị: , (mặc định) ; | hoặc
-                        tab (hay \t), hoặc bất kỳ ký tự ASCII nào khác
-                        trừ dấu nháy kép và ký tự xuống dòng
-                          harvelo-convert -d &apos;;&apos; export.txt
-      --csv             giá trị trong dấu nháy kép như Excel ghi: &quot;a,b&quot; là một
-                        giá trị, &quot;&quot; trong dấu nháy là một dấu nháy, và giá trị
-                        trong dấu nháy có thể xuống dòng
-                          harvelo-convert --csv report.csv
-      --split           các dòng vượt quá hàng cuối của trang tính (1.048.575
-                        dòng tính từ hàng 2) được ghi tiếp từ hàng 2 của trang
-                        tính sau: Sheet1, Sheet2 …, hoặc a, a (2) … khi có nhiều
-                        INPUT; với --csv, một bản ghi không bao giờ bị cắt đôi
-                        giữa hai trang tính
-                          harvelo-convert --split export-2025.txt
-  -e, --encoding NAME   utf-8 (mặc định; có BOM cũng được), utf-16 (bắt buộc
-                        có BOM), windows-1258 hoặc windows-1252
-                          harvelo-convert -e windows-1258 danhsach.txt
-      --server NAME     chương trình ghi file Excel: harvelo (mặc định:
-                        harvelo-convert tự ghi), hoặc trên Windows một chương
-                        trình đã cài đặt: excel, hoặc mã định danh (ProgID)
-                        của một phần mềm văn phòng khác; chương trình đó phải
-                        được cài đặt sẵn
-                          harvelo-convert --server excel list.txt
-  -v, --verbose         in một dòng cho mỗi file Excel đã ghi, kèm tên các
-                        trang tính khi có nhiều trang; sau một lỗi, thêm
-                        một dòng cho biết bước bị lỗi (chẳng hạn khi lưu
-                        file Excel)
-  -q, --quiet           không hiện thanh tiến trình và không gợi ý
-  -h, --help            hiện trợ giúp này rồi thoát
-      --version         hiện phiên bản rồi thoát
-
-File nào trông như cần -d hoặc --csv vẫn được chuyển đổi như hiện có, kèm một
-gợi ý trên đầu ra lỗi chuẩn (%2).
-
-Mã thoát: 0 khi mọi INPUT đều được chuyển đổi, 1 khi có file lỗi (các file
-khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó)%3,
-2 khi dùng sai cách.
-</translation>
-    </message>
-    <message>
         <source>a named pipe, /dev/stdin</source>
         <translation>named pipe,
 /dev/stdin</translation>
@@ -357,6 +241,157 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>--split puts the lines past it on further sheets</source>
         <translation>--split sẽ ghi các dòng vượt quá sang các trang tính tiếp theo</translation>
+    </message>
+    <message>
+        <source>--locale needs the name of a locale, such as vi-VN, en-US, de-DE or C</source>
+        <translation>--locale cần tên của một ngôn ngữ vùng, chẳng hạn vi-VN, en-US, de-DE hoặc C</translation>
+    </message>
+    <message>
+        <source>Usage: harvelo-convert [OPTIONS] INPUT...
+
+Converts comma-separated text files into Excel workbooks (.xlsx). Every
+non-empty line becomes a row, starting at row 2, and every comma-separated
+field a cell. Each INPUT is written beside itself with .xlsx in place of
+.txt (notes.txt gives notes.xlsx); with -o, all INPUTs go into one workbook,
+a sheet each. An earlier workbook there is replaced only when the new one
+has been written completely. INPUT - reads standard input; it needs -o, as
+does an INPUT that is not a regular file (%1). Nothing
+is converted when an output would replace an input, another input&apos;s
+workbook, or anything but a regular file.
+
+Options:
+  -o, --output PATH     write the workbook to PATH; with several INPUTs, one
+                        workbook with a sheet for each, named after its file
+                        (every INPUT is checked first: one that cannot be
+                        converted leaves no workbook)
+                          harvelo-convert jan.txt feb.txt mar.txt -o q1.xlsx
+                        - writes it to standard output, unless that is a terminal
+                          harvelo-convert list.txt -o - &gt; list.xlsx
+  -d, --delimiter CHAR  the character between fields: , (the default) ; | or
+                        tab (also \t), or any other ASCII character but a
+                        quote or a line break
+                          harvelo-convert -d &apos;;&apos; export.txt
+      --csv             quoted fields as Excel writes them: &quot;a,b&quot; is one field,
+                        &quot;&quot; inside quotes is one quote, quotes may hold line breaks
+                          harvelo-convert --csv report.csv
+      --split           lines past a sheet&apos;s last row (1,048,575 lines from
+                        row 2) go on in row 2 of a further sheet: Sheet1,
+                        Sheet2 …, or a, a (2) … with several INPUTs; a record
+                        of --csv is never cut between two sheets
+                          harvelo-convert --split export-2025.txt
+  -e, --encoding NAME   utf-8 (the default; a byte-order mark is honoured),
+                        utf-16 (byte-order mark required), windows-1258 or
+                        windows-1252
+                          harvelo-convert -e windows-1258 danhsach.txt
+      --locale NAME     read numbers and dates as the locale NAME writes them
+                        (vi-VN, en-US, de-DE …), not as the user&apos;s own
+                        settings do; C reads only plain decimals with a point
+                          harvelo-convert --locale vi-VN -d &apos;;&apos; export.txt
+      --server NAME     the program that writes the workbook: harvelo (the
+                        default: harvelo-convert itself), or on Windows an
+                        installed one: excel, or another office program&apos;s
+                        programmatic identifier; it must be installed
+                          harvelo-convert --server excel list.txt
+  -v, --verbose         print one line for each workbook written, with its
+                        sheets when it has several, and one naming the columns
+                        whose fields chose how numbers or dates are written;
+                        after a failure, one more line with the step that
+                        failed (such as saving the workbook)
+  -q, --quiet           no progress bar and no hints
+  -h, --help            show this help and exit
+      --version         show the version and exit
+
+A file that looks as if it needs -d or --csv is converted as it stands, with
+one hint on standard error (%2).
+
+Exit status: 0 when every input was converted, 1 when any failed (the
+others are still converted, unless they share its workbook)%3,
+2 for wrong usage.
+</source>
+        <translation>Cách dùng: harvelo-convert [OPTIONS] INPUT...
+
+Chuyển file văn bản có các giá trị cách nhau bằng dấu phẩy thành file Excel
+(.xlsx). Mỗi dòng không trống thành một hàng, bắt đầu từ hàng 2, và mỗi giá
+trị giữa hai dấu phẩy thành một ô. File Excel của mỗi INPUT được ghi ngay bên
+cạnh nó, đổi .txt thành .xlsx (notes.txt cho ra notes.xlsx); với -o, mọi INPUT
+vào chung một file Excel, mỗi file một trang tính. File Excel cũ ở đó chỉ bị
+thay khi file mới đã ghi xong trọn vẹn. INPUT - đọc từ đầu vào chuẩn; khi đó
+cần -o, cũng như với một INPUT không phải file thường (%1). Không file nào được chuyển đổi nếu một file kết quả sẽ thay thế
+một file đầu vào, file Excel của một file đầu vào khác, hay bất cứ thứ gì
+không phải file thường.
+
+Tùy chọn:
+  -o, --output PATH     ghi file Excel vào PATH; khi có nhiều INPUT, ghi chung
+                        một file Excel, mỗi file một trang tính mang tên file đó
+                        (mọi INPUT được kiểm tra trước: chỉ cần một file không
+                        chuyển được là không ghi file Excel nào)
+                          harvelo-convert jan.txt feb.txt mar.txt -o q1.xlsx
+                        - là ghi ra đầu ra chuẩn, trừ khi đó là terminal
+                          harvelo-convert list.txt -o - &gt; list.xlsx
+  -d, --delimiter CHAR  ký tự ngăn cách các giá trị: , (mặc định) ; | hoặc
+                        tab (hay \t), hoặc bất kỳ ký tự ASCII nào khác
+                        trừ dấu nháy kép và ký tự xuống dòng
+                          harvelo-convert -d &apos;;&apos; export.txt
+      --csv             giá trị trong dấu nháy kép như Excel ghi: &quot;a,b&quot; là một
+                        giá trị, &quot;&quot; trong dấu nháy là một dấu nháy, và giá trị
+                        trong dấu nháy có thể xuống dòng
+                          harvelo-convert --csv report.csv
+      --split           các dòng vượt quá hàng cuối của trang tính (1.048.575
+                        dòng tính từ hàng 2) được ghi tiếp từ hàng 2 của trang
+                        tính sau: Sheet1, Sheet2 …, hoặc a, a (2) … khi có nhiều
+                        INPUT; với --csv, một bản ghi không bao giờ bị cắt đôi
+                        giữa hai trang tính
+                          harvelo-convert --split export-2025.txt
+  -e, --encoding NAME   utf-8 (mặc định; có BOM cũng được), utf-16 (bắt buộc
+                        có BOM), windows-1258 hoặc windows-1252
+                          harvelo-convert -e windows-1258 danhsach.txt
+      --locale NAME     đọc số và ngày tháng theo cách viết của ngôn ngữ vùng
+                        NAME (vi-VN, en-US, de-DE …), không theo thiết lập
+                        của người dùng; C chỉ đọc số thập phân đơn giản có
+                        dấu chấm
+                          harvelo-convert --locale vi-VN -d &apos;;&apos; export.txt
+      --server NAME     chương trình ghi file Excel: harvelo (mặc định:
+                        harvelo-convert tự ghi), hoặc trên Windows một chương
+                        trình đã cài đặt: excel, hoặc mã định danh (ProgID)
+                        của một phần mềm văn phòng khác; chương trình đó phải
+                        được cài đặt sẵn
+                          harvelo-convert --server excel list.txt
+  -v, --verbose         in một dòng cho mỗi file Excel đã ghi, kèm tên các
+                        trang tính khi có nhiều trang, và một dòng nêu các
+                        cột mà các trường của chúng cho biết cách viết số
+                        hoặc ngày tháng; sau một lỗi, thêm một dòng cho biết
+                        bước bị lỗi (chẳng hạn khi lưu file Excel)
+  -q, --quiet           không hiện thanh tiến trình và không gợi ý
+  -h, --help            hiện trợ giúp này rồi thoát
+      --version         hiện phiên bản rồi thoát
+
+File nào trông như cần -d hoặc --csv vẫn được chuyển đổi như hiện có, kèm một
+gợi ý trên đầu ra lỗi chuẩn (%2).
+
+Mã thoát: 0 khi mọi INPUT đều được chuyển đổi, 1 khi có file lỗi (các file
+khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó)%3,
+2 khi dùng sai cách.
+</translation>
+    </message>
+    <message>
+        <source>numbers with a decimal point in %1</source>
+        <translation>số có dấu chấm thập phân ở %1</translation>
+    </message>
+    <message>
+        <source>numbers with a decimal comma in %1</source>
+        <translation>số có dấu phẩy thập phân ở %1</translation>
+    </message>
+    <message>
+        <source>dates day first in %1</source>
+        <translation>ngày tháng ghi ngày trước ở %1</translation>
+    </message>
+    <message>
+        <source>dates month first in %1</source>
+        <translation>ngày tháng ghi tháng trước ở %1</translation>
+    </message>
+    <message>
+        <source>column %1: &quot;%2&quot; on line %3 but &quot;%4&quot; on line %5; what reads both ways is kept as text</source>
+        <translation>cột %1: &quot;%2&quot; ở dòng %3 nhưng &quot;%4&quot; ở dòng %5; những gì đọc được theo cả hai cách được giữ nguyên dạng văn bản</translation>
     </message>
 </context>
 <context>
