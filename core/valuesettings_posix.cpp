@@ -18,25 +18,16 @@ QString localeOf(const char* category) {
     return QStringLiteral("C");
 }
 
-bool isC(const QString& name) {
-    return name == QLatin1String("C") || name == QLatin1String("POSIX");
-}
-
 }  // namespace
 
 // Each part from its own category: numbers from LC_NUMERIC (the C locale
 // there keeps the C rules), dates from LC_TIME, currency from LC_MONETARY.
 ValueSettings userValueSettings() {
-    const QString numeric = localeOf("LC_NUMERIC");
-    if (isC(numeric))
-        return ValueSettings();
-    ValueSettings settings = valueSettingsOf(QLocale(numeric));
+    ValueSettings settings = valueSettingsOf(QLocale(localeOf("LC_NUMERIC")));
     if (!settings.reads)
         return settings;
-    const QString time = localeOf("LC_TIME");
-    settings.dayFirst = isC(time) || valueSettingsOf(QLocale(time)).dayFirst;
-    const QString money = localeOf("LC_MONETARY");
-    settings.currencies = isC(money) ? QStringList() : valueSettingsOf(QLocale(money)).currencies;
+    settings.dayFirst = valueSettingsOf(QLocale(localeOf("LC_TIME"))).dayFirst;
+    settings.currencies = valueSettingsOf(QLocale(localeOf("LC_MONETARY"))).currencies;
     return settings;
 }
 

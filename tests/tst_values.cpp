@@ -73,6 +73,12 @@ const std::vector<FieldCase>& fieldCases() {
         {"leap day", "vi-VN", "29/02/2024", {"d", "2024-02-29 00:00:00", "dd\\/mm\\/yyyy"}},
         // Never changed.
         {"leading zero", "vi-VN", "0123", {"s", "0123", "General"}},
+        {"leading zero before a group", "vi-VN", "01.234", {"s", "01.234", "General"}},
+        {"leading zero of a percentage", "vi-VN", "0123%", {"s", "0123%", "General"}},
+        {"16 significant decimals",
+         "vi-VN",
+         "0,1234567890123456",
+         {"s", "0,1234567890123456", "General"}},
         {"plus sign", "vi-VN", "+5", {"s", "+5", "General"}},
         {"exponent", "vi-VN", "1e5", {"s", "1e5", "General"}},
         {"fraction", "vi-VN", "1/2", {"s", "1/2", "General"}},
