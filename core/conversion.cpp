@@ -130,8 +130,8 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     std::vector<QVariant> readValues;
     for (size_t p = 0; p < parts.size(); ++p) {
         const SheetPart& part = parts[p];
-        const bool reads = values.reads;
-        FieldReader reader(result.readings[part.tableIndex]);
+        const TableReading& reading = result.readings[part.tableIndex];
+        FieldReader reader(reading);
         if (!run.startSheet(int(p), part.name)) {
             stop(false);
             return;
@@ -152,7 +152,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
                 const QString* text = textInside(field);
                 const bool empty = !text || text->isEmpty();
                 cells += empty ? 0 : 1;
-                if (!run.writeCell(f, reads && !empty
+                if (!run.writeCell(f, !empty && reading.readsColumn(f)
                                           ? cellValue(field, *text, f, reader, readValues)
                                           : field)) {
                     stop(false);

@@ -83,7 +83,9 @@ bool parseNumber(const Char* b, const Char* e, bool comma,
         ++b;
     }
     quint32 shape = 0;
-    for (size_t k = 0; k < currencies.size() && k < size_t(kMaxCurrencies); ++k) {
+    // Most amounts start and end with a digit: no symbol to look for.
+    const bool digitsOnly = isDigit(*b) && isDigit(e[-1]);
+    for (size_t k = 0; !digitsOnly && k < currencies.size() && k < size_t(kMaxCurrencies); ++k) {
         const std::basic_string<Char>& symbol = currencies[k];
         if (startsWith(b, e, symbol)) {
             b += symbol.size();
@@ -318,6 +320,10 @@ bool parseDate(const Char* b, const Char* e, bool dayFirst, Parsed* out) {
     return true;
 }
 
+bool isDateSeparator(char c) {
+    return c == '/' || c == '-' || c == '.';
+}
+
 // A field's first character: only these can start a number or a date.
 template <typename Char>
 bool couldBeValue(Char first, const std::vector<std::basic_string<Char>>& currencies) {
@@ -391,15 +397,21 @@ struct ColumnWitnesses {
     qint64 numberLines[2] = {0, 0};
     QString dates[2];
     qint64 dateLines[2] = {0, 0};
+    // A field that could be a value other than a plain decimal ("-12",
+    // "117918.70"), or a plain one with a point, which the decimal comma
+    // reads as a group.
+    bool special = false;
+    bool pointed = false;
 };
 
-void witness(Told told, const char* b, const char* e, qint64 line, QString* fields, qint64* lines) {
+void witness(Told told, const char* b, const char* e, const LineTable& table, int record,
+             QString* fields, qint64* lines) {
     if (told != Told::First && told != Told::Second)
         return;
     const int k = told == Told::First ? 0 : 1;
     if (lines[k] == 0) {
         fields[k] = QString::fromUtf8(b, int(e - b));
-        lines[k] = line;
+        lines[k] = table.sourceLine(record);
     }
 }
 
@@ -494,19 +506,42 @@ TableReading readingOf(const LineTable& table, const ValueSettings& settings) {
             if (!e)
                 e = lineEnd;
             if (b != e && couldBeValue(*b, currencies)) {
-                const Readings numbers = numberReadings(b, e, currencies);
-                const Readings dates = isDigit(*b) ? dateReadings(b, e) : Readings();
+                // One look at the field: whether it is plain (digits and at
+                // most one point after a digit or "-"), and whether it holds
+                // a point or a comma, as only these make a number read one
+                // way and not the other.
+                bool plain = isDigit(*b) || *b == '-';
+                int points = 0;
+                bool comma = false;
+                for (const char* k = b + 1; k < e; ++k) {
+                    if (*k == '.')
+                        ++points;
+                    else if (*k == ',')
+                        comma = true;
+                    else if (!isDigit(*k))
+                        plain = false;
+                }
+                plain = plain && points <= 1 && !comma;
+                if (columns.size() <= size_t(column))
+                    columns.resize(size_t(column) + 1);
+                ColumnWitnesses& c = columns[size_t(column)];
+                if (plain)
+                    c.pointed = c.pointed || points == 1;
+                else
+                    c.special = true;
+                const Readings numbers =
+                    points || comma ? numberReadings(b, e, currencies) : Readings();
+                // Only "23/01/2026" or "1.2.2026" says how dates are written.
+                const bool dayOrMonth = !plain && isDigit(*b) && e - b >= 8 &&
+                                        (isDateSeparator(b[1]) || isDateSeparator(b[2]));
+                const Readings dates = dayOrMonth ? dateReadings(b, e) : Readings();
                 const Told toldNumbers = numbers.told();
                 const Told toldDates = dates.told();
                 if (toldNumbers != Told::Nothing || toldDates != Told::Nothing) {
-                    if (columns.size() <= size_t(column))
-                        columns.resize(size_t(column) + 1);
-                    ColumnWitnesses& c = columns[size_t(column)];
-                    const qint64 source = table.sourceLine(i);
                     c.told.numbers = together(c.told.numbers, toldNumbers);
                     c.told.dates = together(c.told.dates, toldDates);
-                    witness(toldNumbers, b, e, source, c.numbers, c.numberLines);
-                    witness(toldDates, b, e, source, c.dates, c.dateLines);
+                    witness(toldNumbers, b, e, table, i, c.numbers, c.numberLines);
+                    witness(toldDates, b, e, table, i, c.dates, c.dateLines);
                 }
             }
             b = e + 1;
@@ -515,6 +550,12 @@ TableReading readingOf(const LineTable& table, const ValueSettings& settings) {
     for (size_t c = 0; c < columns.size(); ++c) {
         const ColumnWitnesses& w = columns[c];
         reading.columns.push_back(w.told);
+        // A column of plain decimals the server reads as it always has,
+        // unless the decimal comma could read their point as a group.
+        const Told numbers = w.told.numbers != Told::Nothing ? w.told.numbers
+                             : settings.decimalComma         ? Told::Second
+                                                             : Told::First;
+        reading.readColumns.push_back(w.special || (w.pointed && numbers != Told::First));
         if (w.told.numbers == Told::Both)
             reading.conflicts.push_back(
                 {int(c), false, w.numbers[0], w.numberLines[0], w.numbers[1], w.numberLines[1]});

@@ -42,6 +42,13 @@ struct TableReading {
     ValueSettings settings;
     std::vector<ColumnReading> columns;  // as far as any field said something
     std::vector<ReadingConflict> conflicts;
+    // Whether a column's fields go through FieldReader: those that hold
+    // only texts and plain decimals read by the point need not.
+    std::vector<bool> readColumns;
+
+    bool readsColumn(int index) const {
+        return size_t(index) < readColumns.size() && readColumns[size_t(index)];
+    }
 
     ColumnReading column(int index) const {
         return size_t(index) < columns.size() ? columns[size_t(index)] : ColumnReading();
