@@ -1,6 +1,8 @@
 // Numbers, amounts, percentages and dates as the user's settings write them:
 // harvelo-convert run as a user runs it, its workbooks read back with openpyxl.
 #include "convertprocess.h"
+#include "libreoffice.h"
+#include "testenvironment.h"
 #include "testfiles.h"
 #include "workbookreader.h"
 
@@ -171,6 +173,7 @@ private slots:
     void settingsFromTheEnvironment();
     void unknownLocaleIsAUsageError();
     void aSplitColumnReadsAlikeOnEverySheet();
+    void agreesWithLibreOfficeUnderVietnamese();
 
 private:
     QTemporaryDir dir_;
@@ -389,6 +392,42 @@ void TestValues::aSplitColumnReadsAlikeOnEverySheet() {
                    dir_.filePath("long.xlsx")});
     QVERIFY2(read.ok(), qPrintable(read.output()));
     QCOMPARE(read.out, QStringLiteral("Sheet1 1234 #,##0\nSheet2 117918.7 0.00\n"));
+}
+
+// LibreOffice reading the same file as a Vietnamese user's CSV (";", vi-VN,
+// special numbers detected): every field where its reading is right, ours
+// gives the same value (formats differ: LibreOffice writes its own). Where it
+// is wrong ("0123" to 123, "1/2" to a date) ours keeps the text.
+void TestValues::agreesWithLibreOfficeUnderVietnamese() {
+    if (libreOfficeExecutable().isEmpty())
+        SKIP_OUTSIDE_CI("LibreOffice (soffice) is not installed");
+    const QStringList fields{"15.000",      "1.234", "1.500.000",  "117918,70",
+                             "-117.918,70", "0,5",   "23/01/2026", "01/02/2026 08:30",
+                             "15%",         "12,5%", "(1.234)",    "1.000 ₫",
+                             "2026-01-23",  "SEPT2", "29/02/2025"};
+    QTemporaryDir office;
+    QVERIFY(writeBytes(office.filePath("vi.txt"), fields.join(';').toUtf8() + "\n"));
+    const QString failed =
+        convertWithLibreOffice({office.filePath("vi.txt")}, office.path(), "xlsx",
+                               "Text - txt - csv (StarCalc):59,34,76,1,,1066,false,true");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const ConvertRun run = runConvert({"--locale", "vi-VN", "-d", ";", "-o",
+                                       dir_.filePath("ours.xlsx"), office.filePath("vi.txt")},
+                                      dir_.path());
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    const WorkbookContents theirs = readWorkbook(office.filePath("vi.xlsx"));
+    const WorkbookContents ours = readWorkbook(dir_.filePath("ours.xlsx"));
+    QVERIFY2(theirs.ok && ours.ok, qPrintable(theirs.error + ours.error));
+    for (int c = 0; c < fields.size(); ++c) {
+        const WorkbookCell& their = theirs.cells[harvelo::columnName(c) + "1"];
+        const WorkbookCell& our = ours.cells[harvelo::columnName(c) + "2"];
+        const bool same = their.type == our.type &&
+                          (our.type == "n" ? their.value.toDouble() == our.value.toDouble()
+                                           : their.value == our.value);
+        QVERIFY2(same, qPrintable(QStringLiteral("%1: LibreOffice %2 %3, ours %4 %5")
+                                      .arg(fields[c], their.type, their.value.toString(), our.type,
+                                           our.value.toString())));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestValues)
