@@ -132,6 +132,8 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
         const SheetPart& part = parts[p];
         const TableReading& reading = result.readings[part.tableIndex];
         FieldReader reader(reading);
+        // Under the C rules no column is read: the server reads every text.
+        const bool reads = !reading.readColumns.empty();
         if (!run.startSheet(int(p), part.name)) {
             stop(false);
             return;
@@ -152,7 +154,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
                 const QString* text = textInside(field);
                 const bool empty = !text || text->isEmpty();
                 cells += empty ? 0 : 1;
-                if (!run.writeCell(f, !empty && reading.readsColumn(f)
+                if (!run.writeCell(f, reads && !empty && reading.readsColumn(f)
                                           ? cellValue(field, *text, f, reader, readValues)
                                           : field)) {
                     stop(false);
