@@ -172,6 +172,7 @@ private slots:
     void settingsFromTheEnvironment_data();
     void settingsFromTheEnvironment();
     void unknownLocaleIsAUsageError();
+    void quotedAmountsOnAnEnglishMachine();
     void aSplitColumnReadsAlikeOnEverySheet();
     void agreesWithLibreOfficeUnderVietnamese();
 
@@ -366,6 +367,21 @@ void TestValues::unknownLocaleIsAUsageError() {
                         "Try 'harvelo-convert --help'."});
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
     QVERIFY(!QFile::exists(dir_.filePath("u.xlsx")));
+}
+
+// With quoting, a comma inside a field is the English group separator.
+void TestValues::quotedAmountsOnAnEnglishMachine() {
+    QVERIFY(writeBytes(dir_.filePath("q.txt"), "\"1,234.50\",\"1,234\",15.000\n"));
+    const ConvertRun run = runConvert({"--csv", "--locale", "en-US", "q.txt"}, dir_.path());
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    const WorkbookContents book = readWorkbook(dir_.filePath("q.xlsx"));
+    QVERIFY2(book.ok, qPrintable(book.error));
+    const QList<Expected> cells{
+        {"n", "1234.5", "#,##0.00"}, {"n", "1234", "#,##0"}, {"n", "15", "0.000"}};
+    for (int c = 0; c < cells.size(); ++c) {
+        const QString differs = cellDiffers(book.cells[harvelo::columnName(c) + "2"], cells[c]);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    }
 }
 
 // The field that says the decimal comma is on the second sheet; the first
