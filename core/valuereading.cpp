@@ -82,6 +82,8 @@ bool parseNumber(const Char* b, const Char* e, bool comma,
         negative = true;
         ++b;
     }
+    if (b == e)
+        return false;
     quint32 shape = 0;
     // Most amounts start and end with a digit: no symbol to look for.
     const bool digitsOnly = isDigit(*b) && isDigit(e[-1]);
