@@ -70,16 +70,18 @@ void ConversionRunner::start(const QString& sourcePath, const QString& outputPat
     if (thread_)
         return;
     cancel_ = false;
-    thread_ = QThread::create([this, sourcePath, outputPath] {
+    // The window has no options, and a workbook split over sheets beats no
+    // workbook; numbers and dates are read as the user's settings write them.
+    harvelo::TextFormat format;
+    format.split = true;
+    format.values = harvelo::userValueSettings();
+    thread_ = QThread::create([this, sourcePath, outputPath, format] {
         harvelo::ConversionResult result;
         // Memory that runs out here is a failure like the others; out of this
         // thread it would end the program.
         try {
             harvelo::failFirstAllocationIfAsked("window");
             ThrottledObserver observer(this, cancel_);
-            // The window has no options, and a workbook split over sheets beats no workbook.
-            harvelo::TextFormat format;
-            format.split = true;
             result = harvelo::convertFile(sourcePath, outputPath, &observer, format);
         } catch (const std::bad_alloc&) {
             result = harvelo::outOfMemoryResult(sourcePath, outputPath);

@@ -25,7 +25,10 @@ namespace {
 // "harvelo --convert FILE", what Explorer's verb on .txt files runs: the
 // workbook goes beside the file, and only a failure is shown.
 int convertWithoutWindow(const QString& source) {
-    const harvelo::ConversionResult result = harvelo::convertFile(source, QString());
+    harvelo::TextFormat format;
+    format.values = harvelo::userValueSettings();
+    const harvelo::ConversionResult result =
+        harvelo::convertFile(source, QString(), nullptr, format);
     if (result.ok())
         return 0;
     QMessageBox::warning(

@@ -1,5 +1,7 @@
 #include "variant_win.h"
 
+#include "common/typedvalue.h"
+
 #include <limits>
 
 namespace automation {
@@ -74,6 +76,18 @@ bool toVariant(const QVariant& value, VARIANT& out, EmptyValue empty, QString* w
             return true;
         }
         default:
+            // A number the conversion read, a date as the date it is.
+            if (value.userType() == qMetaTypeId<harvelo::ReadNumber>()) {
+                const harvelo::ReadNumber read = value.value<harvelo::ReadNumber>();
+                if (read.date) {
+                    out.vt = VT_DATE;
+                    out.date = read.number;
+                } else {
+                    out.vt = VT_R8;
+                    out.dblVal = read.number;
+                }
+                return true;
+            }
             *why = QStringLiteral("a value of type %1 cannot be sent")
                        .arg(QString::fromLatin1(value.typeName()));
             return false;

@@ -145,6 +145,7 @@ CommandLine parseCommandLine(const QStringList& arguments, CommandSystem system)
     const QCommandLineOption csv(QStringList{"csv"});
     const QCommandLineOption split(QStringList{"split"});
     const QCommandLineOption server(QStringList{"server"}, QString(), "NAME");
+    const QCommandLineOption locale(QStringList{"locale"}, QString(), "NAME");
     const QCommandLineOption verbose(QStringList{"v", "verbose"});
     const QCommandLineOption quiet(QStringList{"q", "quiet"});
     const QCommandLineOption help(QStringList{"h", "help"});
@@ -152,7 +153,7 @@ CommandLine parseCommandLine(const QStringList& arguments, CommandSystem system)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.addOptions(
-        {output, delimiter, encoding, csv, split, server, verbose, quiet, help, version});
+        {output, delimiter, encoding, csv, split, server, locale, verbose, quiet, help, version});
     const bool parsed = parser.parse(arguments);
 
     CommandLine cmd;
@@ -166,6 +167,8 @@ CommandLine parseCommandLine(const QStringList& arguments, CommandSystem system)
             return cmd;
         }
     }
+    // Numbers and dates are read as the user's own settings write them.
+    cmd.format.values = harvelo::userValueSettings();
     const auto usageError = [&](const QString& message) {
         cmd.action = CommandLine::Action::UsageError;
         cmd.error = message;
@@ -175,9 +178,10 @@ CommandLine parseCommandLine(const QStringList& arguments, CommandSystem system)
         return usageError(
             Command::tr("unknown option %1").arg(writtenName(parser.unknownOptionNames()[0])));
     }
-    OptionValues values(parser, {output, delimiter, encoding, server});
+    OptionValues values(parser, {output, delimiter, encoding, server, locale});
     if (!parsed && !values.anyMissing()) {
-        const QString name = optionGivenAValue(arguments, {output, delimiter, encoding, server});
+        const QString name =
+            optionGivenAValue(arguments, {output, delimiter, encoding, server, locale});
         if (!name.isEmpty())
             return usageError(Command::tr("%1 takes no value").arg(writtenName(name)));
         return usageError(parser.errorText());
@@ -225,6 +229,12 @@ CommandLine parseCommandLine(const QStringList& arguments, CommandSystem system)
                                               "utf-16be, windows-1258, windows-1252")
                                       .arg(written));
             cmd.format.encoding = *e;
+        } else if (locale.names().contains(name)) {
+            const QString value = values.next(locale).value_or(QString());
+            if (!harvelo::valueSettingsNamed(value, &cmd.format.values))
+                return usageError(
+                    Command::tr("--locale needs the name of a locale, such as "
+                                "vi-VN, en-US, de-DE or C"));
         } else if (server.names().contains(name)) {
             const QString value = values.next(server).value_or(QString());
             if (!isServerName(value))

@@ -2,6 +2,7 @@
 
 #include "common/standardoutput.h"
 #include "core/texttable.h"
+#include "core/valuesettings.h"
 
 #include <QCoreApplication>
 #include <QString>

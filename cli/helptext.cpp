@@ -2,6 +2,10 @@
 
 #include "helpwords.h"
 
+#include "common/cellnames.h"
+
+#include <utility>
+
 QString helpText(CommandSystem system) {
     const HelpWords words = helpWords(system);
     return Command::tr(
@@ -41,15 +45,20 @@ QString helpText(CommandSystem system) {
                "                        little-endian), utf-16le, utf-16be, windows-1258\n"
                "                        or windows-1252\n"
                "                          harvelo-convert -e windows-1258 danhsach.txt\n"
+               "      --locale NAME     read numbers and dates as the locale NAME writes them\n"
+               "                        (vi-VN, en-US, de-DE …), not as the user's own\n"
+               "                        settings do; C reads only plain decimals with a point\n"
+               "                          harvelo-convert --locale vi-VN -d ';' export.txt\n"
                "      --server NAME     the program that writes the workbook: harvelo (the\n"
                "                        default: harvelo-convert itself), or on Windows an\n"
                "                        installed one: excel, or another office program's\n"
                "                        programmatic identifier; it must be installed\n"
                "                          harvelo-convert --server excel list.txt\n"
                "  -v, --verbose         print one line for each workbook written, with its\n"
-               "                        sheets when it has several; after a failure, one\n"
-               "                        more line with the step that failed (such as\n"
-               "                        saving the workbook)\n"
+               "                        sheets when it has several, and one naming the columns\n"
+               "                        whose fields chose how numbers or dates are written;\n"
+               "                        after a failure, one more line with the step that\n"
+               "                        failed (such as saving the workbook)\n"
                "  -q, --quiet           no progress bar and no hints\n"
                "  -h, --help            show this help and exit\n"
                "      --version         show the version and exit\n"
@@ -138,4 +147,50 @@ QString hintText(const harvelo::FormatHint& hint, const CommandLine& givenBy) {
             return encodingHintText(hint.encoding);
     }
     return QString();
+}
+
+namespace {
+
+// "C, E" for the columns whose `part` told `told`.
+QString columnsTelling(const harvelo::TableReading& reading, bool dates, harvelo::Told told) {
+    QStringList names;
+    for (size_t c = 0; c < reading.columns.size(); ++c) {
+        const harvelo::ColumnReading& column = reading.columns[c];
+        if ((dates ? column.dates : column.numbers) == told)
+            names << harvelo::columnName(int(c));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString readingText(const harvelo::TableReading& reading) {
+    using harvelo::Told;
+    QStringList parts;
+    if (const QString c = columnsTelling(reading, false, Told::First); !c.isEmpty())
+        parts << Command::tr("numbers with a decimal point in %1").arg(c);
+    if (const QString c = columnsTelling(reading, false, Told::Second); !c.isEmpty())
+        parts << Command::tr("numbers with a decimal comma in %1").arg(c);
+    if (const QString c = columnsTelling(reading, true, Told::First); !c.isEmpty())
+        parts << Command::tr("dates day first in %1").arg(c);
+    if (const QString c = columnsTelling(reading, true, Told::Second); !c.isEmpty())
+        parts << Command::tr("dates month first in %1").arg(c);
+    return parts.join(QStringLiteral("; "));
+}
+
+QString conflictText(const harvelo::ReadingConflict& conflict) {
+    // The earlier line first.
+    if (conflict.secondLine < conflict.firstLine) {
+        harvelo::ReadingConflict swapped = conflict;
+        std::swap(swapped.first, swapped.second);
+        std::swap(swapped.firstLine, swapped.secondLine);
+        return conflictText(swapped);
+    }
+    return Command::tr(
+               "column %1: \"%2\" on line %3 but \"%4\" on line %5; what reads both "
+               "ways is kept as text")
+        .arg(harvelo::columnName(conflict.column), conflict.first)
+        .arg(conflict.firstLine)
+        .arg(conflict.second)
+        .arg(conflict.secondLine);
 }

@@ -127,6 +127,15 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
     printHint(result.hint, name, cmd);
     for (size_t i = 0; i < result.hints.size(); ++i)
         printHint(result.hints[i], job.inputs[int(i)], cmd);
+    // Of several inputs, each is named; one is the job's.
+    const auto readingName = [&](size_t i) {
+        return result.readings.size() > 1 ? job.inputs[int(i)] : name;
+    };
+    for (size_t i = 0; i < result.readings.size() && !cmd.quiet; ++i) {
+        for (const harvelo::ReadingConflict& conflict : result.readings[i].conflicts)
+            printLine(stderr, Command::tr("harvelo-convert: %1: hint: %2")
+                                  .arg(readingName(i), conflictText(conflict)));
+    }
     if (result.ok() && cmd.verbose) {
         QString line = QStringLiteral("%1 -> %2 (%3, %4")
                            .arg(job.inputs.size() == 1 ? name : job.inputs.join(QLatin1Char(' ')),
@@ -138,6 +147,16 @@ bool convertJob(const Job& job, const CommandLine& cmd, bool showProgress) {
             printLine(stderr, line + QLatin1Char(')'));
         else
             printOut(escapedForTerminal(line) + QStringLiteral(")\n"));
+        for (size_t i = 0; i < result.readings.size(); ++i) {
+            const QString reading = readingText(result.readings[i]);
+            if (reading.isEmpty())
+                continue;
+            const QString said = QStringLiteral("%1: %2").arg(readingName(i), reading);
+            if (toStdout)
+                printLine(stderr, said);
+            else
+                printOut(escapedForTerminal(said) + QLatin1Char('\n'));
+        }
     }
     return result.ok();
 }

@@ -4,6 +4,7 @@
 #include "sourcefile.h"
 #include "spreadsheetrun.h"
 #include "textreader.h"
+#include "valuereading.h"
 
 #include "common/filenames.h"
 #include "common/messages.h"
@@ -34,6 +35,7 @@ Error cancelled() {
 // The records of one sheet: `count` records of `table` from `first` on.
 struct SheetPart {
     const LineTable* table;
+    size_t tableIndex;
     int first;
     int count;
     QString name;
@@ -54,21 +56,52 @@ std::vector<SheetPart> sheetParts(const std::vector<LineTable>& tables, const QS
             const QString name = names.isEmpty() ? QStringLiteral("Sheet%1").arg(parts.size() + 1)
                                                  : uniqueSheetName(names[int(t)], taken);
             taken << name;
-            parts.push_back({&table, first, count, name});
+            parts.push_back({&table, t, first, count, name});
             first += count;
         } while (first < table.count());
     }
     return parts;
 }
 
+// The value a field is written as: its text, or what its column reads in it,
+// held in the column's own value (rewritten in place, as the texts are).
+template <typename T>
+T& valueIn(QVariant& slot) {
+    if (slot.userType() != qMetaTypeId<T>())
+        slot = QVariant::fromValue(T());
+    return *static_cast<T*>(slot.data());
+}
+
+// Out of line: the usual cell, a plain text, stays the loop's own.
+Q_NEVER_INLINE const QVariant& cellValue(const QVariant& field, const QString& text, int column,
+                                         FieldReader& reader, std::vector<QVariant>& held) {
+    const FieldReading read = reader.read(viewOf(text), column);
+    if (read.kind == FieldReading::AsText)
+        return field;
+    if (held.size() <= size_t(column))
+        held.resize(size_t(column) + 1);
+    QVariant& slot = held[size_t(column)];
+    if (read.kind == FieldReading::Number)
+        valueIn<ReadNumber>(slot) = read.number;
+    else
+        valueIn<KeptText>(slot).text = text;
+    return slot;
+}
+
 // Everything after the sources have been read: the automation requests, sheet
 // after sheet, and the save. `names` names the sheets of several tables.
 void convertTables(const std::vector<LineTable>& tables, const QStringList& names,
-                   ConversionObserver& report, ConversionResult& result) {
+                   const ValueSettings& values, ConversionObserver& report,
+                   ConversionResult& result) {
     if (report.cancelRequested()) {
         result.error = cancelled();
         return;
     }
+    // Each column's conventions come from all its fields, before the first
+    // cell is written, so a table split over sheets reads alike on each.
+    result.readings.clear();
+    for (const LineTable& table : tables)
+        result.readings.push_back(readingOf(table, values));
 
     // The server keeps its working files beside the workbook it will write.
     automation::ServerOptions serverOptions;
@@ -91,10 +124,16 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     for (const LineTable& table : tables)
         lineCount += table.count();
     int linesWritten = 0;
-    // The fields are values reused from row to row (see textIn()).
+    // The fields are values reused from row to row (see textIn()), and so
+    // are the values read from them.
     std::vector<QVariant> fields;
+    std::vector<QVariant> readValues;
     for (size_t p = 0; p < parts.size(); ++p) {
         const SheetPart& part = parts[p];
+        const TableReading& reading = result.readings[part.tableIndex];
+        FieldReader reader(reading);
+        // Under the C rules no column is read: the server reads every text.
+        const bool reads = !reading.readColumns.empty();
         if (!run.startSheet(int(p), part.name)) {
             stop(false);
             return;
@@ -111,8 +150,13 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             int cells = 0;
             for (int f = 0; f < fieldCount; ++f) {
                 const QVariant& field = fields[size_t(f)];
-                cells += textOf(field).isEmpty() ? 0 : 1;
-                if (!run.writeCell(f, field)) {
+                // Every field holds a text (see textIn()).
+                const QString* text = textInside(field);
+                const bool empty = !text || text->isEmpty();
+                cells += empty ? 0 : 1;
+                if (!run.writeCell(f, reads && !empty && reading.readsColumn(f)
+                                          ? cellValue(field, *text, f, reader, readValues)
+                                          : field)) {
                     stop(false);
                     // A fault of the field itself is on this line; a failure to
                     // write is not, as rows reach the disk some rows later.
@@ -156,7 +200,7 @@ void convertTable(Result<LineTable> lines, const TextFormat& format, ConversionO
     result.hint = formatHint(lines.value(), format);
     std::vector<LineTable> tables;
     tables.push_back(lines.take());
-    convertTables(tables, QStringList(), report, result);
+    convertTables(tables, QStringList(), format.values, report, result);
 }
 
 // An earlier output is only reported: it is replaced by a successful save,
@@ -212,7 +256,7 @@ void convertFilesInto(const QStringList& sourcePaths, const TextFormat& format,
     }
     // A failure from here on is the workbook's.
     result.sourcePath.clear();
-    convertTables(tables, names, report, result);
+    convertTables(tables, names, format.values, report, result);
 }
 
 // The prologue of every entry point: runs `convert` on a result that names

@@ -4,6 +4,7 @@
 #include "formathint.h"
 #include "outputpath.h"
 #include "texttable.h"
+#include "valuereading.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,9 @@ struct ConversionResult {
     // they were read.
     std::vector<FormatHint> hints;
     QStringList sheetNames;  // the workbook's sheets, once it was saved
+    // How each source's columns were read, in their order, once the
+    // workbook was started.
+    std::vector<TableReading> readings;
 
     bool ok() const { return !error.isError(); }
 };

@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "textencoding.h"
+#include "valuesettings.h"
 
 #include "common/sheetlimits.h"
 
@@ -28,6 +29,8 @@ struct TextFormat {
     // Records past a sheet's last row continue on further sheets, so there
     // are as many as memory holds; otherwise they are refused from there on.
     bool split = false;
+    // How numbers and dates are read; the default is the C rules.
+    ValueSettings values;
 };
 
 // "UTF-8", "windows-1258" …, as error messages name the encoding.

@@ -2,6 +2,8 @@
 
 #include "spreadsheet/cellvalue.h"
 
+#include "common/typedvalue.h"
+
 #include <automation/systemserver.h>
 
 namespace spreadsheet {
@@ -23,8 +25,14 @@ public:
         automation::Reply reply;
         if (request.kind == automation::InvokeKind::PropertyPut && request.argumentCount == 1 &&
             request.member.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0 &&
-            request.argument(0).userType() == QMetaType::QString) {
-            const QVariant typed = typedValue(request.argument(0).toString());
+            (request.argument(0).userType() == QMetaType::QString ||
+             request.argument(0).userType() == qMetaTypeId<harvelo::KeptText>())) {
+            const QVariant& value = request.argument(0);
+            // A kept text goes with the marker, whatever it looks like.
+            const QVariant typed =
+                value.userType() == QMetaType::QString
+                    ? typedValue(value.toString())
+                    : QVariant(QLatin1Char('\'') + value.value<harvelo::KeptText>().text);
             const QVariant* const arguments[] = {&typed};
             automation::Request retyped = request;
             retyped.arguments = arguments;

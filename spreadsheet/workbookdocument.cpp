@@ -3,6 +3,7 @@
 #include "spreadsheet/cellvalue.h"
 #include "spreadsheet/members.h"
 
+#include <common/typedvalue.h>
 #include <xlsx/workbookwriter.h>
 
 #include <cmath>
@@ -168,6 +169,20 @@ Status WorkbookDocument::setOtherValue(int column, const QVariant& value) {
             return Status();
         }
         default:
+            // What the conversion read already: stored as it comes.
+            if (value.userType() == qMetaTypeId<harvelo::ReadNumber>()) {
+                const harvelo::ReadNumber* read =
+                    static_cast<const harvelo::ReadNumber*>(value.constData());
+                if (!std::isfinite(read->number))
+                    return Status::failure(
+                        QStringLiteral("a cell cannot hold an infinite number or NaN"));
+                row_.setNumber(column, read->number, read->format);
+                return Status();
+            }
+            if (value.userType() == qMetaTypeId<harvelo::KeptText>())
+                return row_.setText(
+                    column, harvelo::viewOf(
+                                static_cast<const harvelo::KeptText*>(value.constData())->text));
             // The same rules as for the digits written out, so that 16-digit
             // integers stay exact (as text) rather than being rounded.
             if (isInteger(value))

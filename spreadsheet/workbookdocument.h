@@ -73,8 +73,10 @@ private:
 
     WorkbookDocument() = default;
     Status setValue(int column, const QVariant& value);
-    // A value other than a text, which a conversion never sends.
-    Status setOtherValue(int column, const QVariant& value);
+    // A value other than a text: a number or date the conversion read, a
+    // text it keeps, or what another client sends. Out of line, so that the
+    // path of a text stays small.
+    Q_NEVER_INLINE Status setOtherValue(int column, const QVariant& value);
     // setCell() for a cell that starts a row, or one that is refused. Kept
     // out of line, so that the usual path stays small wherever it is inlined.
     Q_NEVER_INLINE Status setCellElsewhere(int sheet, int row, int column, const QVariant& value);

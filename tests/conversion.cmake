@@ -15,6 +15,11 @@ harvelo_test(tst_cli tst_cli.cpp LABELS slow
         refusesToWriteAWorkbookToATerminal hints
         "standardStreamsThatFail:Vietnamese help into a full device" sourceDateEpochOutOfRange
         progressBarFitsTheTerminal)
+# Numbers and dates as the user's settings write them; the file split over
+# two sheets is the slow part.
+harvelo_test(tst_values tst_values.cpp LABELS slow LIBS harvelo_common
+    QUICK fieldsAsTheSettingsWriteThem aColumnsFieldsDecide settingsFromTheEnvironment
+        unknownLocaleIsAUsageError quotedAmountsOnAnEnglishMachine)
 # --split at the exact edge of a sheet, with files of a million lines.
 harvelo_test(tst_split tst_split.cpp LABELS slow)
 harvelo_test_timeout(900 tst_split)

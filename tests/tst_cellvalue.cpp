@@ -7,6 +7,8 @@
 #include "spreadsheet/installedserver.h"
 #include "xlsx/row.h"
 
+#include "common/typedvalue.h"
+
 #include "casetables.h"
 #include "recordingserver.h"
 #include "testenvironment.h"
@@ -446,30 +448,28 @@ void TestCellValue::rowKeepsLastWritePerColumn() {
 
 void TestCellValue::installedServerGetsTypedValues_data() {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("kept");  // sent as a text the conversion keeps
     QTest::addColumn<QString>("sent");
-    QTest::newRow("number") << "117918.70"
-                            << "Range put Value(117918.7)";
-    QTest::newRow("negative whole number") << "-42"
-                                           << "Range put Value(-42)";
-    QTest::newRow("leading zeros") << "00123"
-                                   << "Range put Value(\"'00123\")";
-    QTest::newRow("a date to Excel") << "1/2"
-                                     << "Range put Value(\"'1/2\")";
-    QTest::newRow("a formula to Excel") << "=A1"
-                                        << "Range put Value(\"'=A1\")";
-    QTest::newRow("apostrophe of its own") << "'x"
-                                           << "Range put Value(\"''x\")";
-    QTest::newRow("Vietnamese") << "Nguyễn Văn Ánh"
+    QTest::newRow("number") << "117918.70" << false << "Range put Value(117918.7)";
+    QTest::newRow("negative whole number") << "-42" << false << "Range put Value(-42)";
+    QTest::newRow("leading zeros") << "00123" << false << "Range put Value(\"'00123\")";
+    QTest::newRow("a date to Excel") << "1/2" << false << "Range put Value(\"'1/2\")";
+    QTest::newRow("a formula to Excel") << "=A1" << false << "Range put Value(\"'=A1\")";
+    QTest::newRow("apostrophe of its own") << "'x" << false << "Range put Value(\"''x\")";
+    QTest::newRow("Vietnamese") << "Nguyễn Văn Ánh" << false
                                 << "Range put Value(\"'Nguyễn Văn Ánh\")";
-    QTest::newRow("empty") << ""
-                           << "Range put Value(\"\")";
+    // A field its column reads two ways: text, whatever it looks like.
+    QTest::newRow("a kept text") << "1.234" << true << "Range put Value(\"'1.234\")";
+    QTest::newRow("empty") << "" << false << "Range put Value(\"\")";
 }
 
 // What an installed spreadsheet program gets for a field: the requests stay
 // the conversion's, only the value of each cell is typed.
 void TestCellValue::installedServerGetsTypedValues() {
     QFETCH(QString, text);
+    QFETCH(bool, kept);
     QFETCH(QString, sent);
+    const QVariant value = kept ? QVariant::fromValue(harvelo::KeptText{text}) : QVariant(text);
     const QString recording = QStringLiteral("Test.Recording");
     const QString installed = QStringLiteral("Test.Installed");
     const std::shared_ptr<RecordingLog> log = registerRecordingServer(recording);
@@ -485,7 +485,7 @@ void TestCellValue::installedServerGetsTypedValues() {
         automation::AutomationObject* range =
             sheet->querySubObject("Range(QVariant,QVariant)", QStringLiteral("B2"));
         QVERIFY(range);
-        QVERIFY(range->dynamicCall("SetValue(const QVariant&)", text).isValid());
+        QVERIFY(range->dynamicCall("SetValue(const QVariant&)", value).isValid());
         QVERIFY(sheet->dynamicCall("SetName(const QString&)", text).isValid());
     }
     automation::ServerRegistry::remove(installed);

@@ -224,8 +224,36 @@
         <translation>--split sẽ ghi các dòng vượt quá sang các trang tính tiếp theo</translation>
     </message>
     <message>
+        <source>--locale needs the name of a locale, such as vi-VN, en-US, de-DE or C</source>
+        <translation>--locale cần tên của một ngôn ngữ vùng, chẳng hạn vi-VN, en-US, de-DE hoặc C</translation>
+    </message>
+    <message>
+        <source>numbers with a decimal point in %1</source>
+        <translation>số có dấu chấm thập phân ở %1</translation>
+    </message>
+    <message>
+        <source>numbers with a decimal comma in %1</source>
+        <translation>số có dấu phẩy thập phân ở %1</translation>
+    </message>
+    <message>
+        <source>dates day first in %1</source>
+        <translation>ngày tháng ghi ngày trước ở %1</translation>
+    </message>
+    <message>
+        <source>dates month first in %1</source>
+        <translation>ngày tháng ghi tháng trước ở %1</translation>
+    </message>
+    <message>
+        <source>column %1: &quot;%2&quot; on line %3 but &quot;%4&quot; on line %5; what reads both ways is kept as text</source>
+        <translation>cột %1: &quot;%2&quot; ở dòng %3 nhưng &quot;%4&quot; ở dòng %5; những gì đọc được theo cả hai cách được giữ nguyên dạng văn bản</translation>
+    </message>
+    <message>
         <source>%1 needs one of utf-8, utf-16, utf-16le, utf-16be, windows-1258, windows-1252</source>
         <translation>%1 cần một trong các bảng mã utf-8, utf-16, utf-16le, utf-16be, windows-1258, windows-1252</translation>
+    </message>
+    <message>
+        <source>close other programs and convert again</source>
+        <translation>hãy đóng bớt chương trình khác rồi chuyển đổi lại</translation>
     </message>
     <message>
         <source>Usage: harvelo-convert [OPTIONS] INPUT...
@@ -264,15 +292,20 @@ Options:
                         little-endian), utf-16le, utf-16be, windows-1258
                         or windows-1252
                           harvelo-convert -e windows-1258 danhsach.txt
+      --locale NAME     read numbers and dates as the locale NAME writes them
+                        (vi-VN, en-US, de-DE …), not as the user&apos;s own
+                        settings do; C reads only plain decimals with a point
+                          harvelo-convert --locale vi-VN -d &apos;;&apos; export.txt
       --server NAME     the program that writes the workbook: harvelo (the
                         default: harvelo-convert itself), or on Windows an
                         installed one: excel, or another office program&apos;s
                         programmatic identifier; it must be installed
                           harvelo-convert --server excel list.txt
   -v, --verbose         print one line for each workbook written, with its
-                        sheets when it has several; after a failure, one
-                        more line with the step that failed (such as
-                        saving the workbook)
+                        sheets when it has several, and one naming the columns
+                        whose fields chose how numbers or dates are written;
+                        after a failure, one more line with the step that
+                        failed (such as saving the workbook)
   -q, --quiet           no progress bar and no hints
   -h, --help            show this help and exit
       --version         show the version and exit
@@ -317,6 +350,11 @@ Tùy chọn:
                         không có BOM thì little-endian), utf-16le, utf-16be,
                         windows-1258 hoặc windows-1252
                           harvelo-convert -e windows-1258 danhsach.txt
+      --locale NAME     đọc số và ngày tháng theo cách viết của ngôn ngữ vùng
+                        NAME (vi-VN, en-US, de-DE …), không theo thiết lập
+                        của người dùng; C chỉ đọc số thập phân đơn giản có
+                        dấu chấm
+                          harvelo-convert --locale vi-VN -d &apos;;&apos; export.txt
       --server NAME     chương trình ghi file Excel: harvelo (mặc định:
                         harvelo-convert tự ghi), hoặc trên Windows một chương
                         trình đã cài đặt: excel, hoặc mã định danh (ProgID)
@@ -324,9 +362,10 @@ Tùy chọn:
                         được cài đặt sẵn
                           harvelo-convert --server excel list.txt
   -v, --verbose         in một dòng cho mỗi file Excel đã ghi, kèm tên các
-                        trang tính khi có nhiều trang; sau một lỗi, thêm
-                        một dòng cho biết bước bị lỗi (chẳng hạn khi lưu
-                        file Excel)
+                        trang tính khi có nhiều trang, và một dòng nêu các
+                        cột mà các trường của chúng cho biết cách viết số
+                        hoặc ngày tháng; sau một lỗi, thêm một dòng cho biết
+                        bước bị lỗi (chẳng hạn khi lưu file Excel)
   -q, --quiet           không hiện thanh tiến trình và không gợi ý
   -h, --help            hiện trợ giúp này rồi thoát
       --version         hiện phiên bản rồi thoát
@@ -399,10 +438,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>harvelo-convert: warning: SOURCE_DATE_EPOCH=%1 is ignored: it is no number of seconds from 1980 to 9999; the workbook is dated now</source>
         <translation>harvelo-convert: cảnh báo: bỏ qua SOURCE_DATE_EPOCH=%1 vì đó không phải số giây trong khoảng năm 1980 đến 9999; file Excel mang thời điểm hiện tại</translation>
-    </message>
-    <message>
-        <source>close other programs and convert again</source>
-        <translation>hãy đóng bớt chương trình khác rồi chuyển đổi lại</translation>
     </message>
 </context>
 <context>

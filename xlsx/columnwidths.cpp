@@ -109,6 +109,32 @@ quint32 generalWidth(double value) {
     return quint32(length) * kDigit;
 }
 
+// A custom format's width: a date's characters, or a number's digits, its
+// thousands separators and what the format adds (a currency symbol counts
+// as wide as any character).
+quint32 customWidth(double value, int format) {
+    // A key's format never changes: each thread asks for it once.
+    static thread_local std::vector<harvelo::CustomFormat> known;
+    const size_t index = size_t(format - kFirstCustomFormat);
+    if (known.size() <= index)
+        known.resize(index + 1);
+    if (known[index].code.isEmpty())
+        known[index] = harvelo::customFormat(format);
+    const harvelo::CustomFormat& last = known[index];
+    if (last.date)
+        return quint32(last.characters) * kDigit;
+    const double shown = std::fabs(value) + halfOfLastPlace(last.decimals);
+    const int digits = integerDigits(shown);
+    quint32 width = quint32(digits + last.decimals) * kDigit;
+    if (last.grouped)
+        width += quint32((digits - 1) / 3) * kPoint;
+    if (last.decimals > 0)
+        width += kPoint;
+    if (value < 0)
+        width += kMinus;
+    return width + quint32(last.characters) * kWideCharacter;
+}
+
 }  // namespace
 
 void ColumnWidths::widen(int column, quint32 width) {
@@ -118,11 +144,16 @@ void ColumnWidths::widen(int column, quint32 width) {
     widest = std::max(widest, width);
 }
 
-void ColumnWidths::addNumber(int column, double value, int decimals) {
-    if (decimals < 0) {
+void ColumnWidths::addNumber(int column, double value, int format) {
+    if (format < 0) {
         widen(column, generalWidth(value));
         return;
     }
+    if (format >= kFirstCustomFormat) {
+        widen(column, customWidth(value, format));
+        return;
+    }
+    const int decimals = format;
     // Rounding to the places shown may carry into one more integer digit.
     const double shown = std::fabs(value) + halfOfLastPlace(decimals);
     quint32 width = quint32(integerDigits(shown) + decimals) * kDigit;

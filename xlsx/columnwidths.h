@@ -21,8 +21,8 @@ public:
     // Longer texts are shown as far as this many characters go.
     static constexpr int kFullTextLength = 50;
 
-    // `decimals` as Row has them: kGeneralFormat or a count of places.
-    void addNumber(int column, double value, int decimals);
+    // `format` as Row has it: kGeneralFormat, a count of places or a custom format.
+    void addNumber(int column, double value, int format);
     void addText(int column, QStringView text);
 
     // The columns seen so far; those never seen keep the default width.

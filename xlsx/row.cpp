@@ -6,9 +6,12 @@
 
 namespace xlsx {
 
-QByteArray numberFormatCode(int decimals) {
-    if (decimals < 0)
+QByteArray numberFormatCode(int format) {
+    if (format < 0)
         return QByteArray();
+    if (format >= kFirstCustomFormat)
+        return harvelo::customFormat(format).code;
+    const int decimals = format;
     QByteArray code("0");
     if (decimals > 0)
         code.append('.').append(decimals, '0');
@@ -28,11 +31,11 @@ inline void Row::append(const RowCell& cell) {
     cells_.push_back(cell);
 }
 
-void Row::setNumber(int column, double number, int decimals) {
+void Row::setNumber(int column, double number, int format) {
     RowCell cell;
     cell.column = column;
     cell.kind = CellKind::Number;
-    cell.decimals = qint8(decimals);
+    cell.format = qint16(format);
     cell.number = number;
     append(cell);
 }

@@ -2,6 +2,8 @@
 
 #include "xlsx/status.h"
 
+#include "common/typedvalue.h"
+
 #include <QByteArray>
 #include <QStringView>
 
@@ -12,18 +14,20 @@ namespace xlsx {
 
 enum class CellKind : quint8 { Empty, Number, Text };
 
-// Number formats are kept as a count of decimal places: 0 is "0", 2 is "0.00".
-constexpr int kGeneralFormat = -1;
-constexpr int kMaxDecimalPlaces = 30;
+// Number formats are kept as keys (see common/typedvalue.h): General, a
+// count of decimal places, or a custom format.
+using harvelo::kFirstCustomFormat;
+using harvelo::kGeneralFormat;
+using harvelo::kMaxDecimalPlaces;
 
-// The number format code for a count of decimal places: empty for General,
-// "0", "0.0", "0.00" …
-QByteArray numberFormatCode(int decimals);
+// The number format code of a key: empty for General, "0", "0.0", "0.00" …
+// for decimal places, a custom format's own code.
+QByteArray numberFormatCode(int format);
 
 struct RowCell {
     int column = 0;
     CellKind kind = CellKind::Empty;
-    qint8 decimals = kGeneralFormat;
+    qint16 format = kGeneralFormat;
     double number = 0;
     quint32 textOffset = 0;  // into the row's UTF-16 text buffer
     quint32 textSize = 0;
@@ -41,7 +45,7 @@ public:
     // Starts the given 0-based row, dropping what the buffer held.
     void reset(int row);
 
-    void setNumber(int column, double number, int decimals);
+    void setNumber(int column, double number, int format);
     // Refuses a text that no cell can hold (see checkCellText).
     Status setText(int column, QStringView text);
     void setEmpty(int column);

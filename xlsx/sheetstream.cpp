@@ -18,15 +18,25 @@ constexpr size_t kPieceSize = 1 << 20;
 
 }  // namespace
 
-int NumberStyles::styleOf(int decimals) {
-    if (decimals < 0 || decimals > kMaxDecimalPlaces)
+int NumberStyles::styleOf(int format) {
+    if (format < 0)
         return 0;
-    int& style = styles_[size_t(decimals)];
-    if (style == 0) {
-        formats_.push_back(numberFormatCode(decimals));
-        style = int(formats_.size());
+    int* style = nullptr;
+    if (format <= kMaxDecimalPlaces) {
+        style = &styles_[size_t(format)];
+    } else if (format >= kFirstCustomFormat) {
+        const size_t index = size_t(format - kFirstCustomFormat);
+        if (customStyles_.size() <= index)
+            customStyles_.resize(index + 1, 0);
+        style = &customStyles_[index];
+    } else {
+        return 0;
     }
-    return style;
+    if (*style == 0) {
+        formats_.push_back(numberFormatCode(format));
+        *style = int(formats_.size());
+    }
+    return *style;
 }
 
 SheetStream::SheetStream(const QString& scratchFolder, int threads, int level, NumberStyles& styles)
@@ -40,14 +50,14 @@ SheetStream::SheetStream(const QString& scratchFolder, int threads, int level, N
 SheetStream::~SheetStream() = default;
 
 Status SheetStream::writeRow(Row& row) {
-    if (!appendRow(piece_, row, [this](int decimals) { return styles_.styleOf(decimals); }))
+    if (!appendRow(piece_, row, [this](int format) { return styles_.styleOf(format); }))
         return Status();
     // A settled row's columns ascend: its first and last cells bound it.
     extent_.add(row.index(), row.cells().front().column);
     extent_.add(row.index(), row.cells().back().column);
     for (const RowCell& cell : row.cells()) {
         if (cell.kind == CellKind::Number)
-            widths_.addNumber(cell.column, cell.number, cell.decimals);
+            widths_.addNumber(cell.column, cell.number, cell.format);
         else
             widths_.addText(cell.column, row.text(cell));
     }

@@ -18,14 +18,15 @@ namespace xlsx {
 // lists them once. Style i + 1 is format i, in first-use order.
 class NumberStyles {
 public:
-    // The style of a number with `decimals` places (0 for none).
-    int styleOf(int decimals);
+    // The style of a number format key (0 for General).
+    int styleOf(int format);
     const std::vector<QByteArray>& formats() const { return formats_; }
 
 private:
     std::vector<QByteArray> formats_;
     // The style of each number format, by decimal places; 0 until first used.
     std::array<int, kMaxDecimalPlaces + 1> styles_{};
+    std::vector<int> customStyles_;  // by custom format, from kFirstCustomFormat
 };
 
 // A sheet whose rows are all packed: what the package needs of it. It holds

@@ -37,7 +37,7 @@ std::string sheetHead(const SheetExtent& extent, const ColumnWidths& widths, boo
 // as text.
 std::string sheetTail(const SheetExtent& extent);
 
-// Appends one settled row (see Row::settle). `styleOf(decimals)` gives the
+// Appends one settled row (see Row::settle). `styleOf(format)` gives the
 // style index of a number format (0 for none). Returns false, appending
 // nothing, when the row has no cell to write.
 template <typename StyleOf>
@@ -84,7 +84,7 @@ bool appendRow(std::string& out, const Row& row, StyleOf&& styleOf) {
     CellStarts starts(row.index());
     for (const RowCell& cell : row.cells()) {
         if (cell.kind == CellKind::Number)
-            appendNumberCell(out, starts.of(cell.column), styleOf(cell.decimals), cell.number);
+            appendNumberCell(out, starts.of(cell.column), styleOf(cell.format), cell.number);
         else
             appendTextCell(out, starts.of(cell.column), row.text(cell));
     }

@@ -11,7 +11,7 @@ QString libreOfficeExecutable() {
 }
 
 QString convertWithLibreOffice(const QStringList& workbooks, const QString& outDir,
-                               const QString& filter) {
+                               const QString& filter, const QString& inFilter) {
     const QString soffice = libreOfficeExecutable();
     if (soffice.isEmpty())
         return QStringLiteral("LibreOffice (soffice) is not installed");
@@ -27,6 +27,7 @@ QString convertWithLibreOffice(const QStringList& workbooks, const QString& outD
                         QStringLiteral("/profile"),
                     QStringLiteral("--headless"), QStringLiteral("--norestore"),
                     QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir} +
+            (inFilter.isEmpty() ? QStringList() : QStringList{"--infilter=" + inFilter}) +
             workbooks,
         environment);
     return office.ok() ? QString() : QStringLiteral("soffice: ") + office.output();
