@@ -2,6 +2,7 @@
 
 #include "xlsx/backgroundrowsink.h"
 #include "xlsx/devicewrite.h"
+#include "xlsx/earlierfile.h"
 #include "xlsx/filesystem.h"
 #include "xlsx/packageparts.h"
 #include "xlsx/scratchfile.h"
@@ -202,9 +203,14 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     // rather than after it.
     if (isOpenElsewhere(path))
         return cannotSave(path, ErrorKind::OutputOpenElsewhere, openElsewhereMessage());
+    if (const Status earlier = mayReplace(info.filePath()); !earlier.ok())
+        return cannotSave(path, earlier);
     Status failure;
     std::unique_ptr<PendingFile> target = openPendingFile(info.filePath(), &failure);
     if (!target) {
+        // A loop of links, a shared folder: the reason says it all.
+        if (failure.code() != ErrorKind::OutputFolderUnusable)
+            return cannotSave(path, failure);
         const QString folder = QDir::toNativeSeparators(info.absolutePath());
         if (QFileInfo(info.absolutePath()).isFile()) {
             return cannotSave(path, ErrorKind::OutputFolderUnusable,
@@ -216,7 +222,14 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
         }
         return cannotSave(path, failure);
     }
-    if (const Status status = saveTo(*target, created); !status.ok()) {
+    Status status = saveTo(target->device(), created);
+    // Asked again before the commit: a file may have taken the path while
+    // the rows were written.
+    if (status.ok())
+        status = mayReplace(info.filePath());
+    if (status.ok())
+        status = target->commit();
+    if (!status.ok()) {
         // It may have been opened while the rows were written.
         if (isOpenElsewhere(path))
             return cannotSave(path, ErrorKind::OutputOpenElsewhere, openElsewhereMessage());
