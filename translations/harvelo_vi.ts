@@ -840,6 +840,10 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>the file system kept %1 of the %2 bytes written</source>
         <translation>hệ thống file chỉ giữ %1 trong %2 byte đã ghi</translation>
     </message>
+    <message>
+        <source>the file changed while it was read; nothing was written</source>
+        <translation>file đã thay đổi trong lúc đang đọc; không có file nào được ghi</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>
