@@ -17,6 +17,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -107,6 +109,7 @@ private slots:
     void windowProcedure_data();
     void windowProcedure();
     void replacedWorkbookKeepsAclAndAttributes();
+    void stickyFolderNamesItsCause();
     void strictestGroupBits_data();
     void strictestGroupBits();
 
@@ -355,6 +358,41 @@ void TestSaveSafety::replacedWorkbookKeepsAclAndAttributes() {
     QCOMPARE(attribute(workbook, "user.harvelo.note"), note);
     QCOMPARE(attribute(workbook, "system.posix_acl_access").toHex(), acl.toHex());
     QCOMPARE(QFileInfo(workbook).permissions(), mode);
+}
+
+// Another user's workbook in a shared folder (sticky, as /tmp is) cannot be
+// replaced: the refusal says why, before anything is written, where the
+// system would only say "Operation not permitted" after the work.
+void TestSaveSafety::stickyFolderNamesItsCause() {
+    if (::geteuid() != 0)
+        QSKIP("a workbook of another user takes root to make");
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty())
+        QSKIP("setpriv is not installed");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString shared = root.path() + "/shared";
+    QVERIFY(QDir().mkdir(shared));
+    QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    QVERIFY(folder_
+                ->shell(kEarlierWorkbook + kInput + "chmod 0666 w.xlsx && mv w.xlsx in.txt '" +
+                            shared + "'",
+                        60000)
+                .ok());
+    const QStringList before = folderSnapshot(shared);
+    const ConvertRun run =
+        runConvert({"-o", "w.xlsx", "in.txt"}, shared, QProcessEnvironment::systemEnvironment(),
+                   {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"});
+    if (run.err.contains("cannot open the file"))
+        QSKIP("user 65534 cannot reach the test folder");
+    const QString differs = outcomeDiffers(
+        run, 1,
+        {"harvelo-convert: in.txt: cannot write \"w.xlsx\": the file belongs to another user "
+         "and its folder is shared (its sticky bit is set, as in /tmp), so only that user may "
+         "replace it; choose another name"});
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QCOMPARE(folderSnapshot(shared), before);
 }
 
 void TestSaveSafety::strictestGroupBits_data() {
