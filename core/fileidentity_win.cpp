@@ -18,6 +18,7 @@ namespace {
 struct Identity {
     bool known = false;
     bool missing = false;  // the system says nothing is there (rather than that it cannot tell)
+    bool held = false;     // another program holds it open and lets nobody in
     DWORD error = 0;       // why it cannot tell
     DWORD volume = 0;
     quint64 index = 0;
@@ -34,7 +35,10 @@ Identity identityOf(const QString& path) {
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         Identity none;
-        none.missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        // A name no file can have (what?.xlsx) has nothing there either.
+        none.missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                       (error == ERROR_INVALID_NAME && !fileNameProblem(path).isEmpty());
+        none.held = error == ERROR_SHARING_VIOLATION;
         none.error = error;
         return none;
     }
@@ -43,8 +47,11 @@ Identity identityOf(const QString& path) {
     CloseHandle(handle);
     if (!found)
         return {};
-    return {true, information.dwVolumeSerialNumber,
-            quint64(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+    Identity identity;
+    identity.known = true;
+    identity.volume = information.dwVolumeSerialNumber;
+    identity.index = quint64(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+    return identity;
 }
 
 // Names as Windows' file systems compare them: without regard to case.
@@ -60,6 +67,10 @@ Sameness sameFile(const QString& a, const QString& b, QString* why) {
     const Identity second = identityOf(b);
     if (first.known && second.known)
         return first == second ? Sameness::Same : Sameness::Different;
+    // A file that nobody may open is not one this run reads; its save
+    // reports it open in another program.
+    if (first.held || second.held)
+        return Sameness::Different;
     // A spelling Windows cannot open for its identity, though something may
     // be there: nobody can say it is another file.
     for (const Identity& side : {first, second}) {
