@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -110,6 +111,7 @@ private slots:
     void windowProcedure();
     void replacedWorkbookKeepsAclAndAttributes();
     void stickyFolderNamesItsCause();
+    void fullDiskSaysTheRoomNeeded();
     void strictestGroupBits_data();
     void strictestGroupBits();
 
@@ -393,6 +395,41 @@ void TestSaveSafety::stickyFolderNamesItsCause() {
          "replace it; choose another name"});
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
     QCOMPARE(folderSnapshot(shared), before);
+}
+
+// A save that runs out of room says how much the workbook needs: at least
+// its size, and not much more.
+void TestSaveSafety::fullDiskSaysTheRoomNeeded() {
+    if (::geteuid() != 0)
+        QSKIP("mounting a small file system takes root");
+    // Text that packs badly (random letters): the workbook is about as
+    // large as the text.
+    QRandomGenerator random(1);
+    QByteArray text;
+    while (text.size() < 2400000) {
+        QByteArray bytes(45, '\0');
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), 11);
+        text += "x," + bytes.toBase64() + '\n';
+    }
+    QVERIFY(writeBytes(folder_->work() + "/in.txt", text));
+    QVERIFY(folder_->shell("\"$CONVERT\" -o whole.xlsx in.txt && mkdir small", 60000).ok());
+    const QString work = folder_->work();
+    const qint64 whole = QFileInfo(work + "/whole.xlsx").size();
+    QVERIFY(whole > 2000000);
+    const ProcessRun mount = folder_->shell("mount -t tmpfs -o size=3m tmpfs small", 60000);
+    if (!mount.ok())
+        QSKIP(qPrintable("cannot mount a tmpfs here: " + mount.output()));
+    const ProcessRun run = folder_->shell("\"$CONVERT\" -o small/r.xlsx in.txt", 60000);
+    QVERIFY(folder_->shell("ls -A small; umount small", 60000).out.isEmpty());
+    const QRegularExpression said(
+        "harvelo-convert: in.txt: cannot write \"small/r.xlsx\": No space left on device; the "
+        "workbook needs about (\\d+\\.\\d) MB free in its folder; .*\n");
+    const QRegularExpressionMatch match = said.match(run.err);
+    QVERIFY2(run.exitCode == 1 && match.hasMatch(), qPrintable(run.output()));
+    const double needed = match.captured(1).toDouble() * 1e6;
+    QVERIFY2(
+        needed >= whole && needed < whole + 200000,
+        qPrintable(QStringLiteral("%1 MB said for %2 bytes").arg(match.captured(1)).arg(whole)));
 }
 
 void TestSaveSafety::strictestGroupBits_data() {

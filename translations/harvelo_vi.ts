@@ -844,6 +844,10 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>the file changed while it was read; nothing was written</source>
         <translation>file đã thay đổi trong lúc đang đọc; không có file nào được ghi</translation>
     </message>
+    <message>
+        <source>%1; the workbook needs about %2 MB free in its folder</source>
+        <translation>%1; file Excel cần khoảng %2 MB trống trong thư mục của nó</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>

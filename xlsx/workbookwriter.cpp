@@ -12,10 +12,13 @@
 #include "common/filenames.h"
 #include "common/messages.h"
 #include "common/sheetnames.h"
+#include "common/systemerror.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cerrno>
 
 using harvelo::Messages;
 
@@ -222,13 +225,18 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
         }
         return cannotSave(path, failure);
     }
-    Status status = saveTo(target->device(), created);
+    // The rows first: a failure of theirs is of their working file, not of
+    // the room the workbook needs.
+    if (const Status rows = finishSheet(); !rows.ok())
+        return cannotSave(path, rows);
+    Status status = writePackage(target->device(), created);
     // Asked again before the commit: a file may have taken the path while
     // the rows were written.
     if (status.ok())
         status = mayReplace(info.filePath());
     if (status.ok())
         status = target->commit();
+    status = withRoomNeeded(status);
     if (!status.ok()) {
         // It may have been opened while the rows were written.
         if (isOpenElsewhere(path))
@@ -236,6 +244,24 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
         return cannotSave(path, status);
     }
     return Status();
+}
+
+// A full disk says how much room the workbook needs: about its packed
+// sheets and a margin for the other parts, since the rows' working files
+// already have theirs.
+Status WorkbookWriter::withRoomNeeded(const Status& status) const {
+    if (status.ok() || status.reason() != harvelo::systemErrorText(ENOSPC))
+        return status;
+    qint64 bytes = 64 << 10;
+    for (const PackedSheet& sheet : finished_)
+        bytes += sheet.rows->device().size();
+    // In tenths of a megabyte, rounded up.
+    const QString megabytes = QString::number(double((bytes + 99999) / 100000) / 10, 'f', 1);
+    const auto withRoom = [&megabytes](const QString& words) {
+        return Messages::tr("%1; the workbook needs about %2 MB free in its folder")
+            .arg(words, megabytes);
+    };
+    return Status::failure(status.code(), withRoom(status.message()), withRoom(status.reason()));
 }
 
 Status WorkbookWriter::saveTo(PendingFile& target, const QDateTime& created) {

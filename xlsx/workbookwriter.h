@@ -143,6 +143,7 @@ private:
     Status writeSheet(ZipWriter& zip, int index);
     Status saveToStandardOutput(const QDateTime& created);
     Status ofScratch(const Status& status) const;
+    Status withRoomNeeded(const Status& status) const;
 
     QString scratchFolder_;
     bool scratchInTemp_ = false;  // the working files are in the temp folder
