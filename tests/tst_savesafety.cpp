@@ -111,7 +111,8 @@ private slots:
     void windowProcedure();
     void replacedWorkbookKeepsAclAndAttributes();
     void stickyFolderNamesItsCause();
-    void fullDiskSaysTheRoomNeeded();
+    void roomForOneWorkbook_data();
+    void roomForOneWorkbook();
     void strictestGroupBits_data();
     void strictestGroupBits();
 
@@ -397,9 +398,19 @@ void TestSaveSafety::stickyFolderNamesItsCause() {
     QCOMPARE(folderSnapshot(shared), before);
 }
 
-// A save that runs out of room says how much the workbook needs: at least
-// its size, and not much more.
-void TestSaveSafety::fullDiskSaysTheRoomNeeded() {
+void TestSaveSafety::roomForOneWorkbook_data() {
+    QTest::addColumn<QString>("temp");  // TMPDIR for the run
+    QTest::newRow("the temp folder on the same disk: the room needed is said") << "small";
+    QTest::newRow("the temp folder on another disk: room for one workbook is enough") << "";
+}
+
+// A save into a 3 MB disk of a workbook of about 2.2 MB, whose rows' working
+// file lies beside it until the save. With the temp folder on another disk,
+// the rows move there and the save succeeds with the very bytes of a save
+// anywhere else; with nowhere to go, the failure says how much the workbook
+// needs: at least its size, and not much more.
+void TestSaveSafety::roomForOneWorkbook() {
+    QFETCH(QString, temp);
     if (::geteuid() != 0)
         QSKIP("mounting a small file system takes root");
     // Text that packs badly (random letters): the workbook is about as
@@ -412,20 +423,28 @@ void TestSaveSafety::fullDiskSaysTheRoomNeeded() {
         text += "x," + bytes.toBase64() + '\n';
     }
     QVERIFY(writeBytes(folder_->work() + "/in.txt", text));
-    QVERIFY(folder_->shell("\"$CONVERT\" -o whole.xlsx in.txt && mkdir small", 60000).ok());
+    const QString epoch = "SOURCE_DATE_EPOCH=1700000000 ";
+    QVERIFY(folder_->shell(epoch + "\"$CONVERT\" -o whole.xlsx in.txt && mkdir small", 60000).ok());
     const QString work = folder_->work();
     const qint64 whole = QFileInfo(work + "/whole.xlsx").size();
     QVERIFY(whole > 2000000);
     const ProcessRun mount = folder_->shell("mount -t tmpfs -o size=3m tmpfs small", 60000);
     if (!mount.ok())
         QSKIP(qPrintable("cannot mount a tmpfs here: " + mount.output()));
-    const ProcessRun run = folder_->shell("\"$CONVERT\" -o small/r.xlsx in.txt", 60000);
-    QVERIFY(folder_->shell("ls -A small; umount small", 60000).out.isEmpty());
+    const ProcessRun run = folder_->shell(
+        epoch + (temp.isEmpty() ? QString() : "TMPDIR=" + temp + ' ') +
+            "\"$CONVERT\" -o small/r.xlsx in.txt; s=$?; cmp -s whole.xlsx small/r.xlsx && "
+            "echo same; rm -f small/r.xlsx; ls -A small; umount small; exit $s",
+        60000);
+    if (temp.isEmpty()) {
+        QVERIFY2(run.ok() && run.out == "same\n", qPrintable(run.output()));
+        return;
+    }
     const QRegularExpression said(
         "harvelo-convert: in.txt: cannot write \"small/r.xlsx\": No space left on device; the "
         "workbook needs about (\\d+\\.\\d) MB free in its folder; .*\n");
     const QRegularExpressionMatch match = said.match(run.err);
-    QVERIFY2(run.exitCode == 1 && match.hasMatch(), qPrintable(run.output()));
+    QVERIFY2(run.exitCode == 1 && run.out.isEmpty() && match.hasMatch(), qPrintable(run.output()));
     const double needed = match.captured(1).toDouble() * 1e6;
     QVERIFY2(
         needed >= whole && needed < whole + 200000,

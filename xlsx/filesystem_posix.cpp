@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace xlsx {
@@ -333,6 +334,19 @@ Status syncToDisk(QFileDevice& file) {
     if (::fsync(file.handle()) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP)
         return Status();
     return systemFailure(errno);
+}
+
+qint64 freeBytes(const QString& folder) {
+    struct statvfs room = {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &room) != 0)
+        return -1;
+    return qint64(room.f_bavail) * qint64(room.f_frsize);
+}
+
+bool sameFileSystem(const QString& a, const QString& b) {
+    struct stat first = {}, second = {};
+    return ::stat(QFile::encodeName(a).constData(), &first) != 0 ||
+           ::stat(QFile::encodeName(b).constData(), &second) != 0 || first.st_dev == second.st_dev;
 }
 
 const char* tempFolderVariable() {

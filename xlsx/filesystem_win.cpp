@@ -308,6 +308,18 @@ Status syncToDisk(QFileDevice& file) {
     return windowsFailure(error);
 }
 
+qint64 freeBytes(const QString& folder) {
+    ULARGE_INTEGER available = {};
+    if (!GetDiskFreeSpaceExW(longPath(folder).c_str(), &available, nullptr, nullptr))
+        return -1;
+    return qint64(available.QuadPart);
+}
+
+// Not asked on Windows: the rows stay beside the workbook.
+bool sameFileSystem(const QString&, const QString&) {
+    return true;
+}
+
 const char* tempFolderVariable() {
     return "TMP";
 }

@@ -229,6 +229,7 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     // the room the workbook needs.
     if (const Status rows = finishSheet(); !rows.ok())
         return cannotSave(path, rows);
+    makeRoomFor(info.absolutePath());
     Status status = writePackage(target->device(), created);
     // Asked again before the commit: a file may have taken the path while
     // the rows were written.
@@ -244,6 +245,40 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
         return cannotSave(path, status);
     }
     return Status();
+}
+
+// Where the workbook's folder has too little room for it beside the rows'
+// working files, and the temp folder lies on another disk with room for
+// them, the rows move there, giving their room to the workbook: a save then
+// needs about the workbook's own size free, not twice it. Only then, so that
+// otherwise no other disk fills and nothing is copied. Best effort: a move
+// that fails leaves the rows where they were, for the save to try.
+void WorkbookWriter::makeRoomFor(const QString& folder) {
+    if (scratchInTemp_)
+        return;
+    qint64 rows = 0;
+    for (const PackedSheet& sheet : finished_)
+        rows += sheet.rows->device().size();
+    const qint64 room = freeBytes(folder);
+    if (room < 0 || room >= rows + (1 << 20))
+        return;
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty() || sameFileSystem(temp, folder) || freeBytes(temp) < rows + (1 << 20))
+        return;
+    std::string buffer(1 << 20, '\0');
+    for (PackedSheet& sheet : finished_) {
+        auto moved = std::make_unique<ScratchFile>(temp);
+        QFileDevice& from = sheet.rows->device();
+        if (!moved->status().ok() || !from.seek(0))
+            return;
+        for (qint64 copied = 0; copied < from.size();) {
+            const qint64 count = from.read(&buffer[0], qint64(buffer.size()));
+            if (count <= 0 || !writeAll(moved->device(), buffer.data(), count))
+                return;
+            copied += count;
+        }
+        sheet.rows = std::move(moved);  // the old file closes, and its room is free again
+    }
 }
 
 // A full disk says how much room the workbook needs: about its packed

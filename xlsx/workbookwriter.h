@@ -144,6 +144,7 @@ private:
     Status saveToStandardOutput(const QDateTime& created);
     Status ofScratch(const Status& status) const;
     Status withRoomNeeded(const Status& status) const;
+    void makeRoomFor(const QString& folder);
 
     QString scratchFolder_;
     bool scratchInTemp_ = false;  // the working files are in the temp folder
