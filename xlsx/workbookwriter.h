@@ -63,8 +63,10 @@ struct PackedSheet;
 struct WriterOptions {
     // Where the packed rows wait until the workbook is written: best the
     // folder of the file to be written, so that no other disk fills up and
-    // nothing is copied across disks. Empty, or not a folder: the system's
-    // temp folder.
+    // nothing is copied across disks (unless, at the save, that folder has
+    // too little room for the workbook beside them: then they move to the
+    // temp folder if it is on another disk with room). Empty, or not a
+    // folder: the system's temp folder.
     QString scratchFolder;
     int deflateLevel = kDefaultDeflateLevel;
     int threads = 0;  // deflate workers; 0: one per core
