@@ -6,6 +6,7 @@
 #include "runplan.h"
 #include "standardstreams.h"
 
+#include "common/savestate.h"
 #include "common/sourcedate.h"
 #include "common/systemerror.h"
 #include "common/threads.h"
@@ -17,6 +18,7 @@
 #include "translations/translator.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -169,11 +171,14 @@ int run(int argc, char* argv[]) {
     QCoreApplication::setApplicationVersion(QString::fromLatin1(harvelo::kVersion));
     harvelo::installTranslations();
     harvelo::turnWriteSignalsIntoErrors();
-    // Worded now: the signal handler can only write bytes that are ready.
-    static const QByteArray stopped =
-        Command::tr("harvelo-convert: stopped (SIGTERM); the workbook being written was not saved")
-            .toUtf8();
-    harvelo::stopWithMessageOnTermination(stopped.constData());
+    // Worded now: the signal handler can only write bytes that are ready,
+    // around the signal's name.
+    const QString stopped =
+        Command::tr("harvelo-convert: stopped (%1); the workbook being written was not saved");
+    const int name = stopped.indexOf(QLatin1String("%1"));
+    static const QByteArray stoppedBefore = stopped.left(name).toUtf8();
+    static const QByteArray stoppedAfter = stopped.mid(name + 2).toUtf8();
+    harvelo::stopWithMessageOnTermination(stoppedBefore.constData(), stoppedAfter.constData());
 
     CommandLine cmd = parseCommandLine(commandArguments(argc, argv));
     if (cmd.action == CommandLine::Action::Convert && cmd.output == standardStreamArgument() &&
@@ -226,6 +231,17 @@ int run(int argc, char* argv[]) {
     for (const Job& job : plan.jobs) {
         if (!convertJob(job, cmd, showProgress))
             ++failures;
+        // A request to stop that came while the workbook took its place
+        // waited for the report above; the workbook is there to stay.
+        if (const int signal = harvelo::releaseStops(); signal != 0) {
+            printLine(stderr,
+                      Command::tr("harvelo-convert: stopped (%1) after the workbook %2 "
+                                  "was written")
+                          .arg(QLatin1String(harvelo::stopSignalName(signal)),
+                               QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(job.output))));
+            if (&job != &plan.jobs.back())
+                return 1;
+        }
     }
     return failures == 0 && !standardOutputFailed ? 0 : 1;
 }

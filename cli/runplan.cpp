@@ -5,6 +5,7 @@
 
 #include "core/fileidentity.h"
 #include "core/outputpath.h"
+#include "core/sourcefile.h"
 
 #include <QDir>
 
@@ -63,16 +64,37 @@ RunPlan planRun(const CommandLine& cmd) {
             continue;
         }
         for (const QString& input : cmd.inputs) {
-            if (input != stream && harvelo::sameFile(job.output, input)) {
+            if (input == stream)
+                continue;
+            QString why;
+            const harvelo::Sameness same = harvelo::sameFile(job.output, input, &why);
+            if (same == harvelo::Sameness::Same) {
                 plan.refusals << Command::tr("%1: the workbook %2 would overwrite the input %3")
                                      .arg(job.name(), quoted(job.output), quoted(input));
+            } else if (same == harvelo::Sameness::Unknown &&
+                       !harvelo::sourceUnreachable(input).isError()) {
+                // An input that cannot be reached is never read; one that
+                // can, beside an output nobody can tell from it, is kept.
+                plan.refusals << Command::tr(
+                                     "%1: cannot tell whether the workbook %2 is the input %3 "
+                                     "(%4); nothing was written")
+                                     .arg(job.name(), quoted(job.output), quoted(input), why);
             }
         }
         for (size_t k = 0; k < i; ++k) {
             const Job& earlier = plan.jobs[k];
-            if (earlier.output != stream && harvelo::sameFile(job.output, earlier.output)) {
+            if (earlier.output == stream)
+                continue;
+            QString why;
+            const harvelo::Sameness same = harvelo::sameFile(job.output, earlier.output, &why);
+            if (same == harvelo::Sameness::Same) {
                 plan.refusals << Command::tr("%1: its workbook %2 is also the workbook of %3")
                                      .arg(job.name(), quoted(job.output), earlier.name());
+            } else if (same == harvelo::Sameness::Unknown) {
+                plan.refusals << Command::tr(
+                                     "%1: cannot tell whether its workbook %2 is also the "
+                                     "workbook of %3 (%4); nothing was written")
+                                     .arg(job.name(), quoted(job.output), earlier.name(), why);
             }
         }
     }

@@ -13,9 +13,10 @@ QString fileNameProblem(const QString& path);
 
 // The path a command-line argument names, in the form both Qt and the system
 // read the same way. On Windows the prefixes that ask for a path as it is
-// written (\\?\C:\…, \\?\UNC\server\share\…), which Qt would take for
-// folders named "?" and "UNC", become the plain forms; elsewhere the
-// argument as it is.
+// written or through the device namespace (\\?\C:\…, \\.\C:\…,
+// \\?\UNC\server\share\…, \\.\UNC\server\share\…,
+// \\?\GLOBALROOT\??\C:\…), which Qt would take for folders named "?",
+// "." and "UNC", become the plain forms; elsewhere the argument as it is.
 QString pathFromArgument(const QString& argument);
 
 }  // namespace harvelo

@@ -57,11 +57,26 @@ QString fileNameProblem(const QString& path) {
 }
 
 QString pathFromArgument(const QString& argument) {
-    const QString native = QDir::toNativeSeparators(argument);
-    if (native.startsWith(QLatin1String("\\\\?\\UNC\\"), Qt::CaseInsensitive))
-        return QLatin1String("\\\\") + native.mid(8);
-    if (native.startsWith(QLatin1String("\\\\?\\")) || native.startsWith(QLatin1String("\\\\.\\")))
-        return native.size() > 5 && native.at(5) == QLatin1Char(':') ? native.mid(4) : argument;
+    QString native = QDir::toNativeSeparators(argument);
+    const auto strip = [&native](QLatin1String prefix) {
+        if (!native.startsWith(prefix, Qt::CaseInsensitive))
+            return false;
+        native = native.mid(prefix.size());
+        return true;
+    };
+    // The object manager's names of the drives and shares, which Windows
+    // opens as the plain forms: \\?\GLOBALROOT\??\C:\a.txt is C:\a.txt.
+    if (!strip(QLatin1String("\\\\?\\GLOBALROOT\\??\\")) &&
+        !strip(QLatin1String("\\\\?\\GLOBALROOT\\GLOBAL??\\")) &&
+        !strip(QLatin1String("\\\\?\\")) && !strip(QLatin1String("\\\\.\\")))
+        return argument;
+    // \\?\UNC\ and \\.\UNC\ both name a share, as \\server\share does.
+    if (strip(QLatin1String("UNC\\")))
+        return QLatin1String("\\\\") + native;
+    if (native.size() > 1 && native.at(1) == QLatin1Char(':'))
+        return native;
+    // A device (\\.\PhysicalDrive0) or a volume by its name: as written,
+    // which the identity check, failing to read it, takes for the input.
     return argument;
 }
 

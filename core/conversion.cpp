@@ -13,6 +13,7 @@
 #include "common/varianttext.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -214,12 +215,22 @@ void reportOutputExists(const ConversionResult& result, ConversionObserver& repo
 Error sourceProblem(const QString& sourcePath, const QString& outputPath) {
     if (sourcePath.isEmpty())
         return Error(ErrorKind::SourceUnreadable, Messages::tr("no file was chosen"));
-    if (sameFile(sourcePath, outputPath))
+    QString why;
+    const Sameness same = sameFile(sourcePath, outputPath, &why);
+    if (same == Sameness::Same)
         return Error(ErrorKind::InvalidArgument,
                      Messages::tr("the output would overwrite the source file"));
     if (const QString problem = fileNameProblem(sourcePath); !problem.isEmpty())
         return Error(ErrorKind::SourceUnreadable, problem);
-    return sourceUnreachable(sourcePath);
+    if (Error unreachable = sourceUnreachable(sourcePath); unreachable.isError())
+        return unreachable;
+    // A source that can be read, and an output nobody can tell from it.
+    if (same == Sameness::Unknown)
+        return Error(ErrorKind::InvalidArgument,
+                     Messages::tr("cannot tell whether the output \"%1\" is the source file "
+                                  "(%2); nothing was written")
+                         .arg(QDir::toNativeSeparators(outputPath), why));
+    return Error();
 }
 
 void convertFilesInto(const QStringList& sourcePaths, const TextFormat& format,

@@ -17,6 +17,9 @@ namespace {
 // drive letter or a share leading to the same folder, another letter case).
 struct Identity {
     bool known = false;
+    bool missing = false;  // the system says nothing is there (rather than that it cannot tell)
+    bool held = false;     // another program holds it open and lets nobody in
+    DWORD error = 0;       // why it cannot tell
     DWORD volume = 0;
     quint64 index = 0;
     bool operator==(const Identity& other) const {
@@ -29,15 +32,26 @@ Identity identityOf(const QString& path) {
     HANDLE handle = CreateFileW(windowsLongPath(path).c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return {};
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        Identity none;
+        // A name no file can have (what?.xlsx) has nothing there either.
+        none.missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                       (error == ERROR_INVALID_NAME && !fileNameProblem(path).isEmpty());
+        none.held = error == ERROR_SHARING_VIOLATION;
+        none.error = error;
+        return none;
+    }
     BY_HANDLE_FILE_INFORMATION information = {};
     const bool found = GetFileInformationByHandle(handle, &information);
     CloseHandle(handle);
     if (!found)
         return {};
-    return {true, information.dwVolumeSerialNumber,
-            quint64(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+    Identity identity;
+    identity.known = true;
+    identity.volume = information.dwVolumeSerialNumber;
+    identity.index = quint64(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+    return identity;
 }
 
 // Names as Windows' file systems compare them: without regard to case.
@@ -48,11 +62,26 @@ bool sameName(const QString& a, const QString& b) {
 
 }  // namespace
 
-bool sameFile(const QString& a, const QString& b) {
+Sameness sameFile(const QString& a, const QString& b, QString* why) {
     const Identity first = identityOf(a);
     const Identity second = identityOf(b);
+    if (first.known && second.known)
+        return first == second ? Sameness::Same : Sameness::Different;
+    // A file that nobody may open is not one this run reads; its save
+    // reports it open in another program.
+    if (first.held || second.held)
+        return Sameness::Different;
+    // A spelling Windows cannot open for its identity, though something may
+    // be there: nobody can say it is another file.
+    for (const Identity& side : {first, second}) {
+        if (!side.known && !side.missing) {
+            if (why)
+                *why = qt_error_string(int(side.error));
+            return Sameness::Unknown;
+        }
+    }
     if (first.known || second.known)
-        return first == second;
+        return Sameness::Different;
     // Neither exists yet: the same name in the same folder. A folder that
     // does not exist either is compared by its spelling.
     const QFileInfo infoA(pathFromArgument(a));
@@ -63,7 +92,8 @@ bool sameFile(const QString& a, const QString& b) {
                                 ? folderA == folderB
                                 : sameName(QDir::cleanPath(infoA.absolutePath()),
                                            QDir::cleanPath(infoB.absolutePath()));
-    return sameFolder && sameName(infoA.fileName(), infoB.fileName());
+    return sameFolder && sameName(infoA.fileName(), infoB.fileName()) ? Sameness::Same
+                                                                      : Sameness::Different;
 }
 
 }  // namespace harvelo

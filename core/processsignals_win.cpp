@@ -1,5 +1,7 @@
 #include "processsignals.h"
 
+#include "common/savestate.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,22 +10,34 @@ namespace harvelo {
 
 namespace {
 
-const char* terminationMessage = nullptr;
+const char* messageBefore = nullptr;
+const char* messageAfter = nullptr;
 
-extern "C" void onTermination(int) {
-    if (terminationMessage)
-        std::fprintf(stderr, "%s\n", terminationMessage);
+extern "C" void onTermination(int signal) {
+    if (stopsHeld()) {
+        recordHeldStop(signal);
+        std::signal(signal, onTermination);  // Windows resets it on delivery
+        return;
+    }
+    if (messageBefore)
+        std::fprintf(stderr, "%s%s%s\n", messageBefore, stopSignalName(signal), messageAfter);
     std::_Exit(1);
 }
 
 }  // namespace
 
-// Windows has neither SIGXFSZ nor SIGPIPE: a failed write already reports.
+// Windows has neither SIGXFSZ nor SIGPIPE: a failed write already reports;
+// its working files have no name that could stay behind.
 void turnWriteSignalsIntoErrors() {}
 
-void stopWithMessageOnTermination(const char* message) {
-    terminationMessage = message;
+void stopWithMessageOnTermination(const char* before, const char* after) {
+    messageBefore = before;
+    messageAfter = after;
     std::signal(SIGTERM, onTermination);
+}
+
+const char* stopSignalName(int signal) {
+    return signal == SIGINT ? "SIGINT" : "SIGTERM";
 }
 
 }  // namespace harvelo

@@ -20,10 +20,25 @@ Error sourceUnreachable(const QString& path);
 // sourcefile_win.cpp.
 Error openSourceFile(const QString& path, QFile& file);
 
+// What an open source file looks like from outside: its size and the time
+// of its last change, known only for a regular file (a pipe has neither).
+// Taken when reading starts and when it ends, to tell whether the file
+// changed while it was read. One file per platform.
+struct SourceState {
+    bool known = false;
+    qint64 size = 0;
+    qint64 modified = 0;  // in the system's own units
+    bool operator==(const SourceState& other) const {
+        return known == other.known && size == other.size && modified == other.modified;
+    }
+};
+SourceState sourceStateOf(QFile& file);
+
 // The words of those errors, for both platforms: that the file is not there,
 // that it is a folder, or the system's `reason` (in the user's language).
 Error sourceMissingError();
 Error sourceIsFolderError();
 Error cannotOpenSourceError(const QString& reason);
+Error sourceChangedError();
 
 }  // namespace harvelo

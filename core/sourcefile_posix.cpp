@@ -42,4 +42,15 @@ Error openSourceFile(const QString& path, QFile& file) {
     return Error();
 }
 
+SourceState sourceStateOf(QFile& file) {
+    struct stat info = {};
+    if (::fstat(file.handle(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    SourceState state;
+    state.known = true;
+    state.size = qint64(info.st_size);
+    state.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return state;
+}
+
 }  // namespace harvelo

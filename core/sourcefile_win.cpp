@@ -1,5 +1,6 @@
 #include "sourcefile.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace harvelo {
@@ -22,6 +23,17 @@ Error openSourceFile(const QString& path, QFile& file) {
     if (!QFileInfo::exists(path))
         return sourceMissingError();
     return cannotOpenSourceError(systemReason(file.errorString()));
+}
+
+SourceState sourceStateOf(QFile& file) {
+    const QFileInfo info(file.fileName());
+    if (!info.isFile())
+        return {};
+    SourceState state;
+    state.known = true;
+    state.size = info.size();
+    state.modified = info.lastModified().toMSecsSinceEpoch();
+    return state;
 }
 
 }  // namespace harvelo

@@ -7,6 +7,7 @@
 #include "textdecoding.h"
 
 #include "common/messages.h"
+#include "common/testpause.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -152,6 +153,8 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
         const qint64 got = source.read(pending.data() + kept, piece);
         if (got < 0)
             return cannotRead(source);
+        if (held == 0)
+            pauseForTest("read");
         held += got;
         if (bound > 0 && held > bound)
             return tooLargeForMemory(bound);
@@ -224,7 +227,18 @@ Result<LineTable> readTextLines(const QString& path, const TextFormat& format) {
     QFile file;
     if (Error error = openSourceFile(path, file); error.isError())
         return error;
-    return readTextLines(file, format, file.isSequential() ? 0 : file.size());
+    const SourceState before = sourceStateOf(file);
+    Result<LineTable> lines = readTextLines(file, format, file.isSequential() ? 0 : file.size());
+    // A file cut short, grown or rewritten while it was read gives a table
+    // of neither version (a number cut in two): refused whatever the reading
+    // found, since the change may be its cause. Only a whole read can say
+    // its bytes were all the file held.
+    if (before.known) {
+        const SourceState after = sourceStateOf(file);
+        if (!(after == before) || (lines.ok() && file.pos() != before.size))
+            return sourceChangedError();
+    }
+    return lines;
 }
 
 Error sourceMissingError() {
@@ -234,6 +248,11 @@ Error sourceMissingError() {
 
 Error sourceIsFolderError() {
     return Error(ErrorKind::SourceUnreadable, Messages::tr("this is a folder, not a text file"));
+}
+
+Error sourceChangedError() {
+    return Error(ErrorKind::SourceUnreadable,
+                 Messages::tr("the file changed while it was read; nothing was written"));
 }
 
 Error cannotOpenSourceError(const QString& reason) {

@@ -15,6 +15,13 @@ harvelo_test(tst_reliability_safety tst_reliability_safety.cpp LABELS slow
 # What the command refuses before it destroys anything, and an endless
 # stream refused in little memory: each case a fraction of a second.
 harvelo_test(tst_refusals tst_refusals.cpp LABELS quick)
+# What a save must never destroy or misreport: a file that is not a workbook
+# at the output, identities that cannot be read, a text changed while it is
+# read, a stop at each step of the save, ACLs kept. POSIX only.
+if(NOT WIN32)
+    harvelo_test(tst_savesafety tst_savesafety.cpp LABELS quick
+        LIBS harvelo_core harvelo_spreadsheet)
+endif()
 harvelo_test_timeout(1800 tst_reliability_input tst_reliability_faults tst_reliability_content
     tst_reliability_safety)
 

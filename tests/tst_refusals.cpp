@@ -7,7 +7,6 @@
 #include "convertprocess.h"
 #include "testfiles.h"
 
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -25,29 +24,6 @@ constexpr qint64 kPeakBoundKiB = 120 * 1024;
 #else
 constexpr qint64 kPeakBoundKiB = 40 * 1024;
 #endif
-
-// What a folder holds, as "name kind content" lines: named pipes stay named
-// pipes, links stay links and files keep their bytes.
-QStringList snapshot(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString name = QDir(folder).relativeFilePath(it.filePath());
-        if (info.isSymLink())
-            found << name + " link " + info.symLinkTarget();
-        else if (info.isDir())
-            found << name + " folder";
-        else if (!info.isFile())
-            found << name + " special";
-        else
-            found << name + " file " + QString::fromLatin1(readBytes(it.filePath()).toHex());
-    }
-    found.sort();
-    return found;
-}
 
 // Peak memory of a command run by /usr/bin/time, in KiB, from its output file.
 qint64 peakKiB(const QString& timeOutput) {
@@ -190,14 +166,14 @@ void TestRefusals::refusedBeforeAnything() {
     QFETCH(QString, args);
     QFETCH(QString, refusal);
     QVERIFY(shell(setup).ok());
-    const QStringList before = snapshot(work_);
+    const QStringList before = folderSnapshot(work_);
     const QFileInfo besideStandardInput("/dev/stdin.xlsx");
     const QDateTime changedBefore = besideStandardInput.lastModified();
     const ProcessRun run = shell("\"$CONVERT\" " + args);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, "harvelo-convert: " + refusal + "\nharvelo-convert: nothing was converted\n");
     QCOMPARE(run.out, QString());
-    QCOMPARE(snapshot(work_), before);
+    QCOMPARE(folderSnapshot(work_), before);
     QCOMPARE(QFileInfo("/dev/stdin.xlsx").lastModified(), changedBefore);
 }
 

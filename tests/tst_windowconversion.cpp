@@ -226,7 +226,9 @@ void TestWindowConversion::showsRunningOutOfMemory_data() {
 void TestWindowConversion::showsRunningOutOfMemory() {
     QFETCH(QByteArray, fault);
     const QString source = writeFixture(dir_.filePath("list.txt"), "a,1\nb,2\n");
-    const QString output = writeFixture(dir_.filePath("list.xlsx"), "earlier");
+    // An earlier workbook: an empty zip package.
+    const QByteArray earlier = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+    const QString output = writeFixture(dir_.filePath("list.xlsx"), earlier);
     Window w(source);
     w.click("open_file");
     qputenv("HARVELO_TEST_FAULT", fault);
@@ -237,7 +239,7 @@ void TestWindowConversion::showsRunningOutOfMemory() {
     QCOMPARE(status->text(), harvelo::status::failed(harvelo::ErrorKind::SystemOutOfMemory));
     QVERIFY2(status->toolTip().contains("not enough memory is left"),
              qPrintable(status->toolTip()));
-    QCOMPARE(readBytes(output), QByteArray("earlier"));
+    QCOMPARE(readBytes(output), earlier);
     // The window is still there for the next file.
     w.click("open_file");
     w.click("Convert");

@@ -100,10 +100,6 @@
         <translation>đầu ra chuẩn</translation>
     </message>
     <message>
-        <source>harvelo-convert: stopped (SIGTERM); the workbook being written was not saved</source>
-        <translation>harvelo-convert: đã dừng (SIGTERM); file Excel đang ghi không được lưu</translation>
-    </message>
-    <message>
         <source>standard output is a terminal, where a workbook is no use; redirect it (-o - &gt; out.xlsx) or name a file with -o</source>
         <translation>đầu ra chuẩn là terminal, ghi file Excel ra đó không dùng được; hãy chuyển hướng nó (-o - &gt; out.xlsx) hoặc đặt tên file bằng -o</translation>
     </message>
@@ -224,32 +220,28 @@
         <translation>--split sẽ ghi các dòng vượt quá sang các trang tính tiếp theo</translation>
     </message>
     <message>
-        <source>--locale needs the name of a locale, such as vi-VN, en-US, de-DE or C</source>
-        <translation>--locale cần tên của một ngôn ngữ vùng, chẳng hạn vi-VN, en-US, de-DE hoặc C</translation>
+        <source>harvelo-convert: stopped (%1); the workbook being written was not saved</source>
+        <translation>harvelo-convert: đã dừng (%1); file Excel đang ghi không được lưu</translation>
     </message>
     <message>
-        <source>numbers with a decimal point in %1</source>
-        <translation>số có dấu chấm thập phân ở %1</translation>
+        <source>harvelo-convert: stopped (%1) after the workbook %2 was written</source>
+        <translation>harvelo-convert: đã dừng (%1) sau khi đã ghi xong file Excel %2</translation>
     </message>
     <message>
-        <source>numbers with a decimal comma in %1</source>
-        <translation>số có dấu phẩy thập phân ở %1</translation>
+        <source>%1: cannot tell whether the workbook %2 is the input %3 (%4); nothing was written</source>
+        <translation>%1: không biết được file Excel %2 có phải là file đầu vào %3 không (%4); không có file nào được ghi</translation>
     </message>
     <message>
-        <source>dates day first in %1</source>
-        <translation>ngày tháng ghi ngày trước ở %1</translation>
-    </message>
-    <message>
-        <source>dates month first in %1</source>
-        <translation>ngày tháng ghi tháng trước ở %1</translation>
-    </message>
-    <message>
-        <source>column %1: &quot;%2&quot; on line %3 but &quot;%4&quot; on line %5; what reads both ways is kept as text</source>
-        <translation>cột %1: &quot;%2&quot; ở dòng %3 nhưng &quot;%4&quot; ở dòng %5; những gì đọc được theo cả hai cách được giữ nguyên dạng văn bản</translation>
+        <source>%1: cannot tell whether its workbook %2 is also the workbook of %3 (%4); nothing was written</source>
+        <translation>%1: không biết được file Excel %2 của nó có trùng với file Excel của %3 không (%4); không có file nào được ghi</translation>
     </message>
     <message>
         <source>%1 needs one of utf-8, utf-16, utf-16le, utf-16be, windows-1258, windows-1252</source>
         <translation>%1 cần một trong các bảng mã utf-8, utf-16, utf-16le, utf-16be, windows-1258, windows-1252</translation>
+    </message>
+    <message>
+        <source>--locale needs the name of a locale, such as vi-VN, en-US, de-DE or C</source>
+        <translation>--locale cần tên của một ngôn ngữ vùng, chẳng hạn vi-VN, en-US, de-DE hoặc C</translation>
     </message>
     <message>
         <source>close other programs and convert again</source>
@@ -387,6 +379,26 @@ theo bảng mã khác thì có gợi ý -e cho bảng mã đó.
     <message>
         <source>it reads as Vietnamese in windows-1258; try -e windows-1258</source>
         <translation>file đọc được như tiếng Việt theo bảng mã windows-1258; hãy thử -e windows-1258</translation>
+    </message>
+    <message>
+        <source>numbers with a decimal point in %1</source>
+        <translation>số có dấu chấm thập phân ở %1</translation>
+    </message>
+    <message>
+        <source>numbers with a decimal comma in %1</source>
+        <translation>số có dấu phẩy thập phân ở %1</translation>
+    </message>
+    <message>
+        <source>dates day first in %1</source>
+        <translation>ngày tháng ghi ngày trước ở %1</translation>
+    </message>
+    <message>
+        <source>dates month first in %1</source>
+        <translation>ngày tháng ghi tháng trước ở %1</translation>
+    </message>
+    <message>
+        <source>column %1: &quot;%2&quot; on line %3 but &quot;%4&quot; on line %5; what reads both ways is kept as text</source>
+        <translation>cột %1: &quot;%2&quot; ở dòng %3 nhưng &quot;%4&quot; ở dòng %5; những gì đọc được theo cả hai cách được giữ nguyên dạng văn bản</translation>
     </message>
     <message>
         <source>INPUT - reads standard input (type data.txt | harvelo-convert - -o
@@ -884,6 +896,34 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>the spreadsheet program stopped before the workbook was saved; nothing was written</source>
         <translation>chương trình bảng tính đã dừng trước khi file Excel được lưu; không có file nào được ghi</translation>
+    </message>
+    <message>
+        <source>cannot tell whether the output &quot;%1&quot; is the source file (%2); nothing was written</source>
+        <translation>không biết được file kết quả &quot;%1&quot; có phải là file gốc không (%2); không có file nào được ghi</translation>
+    </message>
+    <message>
+        <source>it exists and is not a workbook; it was not replaced</source>
+        <translation>file này đã có và không phải là file Excel; file không bị thay thế</translation>
+    </message>
+    <message>
+        <source>it exists and cannot be read to tell whether it is a workbook (%1); it was not replaced</source>
+        <translation>file này đã có và không đọc được để biết có phải là file Excel không (%1); file không bị thay thế</translation>
+    </message>
+    <message>
+        <source>the file belongs to another user and its folder is shared (its sticky bit is set, as in /tmp), so only that user may replace it; choose another name</source>
+        <translation>file thuộc về người dùng khác và thư mục của nó là thư mục dùng chung (có bit sticky, như /tmp), nên chỉ người đó mới thay thế được; hãy chọn tên khác</translation>
+    </message>
+    <message>
+        <source>the file system kept %1 of the %2 bytes written</source>
+        <translation>hệ thống file chỉ giữ %1 trong %2 byte đã ghi</translation>
+    </message>
+    <message>
+        <source>the file changed while it was read; nothing was written</source>
+        <translation>file đã thay đổi trong lúc đang đọc; không có file nào được ghi</translation>
+    </message>
+    <message>
+        <source>%1; the workbook needs about %2 MB free in its folder</source>
+        <translation>%1; file Excel cần khoảng %2 MB trống trong thư mục của nó</translation>
     </message>
     <message>
         <source>not enough memory is left for the conversion</source>

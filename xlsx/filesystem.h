@@ -53,6 +53,14 @@ bool isAppending(const QFileDevice& file);
 // that cannot be synced (a pipe, a terminal) is not a failure.
 Status syncToDisk(QFileDevice& file);
 
+// The room left for us in `folder`'s file system, in bytes; -1 when the
+// system does not say.
+qint64 freeBytes(const QString& folder);
+
+// Whether two folders lie on one file system (one disk's room); true when
+// the system does not say, so that nothing is moved on a guess.
+bool sameFileSystem(const QString& a, const QString& b);
+
 // The environment variable that names the temp folder: TMPDIR, or on
 // Windows TMP (the first that GetTempPath looks at).
 const char* tempFolderVariable();

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <aclapi.h>
 #include <winternl.h>
 
 namespace xlsx {
@@ -105,6 +107,44 @@ bool markForDeletion(HANDLE handle, bool deleteOnClose) {
            !standard.DeletePending;
 }
 
+// The earlier file's access rules (its DACL, protected from the folder's or
+// not) and attributes given to the new one through its own handle, as
+// ReplaceFileW gives them, but without closing the handle first (which would
+// leave a name behind if the process died then). The read-only flag is the
+// mode's, kept apart. Failing to give the rules fails the save: the new file
+// would have the folder's, which may let in whom the earlier one kept out.
+Status keepSecurity(const std::wstring& target, DWORD attributes, HANDLE handle) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD got =
+        GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &descriptor);
+    if (got == ERROR_SUCCESS) {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        const bool isProtected = GetSecurityDescriptorControl(descriptor, &control, &revision) &&
+                                 (control & SE_DACL_PROTECTED) != 0;
+        const DWORD set = SetSecurityInfo(
+            handle, SE_FILE_OBJECT,
+            DACL_SECURITY_INFORMATION | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                     : UNPROTECTED_DACL_SECURITY_INFORMATION),
+            nullptr, nullptr, dacl, nullptr);
+        LocalFree(descriptor);
+        if (set != ERROR_SUCCESS)
+            return windowsFailure(set);
+    }
+    FILE_BASIC_INFO basic = {};  // times of 0 stay as they are
+    basic.FileAttributes =
+        (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) |
+        FILE_ATTRIBUTE_NORMAL;
+    if (basic.FileAttributes != FILE_ATTRIBUTE_NORMAL)
+        basic.FileAttributes &= ~DWORD(FILE_ATTRIBUTE_NORMAL);
+    if (!SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic))
+        return windowsFailure(GetLastError());
+    return Status();
+}
+
 // Written under a hidden name that the system deletes when the handle
 // closes, however the process ends; on commit the deletion is called off and
 // the file renamed over the target through the same handle, so no other
@@ -146,6 +186,12 @@ public:
         const DWORD attributes = GetFileAttributesW(target_.c_str());
         const bool readOnly =
             attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (const Status kept = keepSecurity(target_, attributes, handle_); !kept.ok()) {
+                markForDeletion(handle_, true);
+                return kept;
+            }
+        }
         if (readOnly)
             SetFileAttributesW(target_.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
         if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename, DWORD(buffer.size()))) {
@@ -179,9 +225,9 @@ private:
 std::unique_ptr<PendingFile> openPendingFile(const QString& path, Status* failure) {
     const QFileInfo info(path);
     const std::wstring target = longPath(info.absoluteFilePath());
-    HANDLE handle =
-        createUniqueFile(longPath(info.absolutePath()) + L"\\.harvelo-save-",
-                         GENERIC_READ | GENERIC_WRITE | DELETE, FILE_ATTRIBUTE_NORMAL, failure);
+    HANDLE handle = createUniqueFile(longPath(info.absolutePath()) + L"\\.harvelo-save-",
+                                     GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC,
+                                     FILE_ATTRIBUTE_NORMAL, failure);
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
     if (!markForDeletion(handle, true)) {
@@ -260,6 +306,18 @@ Status syncToDisk(QFileDevice& file) {
     if (error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_FUNCTION)
         return Status();
     return windowsFailure(error);
+}
+
+qint64 freeBytes(const QString& folder) {
+    ULARGE_INTEGER available = {};
+    if (!GetDiskFreeSpaceExW(longPath(folder).c_str(), &available, nullptr, nullptr))
+        return -1;
+    return qint64(available.QuadPart);
+}
+
+// Not asked on Windows: the rows stay beside the workbook.
+bool sameFileSystem(const QString&, const QString&) {
+    return true;
 }
 
 const char* tempFolderVariable() {

@@ -2,6 +2,7 @@
 
 #include "xlsx/backgroundrowsink.h"
 #include "xlsx/devicewrite.h"
+#include "xlsx/earlierfile.h"
 #include "xlsx/filesystem.h"
 #include "xlsx/packageparts.h"
 #include "xlsx/scratchfile.h"
@@ -12,10 +13,13 @@
 #include "common/messages.h"
 #include "common/sheetnames.h"
 #include "common/sourcedate.h"
+#include "common/systemerror.h"
 #include "common/threads.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
 
 using harvelo::Messages;
 
@@ -199,9 +203,14 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
     // rather than after it.
     if (isOpenElsewhere(path))
         return cannotSave(path, ErrorKind::OutputOpenElsewhere, openElsewhereMessage());
+    if (const Status earlier = mayReplace(info.filePath()); !earlier.ok())
+        return cannotSave(path, earlier);
     Status failure;
     std::unique_ptr<PendingFile> target = openPendingFile(info.filePath(), &failure);
     if (!target) {
+        // A loop of links, a shared folder: the reason says it all.
+        if (failure.code() != ErrorKind::OutputFolderUnusable)
+            return cannotSave(path, failure);
         const QString folder = QDir::toNativeSeparators(info.absolutePath());
         if (QFileInfo(info.absolutePath()).isFile()) {
             return cannotSave(path, ErrorKind::OutputFolderUnusable,
@@ -213,13 +222,78 @@ Status WorkbookWriter::save(const QString& path, const QDateTime& created) {
         }
         return cannotSave(path, failure);
     }
-    if (const Status status = saveTo(*target, created); !status.ok()) {
+    // The rows first: a failure of theirs is of their working file, not of
+    // the room the workbook needs.
+    if (const Status rows = finishSheet(); !rows.ok())
+        return cannotSave(path, rows);
+    makeRoomFor(info.absolutePath());
+    Status status = writePackage(target->device(), created);
+    // Asked again before the commit: a file may have taken the path while
+    // the rows were written.
+    if (status.ok())
+        status = mayReplace(info.filePath());
+    if (status.ok())
+        status = target->commit();
+    status = withRoomNeeded(status);
+    if (!status.ok()) {
         // It may have been opened while the rows were written.
         if (isOpenElsewhere(path))
             return cannotSave(path, ErrorKind::OutputOpenElsewhere, openElsewhereMessage());
         return cannotSave(path, status);
     }
     return Status();
+}
+
+// Where the workbook's folder has too little room for it beside the rows'
+// working files, and the temp folder lies on another disk with room for
+// them, the rows move there, giving their room to the workbook: a save then
+// needs about the workbook's own size free, not twice it. Only then, so that
+// otherwise no other disk fills and nothing is copied. Best effort: a move
+// that fails leaves the rows where they were, for the save to try.
+void WorkbookWriter::makeRoomFor(const QString& folder) {
+    if (scratchInTemp_)
+        return;
+    qint64 rows = 0;
+    for (const PackedSheet& sheet : finished_)
+        rows += sheet.rows->device().size();
+    const qint64 room = freeBytes(folder);
+    if (room < 0 || room >= rows + (1 << 20))
+        return;
+    const QString temp = QDir::tempPath();
+    if (temp.isEmpty() || sameFileSystem(temp, folder) || freeBytes(temp) < rows + (1 << 20))
+        return;
+    std::string buffer(1 << 20, '\0');
+    for (PackedSheet& sheet : finished_) {
+        auto moved = std::make_unique<ScratchFile>(temp);
+        QFileDevice& from = sheet.rows->device();
+        if (!moved->status().ok() || !from.seek(0))
+            return;
+        for (qint64 copied = 0; copied < from.size();) {
+            const qint64 count = from.read(&buffer[0], qint64(buffer.size()));
+            if (count <= 0 || !writeAll(moved->device(), buffer.data(), count))
+                return;
+            copied += count;
+        }
+        sheet.rows = std::move(moved);  // the old file closes, and its room is free again
+    }
+}
+
+// A full disk says how much room the workbook needs: about its packed
+// sheets and a margin for the other parts, since the rows' working files
+// already have theirs.
+Status WorkbookWriter::withRoomNeeded(const Status& status) const {
+    if (status.ok() || status.reason() != harvelo::systemErrorText(ENOSPC))
+        return status;
+    qint64 bytes = 64 << 10;
+    for (const PackedSheet& sheet : finished_)
+        bytes += sheet.rows->device().size();
+    // In tenths of a megabyte, rounded up.
+    const QString megabytes = QString::number(double((bytes + 99999) / 100000) / 10, 'f', 1);
+    const auto withRoom = [&megabytes](const QString& words) {
+        return Messages::tr("%1; the workbook needs about %2 MB free in its folder")
+            .arg(words, megabytes);
+    };
+    return Status::failure(status.code(), withRoom(status.message()), withRoom(status.reason()));
 }
 
 Status WorkbookWriter::saveTo(PendingFile& target, const QDateTime& created) {

@@ -64,8 +64,10 @@ struct PackedSheet;
 struct WriterOptions {
     // Where the packed rows wait until the workbook is written: best the
     // folder of the file to be written, so that no other disk fills up and
-    // nothing is copied across disks. Empty, or not a folder: the system's
-    // temp folder.
+    // nothing is copied across disks (unless, at the save, that folder has
+    // too little room for the workbook beside them: then they move to the
+    // temp folder if it is on another disk with room). Empty, or not a
+    // folder: the system's temp folder.
     QString scratchFolder;
     int deflateLevel = kDefaultDeflateLevel;
     int threads = 0;  // deflate workers at most; 0: one per usable processor
@@ -144,6 +146,8 @@ private:
     Status writeSheet(ZipWriter& zip, int index);
     Status saveToStandardOutput(const QDateTime& created);
     Status ofScratch(const Status& status) const;
+    Status withRoomNeeded(const Status& status) const;
+    void makeRoomFor(const QString& folder);
 
     QString scratchFolder_;
     bool scratchInTemp_ = false;  // the working files are in the temp folder

@@ -1,6 +1,7 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTextCodec>
@@ -54,4 +55,25 @@ QByteArray iconvFromUtf8(const QByteArray& text, const QString& encoding) {
     if (!iconv.waitForFinished() || iconv.exitCode() != 0)
         qFatal("iconv cannot write %s", qPrintable(encoding));
     return iconv.readAllStandardOutput();
+}
+
+QStringList folderSnapshot(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = QDir(folder).relativeFilePath(it.filePath());
+        if (info.isSymLink())
+            found << name + " link " + info.symLinkTarget();
+        else if (info.isDir())
+            found << name + " folder";
+        else if (!info.isFile())
+            found << name + " special";
+        else
+            found << name + " file " + QString::fromLatin1(readBytes(it.filePath()).toHex());
+    }
+    found.sort();
+    return found;
 }

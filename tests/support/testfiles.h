@@ -21,6 +21,11 @@ QByteArray readBytes(const QString& path);
 // Every entry of a folder, hidden ones included, by name.
 QStringList entries(const QString& folder);
 
+// What a folder holds, its subfolders and hidden entries included, as
+// "name kind content" lines: named pipes stay named pipes, links stay links
+// and files keep their bytes.
+QStringList folderSnapshot(const QString& folder);
+
 // `text` (UTF-8) in another encoding, as iconv writes it; a test fixture
 // maker independent of our own decoders. iconv is a Linux tool: the tests
 // that use it skip on Windows, where utfFromUtf8() makes the UTF fixtures.
