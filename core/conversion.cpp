@@ -1,5 +1,6 @@
 #include "conversion.h"
 
+#include "cellblock.h"
 #include "fileidentity.h"
 #include "sourcefile.h"
 #include "spreadsheetrun.h"
@@ -93,6 +94,33 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     int linesWritten = 0;
     // The fields are values reused from row to row (see textIn()).
     std::vector<QVariant> fields;
+    // The rows gathered for the next block, from `blockStart` (0-based in the
+    // part) on, when the server takes blocks.
+    CellBlock block;
+    int blockStart = 0;
+    // Counts the first `count` of `fields` into the result: an empty field
+    // leaves its cell empty, so only what the sheet holds counts.
+    const auto countCells = [&](int count) {
+        int cells = 0;
+        for (int f = 0; f < count; ++f)
+            if (const QString* text = textInside(fields[size_t(f)]); text && !text->isEmpty())
+                ++cells;
+        result.cellsWritten += cells;
+        result.rowsWritten += cells > 0 ? 1 : 0;
+    };
+    // Sends the block gathered; false, with the run ended, when it failed.
+    const auto sendBlock = [&]() {
+        if (block.isEmpty())
+            return true;
+        const int rows = block.rows();
+        if (!run.writeBlock(kFirstRow - 1 + blockStart, block.take())) {
+            stop(false);
+            return false;
+        }
+        linesWritten += rows;
+        report.progress(linesWritten, lineCount);
+        return true;
+    };
     for (size_t p = 0; p < parts.size(); ++p) {
         const SheetPart& part = parts[p];
         if (!run.startSheet(int(p), part.name)) {
@@ -106,13 +134,28 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             }
             const int i = part.first + k;
             const int fieldCount = part.table->fields(i, fields);
+            if (run.takesBlocks()) {
+                CellBlock::Fit fit = block.add(fields, fieldCount);
+                if (fit == CellBlock::Fit::Full) {
+                    if (!sendBlock())
+                        return;
+                    fit = block.add(fields, fieldCount);
+                }
+                if (fit == CellBlock::Fit::Added) {
+                    if (block.rows() == 1)
+                        blockStart = k;
+                    report.fieldCount(fieldCount);
+                    countCells(fieldCount);
+                    continue;
+                }
+                // The rows before this one go first: rows arrive in order.
+                if (!sendBlock())
+                    return;
+            }
             report.fieldCount(fieldCount);
             run.startRow(kFirstRow - 1 + k, fieldCount);
-            int cells = 0;
             for (int f = 0; f < fieldCount; ++f) {
-                const QVariant& field = fields[size_t(f)];
-                cells += textOf(field).isEmpty() ? 0 : 1;
-                if (!run.writeCell(f, field)) {
+                if (!run.writeCell(f, fields[size_t(f)])) {
                     stop(false);
                     // A fault of the field itself is on this line; a failure to
                     // write is not, as rows reach the disk some rows later.
@@ -122,11 +165,12 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
                     return;
                 }
             }
-            // An empty field leaves its cell empty: only what the sheet holds counts.
-            result.cellsWritten += cells;
-            result.rowsWritten += cells > 0 ? 1 : 0;
+            countCells(fieldCount);
             report.progress(++linesWritten, lineCount);
         }
+        // A block ends with its sheet.
+        if (!sendBlock())
+            return;
     }
 
     if (report.cancelRequested()) {

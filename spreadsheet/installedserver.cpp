@@ -3,6 +3,7 @@
 #include "spreadsheet/cellvalue.h"
 
 #include <automation/systemserver.h>
+#include <automation/valuearray.h>
 
 namespace spreadsheet {
 
@@ -22,9 +23,8 @@ public:
                              const automation::Request& request) override {
         automation::Reply reply;
         if (request.kind == automation::InvokeKind::PropertyPut && request.argumentCount == 1 &&
-            request.member.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0 &&
-            request.argument(0).userType() == QMetaType::QString) {
-            const QVariant typed = typedValue(request.argument(0).toString());
+            request.member.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0) {
+            const QVariant typed = typedValues(request.argument(0));
             const QVariant* const arguments[] = {&typed};
             automation::Request retyped = request;
             retyped.arguments = arguments;
@@ -38,7 +38,22 @@ public:
     }
 
 private:
-    static QVariant typedValue(const QString& text) {
+    // A cell's value or a block's, each of its texts typed.
+    static QVariant typedValues(const QVariant& value) {
+        const automation::ValueArray* block = automation::arrayInside(value);
+        if (!block)
+            return typedValue(value);
+        automation::ValueArray typed = *block;
+        for (QVariant& element : typed.values)
+            element = typedValue(element);
+        return QVariant::fromValue(typed);
+    }
+
+    // How a cell's value travels: the one place that types a field.
+    static QVariant typedValue(const QVariant& field) {
+        if (field.userType() != QMetaType::QString)
+            return field;
+        const QString text = field.toString();
         const CellValue value = classifyCell(text);
         switch (value.kind) {
             case CellKind::Number:
@@ -64,10 +79,10 @@ automation::ServerFactory withTypedCellValues(automation::ServerFactory inner) {
     };
 }
 
-void registerInstalledServer(const QString& progId) {
-    automation::ServerRegistry::add(
-        QStringLiteral("Excel.Application"),
-        withTypedCellValues(automation::SystemServers::factory(progId)));
+void registerInstalledServer(const QString& progId, automation::CellTransfer transfer) {
+    automation::ServerRegistry::add(QStringLiteral("Excel.Application"),
+                                    withTypedCellValues(automation::SystemServers::factory(progId)),
+                                    transfer);
 }
 
 }  // namespace spreadsheet

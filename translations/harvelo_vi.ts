@@ -197,6 +197,9 @@ Options:
                         installed one: excel, or another office program&apos;s
                         programmatic identifier; it must be installed
                           harvelo-convert --server excel list.txt
+      --cell-by-cell    with --server, send the cells one request each, as
+                        for a program that takes no arrays; without it they
+                        go up to 1,000 rows a request, far faster
   -v, --verbose         print one line for each workbook written, with its
                         sheets when it has several; after a failure, one
                         more line with the step that failed (such as
@@ -255,6 +258,9 @@ Tùy chọn:
                         của một phần mềm văn phòng khác; chương trình đó phải
                         được cài đặt sẵn
                           harvelo-convert --server excel list.txt
+      --cell-by-cell    khi dùng --server, gửi từng ô một, mỗi ô một yêu cầu,
+                        cho chương trình không nhận mảng; không có tuỳ chọn
+                        này, mỗi yêu cầu gửi tới 1.000 dòng, nhanh hơn nhiều
   -v, --verbose         in một dòng cho mỗi file Excel đã ghi, kèm tên các
                         trang tính khi có nhiều trang; sau một lỗi, thêm
                         một dòng cho biết bước bị lỗi (chẳng hạn khi lưu

@@ -44,7 +44,7 @@ expect "--delimiter" harvelo-convert --del
 expect "harvelo" harvelo-convert --server h
 expect "harvelo" harvelo-convert --server ""
 expect "--verbose/--version" harvelo-convert --v
-expect "-o/--output/-d/--delimiter/--csv/--split/-e/--encoding/--server/-v/--verbose/-q/--quiet/-h/--help/--version" \
+expect "-o/--output/-d/--delimiter/--csv/--split/-e/--encoding/--server/--cell-by-cell/-v/--verbose/-q/--quiet/-h/--help/--version" \
     harvelo-convert -
 expect "folder/book.xlsx/BOOK2.XLSX" harvelo-convert list.txt -o ""
 expect "folder/list.txt/OLD.TXT/with space.txt" harvelo-convert -q ""
