@@ -256,10 +256,12 @@ void TestConversion::namesAProgramThatIsNoSpreadsheet() {
 void TestConversion::sendsBlocksToAServerThatTakesThem_data() {
     QTest::addColumn<QByteArray>("source");
     QTest::addColumn<QStringList>("requests");  // Range and Value; "Value" alone: any value
+    QTest::addColumn<QList<int>>("progress");   // lines written, as the progress bar hears it
 
     QTest::newRow("ragged rows fill their rectangle")
         << QByteArray("a,b\n\nc\n,\n")
-        << QStringList{"Range(\"A2:B4\")", "Value({\"a\",\"b\";\"c\",empty;\"\",\"\"})"};
+        << QStringList{"Range(\"A2:B4\")", "Value({\"a\",\"b\";\"c\",empty;\"\",\"\"})"}
+        << QList<int>{3};
     const QString longest(8000, QLatin1Char('q'));
     const QString tooLong(8001, QLatin1Char('r'));
     QTest::newRow("a field past 8,000 characters goes cell by cell")
@@ -267,17 +269,20 @@ void TestConversion::sendsBlocksToAServerThatTakesThem_data() {
         << QStringList{"Range(\"A2:A3\")", "Value({\"x\";\"" + longest + "\"})",
                        "Range(\"A4\")",    "Value(\"p\")",
                        "Range(\"B4\")",    "Value(\"" + tooLong + "\")",
-                       "Range(\"A5:B5\")", "Value({\"y\",\"z\"})"};
+                       "Range(\"A5:B5\")", "Value({\"y\",\"z\"})"}
+        << QList<int>{2, 3, 4};
     QTest::newRow("1,000 rows a block")
         << QByteArray("1\n").repeated(2001)
         << QStringList{"Range(\"A2:A1001\")",    "Value", "Range(\"A1002:A2001\")", "Value",
-                       "Range(\"A2002:A2002\")", "Value"};
+                       "Range(\"A2002:A2002\")", "Value"}
+        << QList<int>{1000, 2000, 2001};
     // Two fields of 8,000 characters are 32,060 bytes a row as they travel:
     // 261 rows fill 8 MiB.
     QTest::newRow("8 MiB a block")
         << ("a" + QString(7999, 'b') + "," + longest + "\n").toUtf8().repeated(300)
-        << QStringList{"Range(\"A2:B262\")", "Value", "Range(\"A263:B301\")", "Value"};
-    QTest::newRow("empty file") << QByteArray() << QStringList();
+        << QStringList{"Range(\"A2:B262\")", "Value", "Range(\"A263:B301\")", "Value"}
+        << QList<int>{261, 300};
+    QTest::newRow("empty file") << QByteArray() << QStringList() << QList<int>();
 }
 
 // A server that takes blocks gets a Range of a rectangle of rows and one
@@ -286,8 +291,14 @@ void TestConversion::sendsBlocksToAServerThatTakesThem_data() {
 void TestConversion::sendsBlocksToAServerThatTakesThem() {
     QFETCH(QByteArray, source);
     QFETCH(QStringList, requests);
+    QFETCH(QList<int>, progress);
     auto log = registerRecordingServer(spreadsheetProgId(), automation::CellTransfer::Blocks);
-    StatusLog statuses;
+    // The progress bar moves once a block, and once a row sent cell by cell.
+    class ProgressLog : public StatusLog {
+    public:
+        void progress(int linesWritten, int) override { written << linesWritten; }
+        QList<int> written;
+    } statuses;
     const ConversionResult result =
         convertFile(writeFixture(dir_.filePath("blocks.txt"), source), QString(), &statuses);
     QVERIFY2(result.ok(), qPrintable(result.error.message));
@@ -307,6 +318,7 @@ void TestConversion::sendsBlocksToAServerThatTakesThem() {
     }
     // The window's statuses are the per-cell path's: a field count a row.
     QCOMPARE(statuses.statuses.size(), source.count('\n') - source.count("\n\n") + 2);
+    QCOMPARE(statuses.written, progress);
     QCOMPARE(log->lines.last(), QStringLiteral("Application call Quit()"));
 }
 
