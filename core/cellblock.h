@@ -46,7 +46,7 @@ private:
     static qint64 bytesOf(const QVariant& field);
 
     std::vector<QVariant> fields_;  // the rows' fields, one after another
-    std::vector<int> starts_;       // where each row's start in fields_
+    std::vector<int> starts_;       // where each row starts in fields_
     int columns_ = 0;
     qint64 textBytes_ = 0;
 };
