@@ -10,6 +10,7 @@
 #include "automation/comfailure_win.h"
 #include "automation/serverregistry.h"
 #include "automation/systemserver.h"
+#include "automation/valuearray.h"
 #include "automation/variant_win.h"
 #include "convertprocess.h"
 #include "core/conversion.h"
@@ -53,6 +54,15 @@ TestArgument argument(VARTYPE vt, const QVariant& value = QVariant()) {
     return {vt, value};
 }
 
+// A rows × columns block of `values`, row after row.
+QVariant arrayOf(int rows, int columns, const QVariantList& values) {
+    automation::ValueArray array;
+    array.rows = rows;
+    array.columns = columns;
+    array.values = values.toVector();
+    return QVariant::fromValue(array);
+}
+
 // The arguments of one Invoke as COM lays them out: last first, so that a
 // property's new value, the last of them, comes first as the named
 // argument DISPID_PROPERTYPUT.
@@ -90,6 +100,21 @@ private:
         } else if (type == VT_DISPATCH) {
             direct.vt = VT_DISPATCH;
             direct.pdispVal = automation::newComFace(spreadsheet::newApplication());
+        } else if (type == (VT_ARRAY | VT_VARIANT)) {
+            // A one-dimensional array of the list's values.
+            const QVariantList values = argument.value.toList();
+            SAFEARRAYBOUND bounds = {ULONG(values.size()), 0};
+            direct.vt = type;
+            direct.parray = SafeArrayCreate(VT_VARIANT, 1, &bounds);
+            for (LONG i = 0; i < LONG(values.size()); ++i) {
+                VARIANT element;
+                VariantInit(&element);
+                QString why;
+                automation::toVariant(values[int(i)], element, automation::EmptyValue::NoValue,
+                                      &why);
+                SafeArrayPutElement(direct.parray, &i, &element);
+                VariantClear(&element);
+            }
         } else if (type != VT_EMPTY) {
             QString why;
             automation::toVariant(argument.value, direct, automation::EmptyValue::NoValue, &why);
@@ -483,6 +508,15 @@ void TestComServer::requestsReachTheObject_data() {
     QTest::newRow("method, arguments in order")
         << "Range" << method << TestArguments{argument(VT_BSTR, "A1"), argument(VT_I4, 2)}
         << "Application call Range(\"A1\",2)";
+    // A block: a two-dimensional array, rows first, its empty values empty.
+    const QVariant block = arrayOf(2, 3, {"a", 1, QVariant(), "b", 2.5, QStringLiteral("Hà Nội")});
+    QTest::newRow("a block of values")
+        << "Value" << int(DISPATCH_PROPERTYPUT) << TestArguments{argument(VT_VARIANT, block)}
+        << "Application put Value({\"a\",1,empty;\"b\",2.5,\"Hà Nội\"})";
+    QTest::newRow("a block by reference")
+        << "Value" << int(DISPATCH_PROPERTYPUT)
+        << TestArguments{argument(VT_BYREF | VT_VARIANT, block)}
+        << "Application put Value({\"a\",1,empty;\"b\",2.5,\"Hà Nội\"})";
     QTest::newRow("method alone") << "Quit" << int(DISPATCH_METHOD) << TestArguments()
                                   << "Application call Quit()";
     QTest::newRow("property read")
@@ -568,6 +602,11 @@ void TestComServer::badRequestsAreRefused_data() {
     QTest::newRow("a property write without its value")
         << "Visible" << int(DISPATCH_PROPERTYPUT) << false << TestArguments{argument(VT_BOOL, true)}
         << HRESULT(DISP_E_PARAMNOTFOUND) << -1;
+    // Excel would fill every cell of the range with the first value.
+    QTest::newRow("a one-dimensional array")
+        << "Value" << int(DISPATCH_PROPERTYPUT) << true
+        << TestArguments{argument(VT_ARRAY | VT_VARIANT, QVariantList{"a", "b"})}
+        << HRESULT(DISP_E_TYPEMISMATCH) << 0;
     QTest::newRow("a named argument to a method")
         << "Add" << method << true << TestArguments{argument(VT_I4, 1)}
         << HRESULT(DISP_E_NONAMEDARGS) << -1;
