@@ -329,10 +329,12 @@ QStringList rowSources(const QTemporaryDir& dir, harvelo::TextFormat* format) {
 class LocalServerEnvironment {
 public:
     LocalServerEnvironment(const QString& folder, const QByteArray& busy, int exitAt,
-                           int busyLimitMs = -1)
+                           int busyLimitMs = -1, int busyFrom = 0)
         : pidFile_(QDir(folder).filePath(QStringLiteral("server.pid"))) {
         set("HARVELO_TESTSERVER_PIDFILE", QDir::toNativeSeparators(pidFile_).toUtf8());
         set("HARVELO_TESTSERVER_BUSY", busy);
+        set("HARVELO_TESTSERVER_BUSY_FROM",
+            busyFrom > 0 ? QByteArray::number(busyFrom) : QByteArray());
         set("HARVELO_TESTSERVER_EXIT_AT", exitAt > 0 ? QByteArray::number(exitAt) : QByteArray());
         set("HARVELO_BUSY_LIMIT_MS",
             busyLimitMs >= 0 ? QByteArray::number(busyLimitMs) : QByteArray());
@@ -944,6 +946,7 @@ void TestComServer::serverFailureWritesNothing_data() {
     QTest::addColumn<harvelo::ErrorKind>("kind");
     QTest::addColumn<QString>("message");
     QTest::addColumn<automation::CellTransfer>("transfer");
+    QTest::addColumn<int>("busyFrom");  // the request from which it is busy, 0 for none
     const auto perCell = automation::CellTransfer::PerCell;
     const auto blocks = automation::CellTransfer::Blocks;
     const QString busy = QStringLiteral(
@@ -953,19 +956,26 @@ void TestComServer::serverFailureWritesNothing_data() {
         "the spreadsheet program stopped before the workbook was saved; nothing was written");
     QTest::newRow("busy past the bound (a short one here)")
         << QByteArray("1000000000") << 300 << 0 << 0 << harvelo::ErrorKind::ServerBusy << busy
-        << perCell;
+        << perCell << 0;
     QTest::newRow("it ends at its first request")
-        << QByteArray() << -1 << 1 << 0 << harvelo::ErrorKind::ServerStopped << stopped << perCell;
+        << QByteArray() << -1 << 1 << 0 << harvelo::ErrorKind::ServerStopped << stopped << perCell
+        << 0;
     QTest::newRow("it ends while cells are written")
-        << QByteArray() << -1 << 40 << 0 << harvelo::ErrorKind::ServerStopped << stopped << perCell;
+        << QByteArray() << -1 << 40 << 0 << harvelo::ErrorKind::ServerStopped << stopped << perCell
+        << 0;
     QTest::newRow("ended from outside after row 5")
-        << QByteArray() << -1 << 0 << 5 << harvelo::ErrorKind::ServerStopped << stopped << perCell;
+        << QByteArray() << -1 << 0 << 5 << harvelo::ErrorKind::ServerStopped << stopped << perCell
+        << 0;
     // In blocks the twelve rows are one block: its Range is the 15th request
     // (ids and calls counted alike) and its Value the 18th.
+    QTest::newRow("busy past the bound at the block's Value")
+        << QByteArray() << 300 << 0 << 0 << harvelo::ErrorKind::ServerBusy << busy << blocks << 18;
     QTest::newRow("it ends at the block's Value")
-        << QByteArray() << -1 << 18 << 0 << harvelo::ErrorKind::ServerStopped << stopped << blocks;
+        << QByteArray() << -1 << 18 << 0 << harvelo::ErrorKind::ServerStopped << stopped << blocks
+        << 0;
     QTest::newRow("ended from outside after the block")
-        << QByteArray() << -1 << 0 << 12 << harvelo::ErrorKind::ServerStopped << stopped << blocks;
+        << QByteArray() << -1 << 0 << 12 << harvelo::ErrorKind::ServerStopped << stopped << blocks
+        << 0;
 }
 
 // A server that stays busy past the bound, or whose process ends halfway:
@@ -980,10 +990,11 @@ void TestComServer::serverFailureWritesNothing() {
     QFETCH(harvelo::ErrorKind, kind);
     QFETCH(QString, message);
     QFETCH(automation::CellTransfer, transfer);
+    QFETCH(int, busyFrom);
     QTemporaryDir dir;
     const QStringList sources{writeFixture(dir.filePath("list.txt"), someRows())};
     const QString output = writeFixture(dir.filePath("list.xlsx"), kEarlierWorkbook);
-    LocalServerEnvironment environment(dir.path(), busy, exitAt, busyLimitMs);
+    LocalServerEnvironment environment(dir.path(), busy, exitAt, busyLimitMs, busyFrom);
     ServerTerminator terminator(environment, terminateAfterRow);
     const ConversionResult local =
         convert(Server::ThroughLocalServer, sources, output, {}, &terminator, transfer);
