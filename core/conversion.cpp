@@ -98,8 +98,8 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     // part) on, when the server takes blocks.
     CellBlock block;
     int blockStart = 0;
-    // Counts the first `count` of `fields` into the result: an empty field
-    // leaves its cell empty, so only what the sheet holds counts.
+    // Counts the first `count` of `fields` of a row in a block into the
+    // result, as the row written cell by cell below counts its own.
     const auto countCells = [&](int count) {
         int cells = 0;
         for (int f = 0; f < count; ++f)
@@ -154,8 +154,11 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             }
             report.fieldCount(fieldCount);
             run.startRow(kFirstRow - 1 + k, fieldCount);
+            int cells = 0;
             for (int f = 0; f < fieldCount; ++f) {
-                if (!run.writeCell(f, fields[size_t(f)])) {
+                const QVariant& field = fields[size_t(f)];
+                cells += textOf(field).isEmpty() ? 0 : 1;
+                if (!run.writeCell(f, field)) {
                     stop(false);
                     // A fault of the field itself is on this line; a failure to
                     // write is not, as rows reach the disk some rows later.
@@ -165,7 +168,9 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
                     return;
                 }
             }
-            countCells(fieldCount);
+            // An empty field leaves its cell empty: only what the sheet holds counts.
+            result.cellsWritten += cells;
+            result.rowsWritten += cells > 0 ? 1 : 0;
             report.progress(++linesWritten, lineCount);
         }
         // A block ends with its sheet.

@@ -77,8 +77,12 @@ private:
     // one is known; returns the run's failure.
     Error fail(const automation::AutomationObject& object);
     // The two requests of a cell or a block: the Range named by
-    // `reference`, then its Value set to `value`.
-    bool writeRange(const QVariant& reference, const QVariant& value);
+    // `reference`, then its Value set to `value`; the members as prepared
+    // (automation::Member, a cell's) or as plain texts (a block's), so that
+    // the cell's requests each have one caller and are inlined into it.
+    template <class Text>
+    bool writeRange(Text& rangeMember, Text& valueMember, const QVariant& reference,
+                    const QVariant& value);
 
     std::unique_ptr<automation::AutomationObject> app_;
     QString outputPath_;
@@ -87,8 +91,10 @@ private:
     automation::AutomationObject* worksheet_ = nullptr;
     automation::AutomationObject range_;  // empty between two cells
     // The two requests of every cell, resolved once.
-    automation::Member rangeOfCell_{"Range(QVariant,QVariant)"};
-    automation::Member valueOfCell_{"SetValue(const QVariant&)"};
+    static constexpr const char* kRangeRequest = "Range(QVariant,QVariant)";
+    static constexpr const char* kValueRequest = "SetValue(const QVariant&)";
+    automation::Member rangeOfCell_{kRangeRequest};
+    automation::Member valueOfCell_{kValueRequest};
     RowCellNames cellNames_;
     // A value per column holding the A1 name of its cell in the current row,
     // rewritten in place (see textIn()).

@@ -116,8 +116,11 @@ AreaReference parseAreaReference(QStringView text) {
                 .arg(text);
         return area;
     }
-    const CellReference first = parseCellReference(text.left(colon));
-    const CellReference last = parseCellReference(text.mid(colon + 1));
+    // Read by the whole reading, which parseCellReference() takes for a text
+    // it does not accept quickly: that one stays a single cell's, inlined
+    // into the path of every cell.
+    const CellReference first = parseSlowly(text.left(colon));
+    const CellReference last = parseSlowly(text.mid(colon + 1));
     if (!first.ok() || !last.ok()) {
         area.error = first.ok() ? last.error : first.error;
         return area;
