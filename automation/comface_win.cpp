@@ -11,6 +11,7 @@ namespace automation {
 namespace {
 
 volatile LONG facesAlive = 0;
+volatile LONG nameLookups = 0;
 
 // Our member ids count from 0; a face's DISPIDs count from 1, so that
 // DISPID_VALUE (0, an object's default member, which our objects do not
@@ -55,6 +56,7 @@ private:
 };
 
 HRESULT ComFace::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+    InterlockedIncrement(&nameLookups);
     if (iid != IID_NULL)
         return DISP_E_UNKNOWNINTERFACE;
     if (!names || !ids)
@@ -182,6 +184,10 @@ IDispatch* newComFace(DispatchPtr object) {
 
 long comFacesAlive() {
     return long(facesAlive);
+}
+
+long comFaceNameLookups() {
+    return long(nameLookups);
 }
 
 }  // namespace automation

@@ -23,4 +23,8 @@ IDispatch* newComFace(DispatchPtr object);
 // How many faces of this module are alive, for a server's DllCanUnloadNow.
 long comFacesAlive();
 
+// How many times a client asked the faces of this module for ids
+// (GetIDsOfNames), which through another process costs a call each.
+long comFaceNameLookups();
+
 }  // namespace automation

@@ -12,16 +12,26 @@ QMutex& registryMutex() {
     return mutex;
 }
 
-QHash<QString, ServerFactory>& factories() {
-    static QHash<QString, ServerFactory> table;
+struct Entry {
+    ServerFactory factory;
+    CellTransfer transfer = CellTransfer::PerCell;
+};
+
+QHash<QString, Entry>& factories() {
+    static QHash<QString, Entry> table;
     return table;
 }
 
 }  // namespace
 
-void ServerRegistry::add(const QString& progId, ServerFactory factory) {
+void ServerRegistry::add(const QString& progId, ServerFactory factory, CellTransfer transfer) {
     QMutexLocker lock(&registryMutex());
-    factories().insert(progId.toLower(), std::move(factory));
+    factories().insert(progId.toLower(), {std::move(factory), transfer});
+}
+
+CellTransfer ServerRegistry::cellTransfer(const QString& progId) {
+    QMutexLocker lock(&registryMutex());
+    return factories().value(progId.toLower()).transfer;
 }
 
 void ServerRegistry::remove(const QString& progId) {
@@ -34,7 +44,7 @@ DispatchPtr ServerRegistry::create(const QString& progId, const ServerOptions& o
     ServerFactory factory;
     {
         QMutexLocker lock(&registryMutex());
-        factory = factories().value(progId.toLower());
+        factory = factories().value(progId.toLower()).factory;
     }
     QString why;
     DispatchPtr object = factory ? factory(options, &why) : nullptr;

@@ -20,11 +20,22 @@ struct ServerOptions {
 // there is one, what only those who debug need (an HRESULT).
 using ServerFactory = std::function<DispatchPtr(const ServerOptions& options, QString* error)>;
 
+// How a conversion sends a server its cells: a Range and a Value write for
+// each cell, or for each block of rows at once (a rectangle as one Range,
+// its values as one two-dimensional array, see valuearray.h). A server in
+// another process pays for every request as for a thousand cells in ours,
+// so it is worth it there; ours gets the requests a cell each.
+enum class CellTransfer { PerCell, Blocks };
+
 // The servers this process can start, by programmatic identifier (letter case
 // ignored). A test registers a recording server in place of the real one.
 namespace ServerRegistry {
-void add(const QString& progId, ServerFactory factory);
+void add(const QString& progId, ServerFactory factory,
+         CellTransfer transfer = CellTransfer::PerCell);
 void remove(const QString& progId);
+// How the server registered under `progId` takes its cells; PerCell when
+// none is.
+CellTransfer cellTransfer(const QString& progId);
 DispatchPtr create(const QString& progId, const ServerOptions& options, QString* error);
 }  // namespace ServerRegistry
 

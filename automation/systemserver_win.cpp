@@ -123,13 +123,28 @@ thread_local Apartment* Apartment::current_ = nullptr;
 
 QString interfaceName(IDispatch* object);
 
+// Members ids by name, DISPID_UNKNOWN for the names an object lacks.
+using IdTable = QHash<QString, DISPID>;
+
+// Whether every object the member `name` hands out is of one type, whose
+// ids hold for all of them: a Range is always a Range, where Item may give
+// a Worksheet or a Chart.
+bool answersWithOneType(QStringView name) {
+    return name.compare(QLatin1String("Range"), Qt::CaseInsensitive) == 0;
+}
+
 class ComObject final : public Dispatch {
 public:
     // Takes over the reference to `object`. Without a `typeName`, the
     // object's type information names it, asked for only when a message
-    // needs it: a call to a local server costs as much as a request.
-    ComObject(std::shared_ptr<Apartment> apartment, IDispatch* object, QString typeName = QString())
-        : apartment_(std::move(apartment)), object_(object), typeName_(std::move(typeName)) {}
+    // needs it: a call to a local server costs as much as a request. `ids`:
+    // a table shared with objects of the same type, or none of its own yet.
+    ComObject(std::shared_ptr<Apartment> apartment, IDispatch* object, QString typeName = QString(),
+              std::shared_ptr<IdTable> ids = nullptr)
+        : apartment_(std::move(apartment)),
+          object_(object),
+          typeName_(std::move(typeName)),
+          ids_(ids ? std::move(ids) : std::make_shared<IdTable>()) {}
     ~ComObject() override { object_->Release(); }
     ComObject(const ComObject&) = delete;
     ComObject& operator=(const ComObject&) = delete;
@@ -141,7 +156,9 @@ public:
     }
     // A COM object's ids are its own: its type is known only through its
     // type information, and asking for that costs the same call to the
-    // server as asking for an id. Each object asks once per member.
+    // server as asking for an id. Each object asks once per member, but the
+    // objects one member of one object hands out (answersWithOneType()) ask
+    // once for them all: every cell's Range would otherwise ask again.
     MemberId memberId(QStringView name) override;
     Reply invoke(MemberId member, const Request& request) override;
 
@@ -150,7 +167,8 @@ private:
     // no server's, so invoke() gives `unanswered_` for it instead of a call.
     static constexpr DISPID kUnanswered = DISPID(0x80000000u);
 
-    Reply answer(VARIANT& result);
+    // `member`: the member that answered, whose objects may share their ids.
+    Reply answer(VARIANT& result, QStringView member);
     static Reply refusal(HRESULT hr, EXCEPINFO exception, UINT badArgument, int argumentCount);
 
     // Declared first: the apartment is left only after the object is released.
@@ -158,7 +176,9 @@ private:
     IDispatch* object_;
     mutable QString typeName_;
     // Each member's id, asked for once; DISPID_UNKNOWN for names it lacks.
-    QHash<QString, DISPID> ids_;
+    std::shared_ptr<IdTable> ids_;
+    // The tables the objects handed out by a member share, by its name.
+    QHash<QString, std::shared_ptr<IdTable>> answerIds_;
     // Why the last name went unanswered.
     Reply unanswered_;
 };
@@ -168,8 +188,8 @@ static_assert(DISPID_UNKNOWN == kUnknownMember, "DISPID_UNKNOWN and kUnknownMemb
 
 MemberId ComObject::memberId(QStringView name) {
     const QString key = name.toString();
-    const auto known = ids_.constFind(key);
-    if (known != ids_.constEnd())
+    const auto known = ids_->constFind(key);
+    if (known != ids_->constEnd())
         return *known;
     LPOLESTR names[] = {const_cast<LPOLESTR>(oleText(key))};
     DISPID id = DISPID_UNKNOWN;
@@ -182,7 +202,7 @@ MemberId ComObject::memberId(QStringView name) {
     }
     if (hr < 0 || id == kUnanswered)
         id = DISPID_UNKNOWN;
-    ids_.insert(key, id);
+    ids_->insert(key, id);
     return id;
 }
 
@@ -227,7 +247,8 @@ Reply ComObject::invoke(MemberId member, const Request& request) {
                                put ? nullptr : &result, &exception, &badArgument);
     });
     clearArguments();
-    Reply reply = hr < 0 ? refusal(hr, exception, badArgument, count) : answer(result);
+    Reply reply =
+        hr < 0 ? refusal(hr, exception, badArgument, count) : answer(result, request.member);
     VariantClear(&result);
     return reply;
 }
@@ -279,7 +300,7 @@ QString interfaceName(IDispatch* object) {
     return text.isEmpty() ? QStringLiteral("an object") : text;
 }
 
-Reply ComObject::answer(VARIANT& result) {
+Reply ComObject::answer(VARIANT& result, QStringView member) {
     if (result.vt == VT_DISPATCH || result.vt == VT_UNKNOWN) {
         IDispatch* object = nullptr;
         if (result.vt == VT_DISPATCH && result.pdispVal) {
@@ -290,7 +311,15 @@ Reply ComObject::answer(VARIANT& result) {
         }
         if (!object)
             return Reply::success();
-        return Reply::withObject(std::make_shared<ComObject>(apartment_, object));
+        std::shared_ptr<IdTable> ids;
+        if (answersWithOneType(member)) {
+            std::shared_ptr<IdTable>& shared = answerIds_[member.toString().toLower()];
+            if (!shared)
+                shared = std::make_shared<IdTable>();
+            ids = shared;
+        }
+        return Reply::withObject(
+            std::make_shared<ComObject>(apartment_, object, QString(), std::move(ids)));
     }
     QVariant value;
     QString why;

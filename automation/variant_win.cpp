@@ -1,6 +1,7 @@
 #include "variant_win.h"
 
 #include "common/typedvalue.h"
+#include "valuearray.h"
 
 #include <limits>
 
@@ -20,6 +21,49 @@ QString takeBstr(BSTR& text) {
     text = nullptr;
     return result;
 }
+
+namespace {
+
+// A block's values as Excel takes them for a range's Value: a SAFEARRAY of
+// VARIANTs with two dimensions, rows first, both counted from 1 (a
+// one-dimensional array would fill every cell with its first value). Each
+// element is addressed through SafeArrayPtrOfIndex, which knows the layout.
+bool arrayToVariant(const ValueArray& array, VARIANT& out, QString* why) {
+    SAFEARRAYBOUND bounds[2] = {{ULONG(array.rows), 1}, {ULONG(array.columns), 1}};
+    SAFEARRAY* safe =
+        array.rows > 0 && array.columns > 0 ? SafeArrayCreate(VT_VARIANT, 2, bounds) : nullptr;
+    if (!safe) {
+        *why = QStringLiteral("no array of %1 rows and %2 columns can be made")
+                   .arg(array.rows)
+                   .arg(array.columns);
+        return false;
+    }
+    const bool locked = SafeArrayLock(safe) >= 0;
+    bool ok = locked;
+    for (int r = 0; ok && r < array.rows; ++r) {
+        for (int c = 0; ok && c < array.columns; ++c) {
+            LONG at[2] = {LONG(r + 1), LONG(c + 1)};
+            void* element = nullptr;
+            ok = SafeArrayPtrOfIndex(safe, at, &element) >= 0 &&
+                 toVariant(array.at(r, c), *static_cast<VARIANT*>(element), EmptyValue::NoValue,
+                           why);
+        }
+    }
+    if (locked)
+        SafeArrayUnlock(safe);
+    if (!ok) {
+        if (why->isEmpty())
+            *why = QStringLiteral("the array could not be filled");
+        // Frees the values already in it too.
+        SafeArrayDestroy(safe);
+        return false;
+    }
+    out.vt = VT_ARRAY | VT_VARIANT;
+    out.parray = safe;
+    return true;
+}
+
+}  // namespace
 
 bool toVariant(const QVariant& value, VARIANT& out, EmptyValue empty, QString* why) {
     switch (value.userType()) {
@@ -88,6 +132,8 @@ bool toVariant(const QVariant& value, VARIANT& out, EmptyValue empty, QString* w
                 }
                 return true;
             }
+            if (const ValueArray* array = arrayInside(value))
+                return arrayToVariant(*array, out, why);
             *why = QStringLiteral("a value of type %1 cannot be sent")
                        .arg(QString::fromLatin1(value.typeName()));
             return false;
@@ -109,6 +155,54 @@ QVariant wholeNumber(qlonglong number) {
     if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
         return int(number);
     return number;
+}
+
+// A two-dimensional SAFEARRAY of VARIANTs as the block of values it holds,
+// rows first, whatever its lower bounds.
+bool arrayValue(SAFEARRAY* safe, QVariant* value, QString* why) {
+    const UINT dimensions = safe ? SafeArrayGetDim(safe) : 0;
+    if (dimensions != 2) {
+        *why = QStringLiteral(
+                   "an array of %1 dimension(s) is no block of cells: it needs rows "
+                   "and columns")
+                   .arg(dimensions);
+        return false;
+    }
+    LONG firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
+    SafeArrayGetLBound(safe, 1, &firstRow);
+    SafeArrayGetUBound(safe, 1, &lastRow);
+    SafeArrayGetLBound(safe, 2, &firstColumn);
+    SafeArrayGetUBound(safe, 2, &lastColumn);
+    const qint64 rows = qint64(lastRow) - firstRow + 1;
+    const qint64 columns = qint64(lastColumn) - firstColumn + 1;
+    if (rows <= 0 || columns <= 0 || rows * columns > std::numeric_limits<int>::max()) {
+        *why = QStringLiteral("an array of %1 rows and %2 columns is no block of cells")
+                   .arg(rows)
+                   .arg(columns);
+        return false;
+    }
+    ValueArray array;
+    array.rows = int(rows);
+    array.columns = int(columns);
+    array.values.resize(array.rows * array.columns);
+    if (SafeArrayLock(safe) < 0) {
+        *why = QStringLiteral("the array cannot be read");
+        return false;
+    }
+    bool ok = true;
+    for (int r = 0; ok && r < array.rows; ++r) {
+        for (int c = 0; ok && c < array.columns; ++c) {
+            LONG at[2] = {firstRow + r, firstColumn + c};
+            void* element = nullptr;
+            ok = SafeArrayPtrOfIndex(safe, at, &element) >= 0 &&
+                 fromVariant(*static_cast<const VARIANT*>(element),
+                             &array.values[r * array.columns + c], why);
+        }
+    }
+    SafeArrayUnlock(safe);
+    if (ok)
+        *value = QVariant::fromValue(array);
+    return ok;
 }
 
 // The value of a VARIANT that holds no reference.
@@ -171,6 +265,8 @@ bool directValue(const VARIANT& variant, QVariant* value, QString* why) {
         default:
             break;
     }
+    if (variant.vt == (VT_ARRAY | VT_VARIANT))
+        return arrayValue(variant.parray, value, why);
     if (variant.vt & (VT_ARRAY | VT_VECTOR)) {
         *why = QStringLiteral("an array (VARTYPE 0x%1) is not a single value")
                    .arg(variant.vt, 4, 16, QLatin1Char('0'));

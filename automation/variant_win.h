@@ -31,7 +31,9 @@ enum class EmptyValue { MissingArgument, NoValue };
 
 // Fills `out` (initialised and empty) from `value`: texts as BSTR, numbers
 // as VT_R8 unless they are whole and fit VT_I4, booleans as VT_BOOL, an empty
-// value as `empty` says (VT_ERROR with DISP_E_PARAMNOTFOUND, or VT_EMPTY).
+// value as `empty` says (VT_ERROR with DISP_E_PARAMNOTFOUND, or VT_EMPTY),
+// a ValueArray (valuearray.h) as a two-dimensional SAFEARRAY of VARIANTs
+// counted from 1, its empty values VT_EMPTY.
 // False, with why in `why`, for a value COM has no type for.
 bool toVariant(const QVariant& value, VARIANT& out, EmptyValue empty, QString* why);
 
@@ -43,8 +45,9 @@ bool isMissingArgument(const VARIANT& argument);
 // numbers as int where they fit (else qlonglong, or qulonglong above it),
 // other numbers (VT_R8, VT_R4, currency, dates, decimals) as double, never
 // rounded, VT_BOOL as bool; VT_EMPTY, VT_NULL and VT_ERROR as an empty
-// QVariant. False, with why in `why`, for objects, arrays and the types that
-// have no such value.
+// QVariant; a two-dimensional SAFEARRAY of VARIANTs as a ValueArray. False,
+// with why in `why`, for objects, other arrays and the types that have no
+// such value.
 bool fromVariant(const VARIANT& variant, QVariant* value, QString* why);
 
 }  // namespace automation

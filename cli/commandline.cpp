@@ -146,14 +146,15 @@ CommandLine parseCommandLine(const QStringList& arguments, CommandSystem system)
     const QCommandLineOption split(QStringList{"split"});
     const QCommandLineOption server(QStringList{"server"}, QString(), "NAME");
     const QCommandLineOption locale(QStringList{"locale"}, QString(), "NAME");
+    const QCommandLineOption cellByCell(QStringList{"cell-by-cell"});
     const QCommandLineOption verbose(QStringList{"v", "verbose"});
     const QCommandLineOption quiet(QStringList{"q", "quiet"});
     const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption version(QStringList{"version"});
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    parser.addOptions(
-        {output, delimiter, encoding, csv, split, server, locale, verbose, quiet, help, version});
+    parser.addOptions({output, delimiter, encoding, csv, split, server, cellByCell, locale, verbose,
+                       quiet, help, version});
     const bool parsed = parser.parse(arguments);
 
     CommandLine cmd;
@@ -202,6 +203,8 @@ CommandLine parseCommandLine(const QStringList& arguments, CommandSystem system)
             cmd.format.quoted = true;
         } else if (split.names().contains(name)) {
             cmd.format.split = true;
+        } else if (cellByCell.names().contains(name)) {
+            cmd.cellByCell = true;
         } else if (output.names().contains(name)) {
             const std::optional<QString> path = values.next(output);
             if (!path || path->isEmpty())

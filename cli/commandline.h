@@ -27,6 +27,9 @@ struct CommandLine {
     // The programmatic identifier of the installed automation server that
     // writes the workbook (--server); empty: our own, in-process.
     QString server;
+    // The installed server gets its cells one request each (--cell-by-cell),
+    // not in blocks.
+    bool cellByCell = false;
     QString error;  // for UsageError
 };
 

@@ -224,8 +224,12 @@ int run(int argc, char* argv[]) {
     spreadsheet::registerServer();
     // An installed server takes our own's place under the identifier the
     // conversion asks for, so it gets the very same requests.
+    // Through another process a request costs as much as a thousand cells
+    // in ours, so its cells go in blocks unless the user asks otherwise.
     if (!cmd.server.isEmpty())
-        spreadsheet::registerInstalledServer(cmd.server);
+        spreadsheet::registerInstalledServer(cmd.server, cmd.cellByCell
+                                                             ? automation::CellTransfer::PerCell
+                                                             : automation::CellTransfer::Blocks);
     const bool showProgress = !cmd.quiet && isTerminal(stderr);
     int failures = 0;
     for (const Job& job : plan.jobs) {

@@ -1,5 +1,6 @@
 #include "conversion.h"
 
+#include "cellblock.h"
 #include "fileidentity.h"
 #include "sourcefile.h"
 #include "spreadsheetrun.h"
@@ -129,6 +130,34 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     // are the values read from them.
     std::vector<QVariant> fields;
     std::vector<QVariant> readValues;
+    std::vector<QVariant> blockValues;  // a row's fields with the values read from them
+    // The rows gathered for the next block, from `blockStart` (0-based in the
+    // part) on, when the server takes blocks.
+    CellBlock block;
+    int blockStart = 0;
+    // Counts the first `count` of `fields` of a row in a block into the
+    // result, as the row written cell by cell below counts its own.
+    const auto countCells = [&](int count) {
+        int cells = 0;
+        for (int f = 0; f < count; ++f)
+            if (const QString* text = textInside(fields[size_t(f)]); text && !text->isEmpty())
+                ++cells;
+        result.cellsWritten += cells;
+        result.rowsWritten += cells > 0 ? 1 : 0;
+    };
+    // Sends the block gathered; false, with the run ended, when it failed.
+    const auto sendBlock = [&]() {
+        if (block.isEmpty())
+            return true;
+        const int rows = block.rows();
+        if (!run.writeBlock(kFirstRow - 1 + blockStart, block.take())) {
+            stop(false);
+            return false;
+        }
+        linesWritten += rows;
+        report.progress(linesWritten, lineCount);
+        return true;
+    };
     for (size_t p = 0; p < parts.size(); ++p) {
         const SheetPart& part = parts[p];
         const TableReading& reading = result.readings[part.tableIndex];
@@ -146,6 +175,36 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             }
             const int i = part.first + k;
             const int fieldCount = part.table->fields(i, fields);
+            if (run.takesBlocks()) {
+                // A block holds the values read from the fields, as a row
+                // written cell by cell sends them.
+                if (reads) {
+                    blockValues.assign(fields.begin(), fields.begin() + fieldCount);
+                    for (int f = 0; f < fieldCount; ++f) {
+                        const QString* text = textInside(fields[size_t(f)]);
+                        if (text && !text->isEmpty() && reading.readsColumn(f))
+                            blockValues[size_t(f)] =
+                                cellValue(fields[size_t(f)], *text, f, reader, readValues);
+                    }
+                }
+                const std::vector<QVariant>& row = reads ? blockValues : fields;
+                CellBlock::Fit fit = block.add(row, fieldCount);
+                if (fit == CellBlock::Fit::Full) {
+                    if (!sendBlock())
+                        return;
+                    fit = block.add(row, fieldCount);
+                }
+                if (fit == CellBlock::Fit::Added) {
+                    if (block.rows() == 1)
+                        blockStart = k;
+                    report.fieldCount(fieldCount);
+                    countCells(fieldCount);
+                    continue;
+                }
+                // The rows before this one go first: rows arrive in order.
+                if (!sendBlock())
+                    return;
+            }
             report.fieldCount(fieldCount);
             run.startRow(kFirstRow - 1 + k, fieldCount);
             int cells = 0;
@@ -172,6 +231,9 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             result.rowsWritten += cells > 0 ? 1 : 0;
             report.progress(++linesWritten, lineCount);
         }
+        // A block ends with its sheet.
+        if (!sendBlock())
+            return;
     }
 
     if (report.cancelRequested()) {

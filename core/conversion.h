@@ -67,12 +67,13 @@ ConversionResult outOfMemoryResult(const QString& sourcePath, const QString& out
 //
 // Every non-empty line becomes a row (the first in row 2, row 1 stays empty)
 // and every field a cell, written through the "Excel.Application" automation
-// server one cell at a time. With `format.split`, records past a sheet's
-// last row go on in row 2 of a further sheet ("Sheet2", "Sheet3" …); a
-// record is never cut between two sheets. Any failure stops the conversion; the workbook is
-// then not saved, so an earlier file at the output path stays as it was.
-// `format` reads other text files: another delimiter, quoted fields, another
-// encoding.
+// server one cell at a time, or a block of rows at a time when the server is
+// registered as taking blocks (automation::CellTransfer). With
+// `format.split`, records past a sheet's last row go on in row 2 of a
+// further sheet ("Sheet2", "Sheet3" …); a record is never cut between two
+// sheets. Any failure stops the conversion; the workbook is then not saved,
+// so an earlier file at the output path stays as it was. `format` reads
+// other text files: another delimiter, quoted fields, another encoding.
 ConversionResult convertFile(const QString& sourcePath, const QString& outputPath = QString(),
                              ConversionObserver* observer = nullptr,
                              const TextFormat& format = TextFormat());

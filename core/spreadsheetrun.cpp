@@ -35,7 +35,10 @@ QString SpreadsheetRun::stepWords(Step step) {
 
 SpreadsheetRun::SpreadsheetRun(const QString& progId, const automation::ServerOptions& options,
                                const QString& outputPath)
-    : app_(new AutomationObject(progId, options)), outputPath_(outputPath) {}
+    : app_(new AutomationObject(progId, options)),
+      outputPath_(outputPath),
+      takesBlocks_(automation::ServerRegistry::cellTransfer(progId) ==
+                   automation::CellTransfer::Blocks) {}
 
 SpreadsheetRun::~SpreadsheetRun() {
     try {
@@ -112,20 +115,36 @@ void SpreadsheetRun::startRow(int row, int columns) {
         references_.resize(size_t(columns));
 }
 
+// Inlined into writeCell(): the path of every cell.
+template <class Text>
+Q_ALWAYS_INLINE bool SpreadsheetRun::writeRange(Text& rangeMember, Text& valueMember,
+                                                const QVariant& reference, const QVariant& value) {
+    // The range object lives only for this write: its handle, kept for the
+    // next one, lets go of it at the end.
+    bool written = worksheet_->querySubObject(range_, rangeMember, reference);
+    if (!written)
+        fail(*worksheet_);
+    else if (!(written = range_.call(valueMember, value)))
+        fail(range_);
+    range_.release();
+    return written;
+}
+
 bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
     step_ = Step::WritingCells;
     Q_ASSERT(size_t(column) < references_.size());
     QVariant& reference = references_[size_t(column)];
     cellNames_.setName(textIn(reference), column);
-    // The range object lives only for this write: its handle, kept for the
-    // next one, lets go of it at the end.
-    bool written = worksheet_->querySubObject(range_, rangeOfCell_, reference);
-    if (!written)
-        fail(*worksheet_);
-    else if (!(written = range_.call(valueOfCell_, text)))
-        fail(range_);
-    range_.release();
-    return written;
+    return writeRange(rangeOfCell_, valueOfCell_, reference, text);
+}
+
+bool SpreadsheetRun::writeBlock(int row, const automation::ValueArray& block) {
+    step_ = Step::WritingCells;
+    const QString reference =
+        cellName(row, 0) + QLatin1Char(':') + cellName(row + block.rows - 1, block.columns - 1);
+    const char* rangeText = kRangeRequest;
+    const char* valueText = kValueRequest;
+    return writeRange(rangeText, valueText, reference, QVariant::fromValue(block));
 }
 
 Error SpreadsheetRun::save() {

@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include "automation/automationobject.h"
+#include "automation/valuearray.h"
 #include "common/cellnames.h"
 
 #include <QString>
@@ -15,8 +16,9 @@ namespace harvelo {
 
 // One run of the automation requests that fill a workbook: the spreadsheet
 // program started, a workbook added, its sheets named, its cells written one
-// request pair a cell (a Range object made and released, its Value set),
-// the workbook saved and closed, the program asked to quit.
+// request pair a cell (a Range object made and released, its Value set), or
+// one pair a block of rows for a server that takes blocks, the workbook
+// saved and closed, the program asked to quit.
 //
 // Every failure is turned into an Error of its kind, worded for a person,
 // with the step in its detail and the request only in its trace; the first
@@ -44,6 +46,13 @@ public:
     // Writes `text` (a value holding a text) into the cell of the current row
     // in 0-based `column`, one of the row's columns.
     bool writeCell(int column, const QVariant& text);
+    // Whether the server takes its cells in blocks (writeBlock()); asked of
+    // the registry when the run is made.
+    bool takesBlocks() const { return takesBlocks_; }
+    // Writes `block` (texts, and empty values that leave their cells empty)
+    // into the current sheet from 0-based `row`, its first column in A: the
+    // rectangle as one Range, its values as one Value.
+    bool writeBlock(int row, const automation::ValueArray& block);
     Error save();
     // Closes the workbook without saving again and asks the server to quit;
     // reports the first failure of the run.
@@ -67,6 +76,13 @@ private:
     // Keeps the failure of the last request on `object` unless an earlier
     // one is known; returns the run's failure.
     Error fail(const automation::AutomationObject& object);
+    // The two requests of a cell or a block: the Range named by
+    // `reference`, then its Value set to `value`; the members as prepared
+    // (automation::Member, a cell's) or as plain texts (a block's), so that
+    // the cell's requests each have one caller and are inlined into it.
+    template <class Text>
+    bool writeRange(Text& rangeMember, Text& valueMember, const QVariant& reference,
+                    const QVariant& value);
 
     std::unique_ptr<automation::AutomationObject> app_;
     QString outputPath_;
@@ -75,12 +91,15 @@ private:
     automation::AutomationObject* worksheet_ = nullptr;
     automation::AutomationObject range_;  // empty between two cells
     // The two requests of every cell, resolved once.
-    automation::Member rangeOfCell_{"Range(QVariant,QVariant)"};
-    automation::Member valueOfCell_{"SetValue(const QVariant&)"};
+    static constexpr const char* kRangeRequest = "Range(QVariant,QVariant)";
+    static constexpr const char* kValueRequest = "SetValue(const QVariant&)";
+    automation::Member rangeOfCell_{kRangeRequest};
+    automation::Member valueOfCell_{kValueRequest};
     RowCellNames cellNames_;
     // A value per column holding the A1 name of its cell in the current row,
     // rewritten in place (see textIn()).
     std::vector<QVariant> references_;
+    bool takesBlocks_ = false;
     Step step_ = Step::Starting;
     Error error_;
     bool saved_ = false;  // SaveAs succeeded: the workbook is complete

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace spreadsheet {
 
 namespace {
@@ -103,6 +105,31 @@ CellReference parseCellReference(QStringView text) {
         c[letters] == u'0' || column > unsigned(kMaxColumns) || row > unsigned(kMaxRows))
         return parseSlowly(text);
     return {int(row) - 1, int(column) - 1, QString()};  // built in place, nothing to destroy
+}
+
+AreaReference parseAreaReference(QStringView text) {
+    AreaReference area;
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0) {
+        area.error =
+            QStringLiteral("\"%1\" is not a range: write two cells and a colon, such as \"A2:J9\"")
+                .arg(text);
+        return area;
+    }
+    // Read by the whole reading, which parseCellReference() takes for a text
+    // it does not accept quickly: that one stays a single cell's, inlined
+    // into the path of every cell.
+    const CellReference first = parseSlowly(text.left(colon));
+    const CellReference last = parseSlowly(text.mid(colon + 1));
+    if (!first.ok() || !last.ok()) {
+        area.error = first.ok() ? last.error : first.error;
+        return area;
+    }
+    area.firstRow = std::min(first.row, last.row);
+    area.lastRow = std::max(first.row, last.row);
+    area.firstColumn = std::min(first.column, last.column);
+    area.lastColumn = std::max(first.column, last.column);
+    return area;
 }
 
 }  // namespace spreadsheet

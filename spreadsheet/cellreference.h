@@ -25,4 +25,22 @@ struct CellReference {
 // Ranges ("A1:B2"), absolute markers ("$A$1") and blanks are refused.
 CellReference parseCellReference(QStringView text);
 
+// A rectangle of cells named in A1 style, 0-based, its corners included.
+struct AreaReference {
+    int firstRow = 0;
+    int firstColumn = 0;
+    int lastRow = 0;
+    int lastColumn = 0;
+    QString error;  // null when the reference is valid
+
+    bool ok() const { return error.isNull(); }
+    int rows() const { return lastRow - firstRow + 1; }
+    int columns() const { return lastColumn - firstColumn + 1; }
+};
+
+// Reads a reference of two cells and a colon between them, such as
+// "A2:J1001", each read as parseCellReference() reads one. The corners may
+// come in any order ("B7:A1" is A1:B7), as spreadsheet programs take them.
+AreaReference parseAreaReference(QStringView text);
+
 }  // namespace spreadsheet

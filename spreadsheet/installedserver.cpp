@@ -5,6 +5,7 @@
 #include "common/typedvalue.h"
 
 #include <automation/systemserver.h>
+#include <automation/valuearray.h>
 
 namespace spreadsheet {
 
@@ -24,15 +25,8 @@ public:
                              const automation::Request& request) override {
         automation::Reply reply;
         if (request.kind == automation::InvokeKind::PropertyPut && request.argumentCount == 1 &&
-            request.member.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0 &&
-            (request.argument(0).userType() == QMetaType::QString ||
-             request.argument(0).userType() == qMetaTypeId<harvelo::KeptText>())) {
-            const QVariant& value = request.argument(0);
-            // A kept text goes with the marker, whatever it looks like.
-            const QVariant typed =
-                value.userType() == QMetaType::QString
-                    ? typedValue(value.toString())
-                    : QVariant(QLatin1Char('\'') + value.value<harvelo::KeptText>().text);
+            request.member.compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0) {
+            const QVariant typed = typedValues(request.argument(0));
             const QVariant* const arguments[] = {&typed};
             automation::Request retyped = request;
             retyped.arguments = arguments;
@@ -46,7 +40,26 @@ public:
     }
 
 private:
-    static QVariant typedValue(const QString& text) {
+    // A cell's value or a block's, each of its texts typed.
+    static QVariant typedValues(const QVariant& value) {
+        const automation::ValueArray* block = automation::arrayInside(value);
+        if (!block)
+            return typedValue(value);
+        automation::ValueArray typed = *block;
+        for (QVariant& element : typed.values)
+            element = typedValue(element);
+        return QVariant::fromValue(typed);
+    }
+
+    // How a cell's value travels: the one place that types a field.
+    static QVariant typedValue(const QVariant& field) {
+        // A kept text goes with the marker, whatever it looks like; a number
+        // or date the conversion read goes as it is.
+        if (field.userType() == qMetaTypeId<harvelo::KeptText>())
+            return QVariant(QLatin1Char('\'') + field.value<harvelo::KeptText>().text);
+        if (field.userType() != QMetaType::QString)
+            return field;
+        const QString text = field.toString();
         const CellValue value = classifyCell(text);
         switch (value.kind) {
             case CellKind::Number:
@@ -72,10 +85,10 @@ automation::ServerFactory withTypedCellValues(automation::ServerFactory inner) {
     };
 }
 
-void registerInstalledServer(const QString& progId) {
-    automation::ServerRegistry::add(
-        QStringLiteral("Excel.Application"),
-        withTypedCellValues(automation::SystemServers::factory(progId)));
+void registerInstalledServer(const QString& progId, automation::CellTransfer transfer) {
+    automation::ServerRegistry::add(QStringLiteral("Excel.Application"),
+                                    withTypedCellValues(automation::SystemServers::factory(progId)),
+                                    transfer);
 }
 
 }  // namespace spreadsheet

@@ -1,9 +1,12 @@
-// One sheet of a workbook: Range(reference) gives one cell, and Name, which
-// can be read and written. A cell (Range) has one member, Value, which can be
-// written.
+// One sheet of a workbook: Range(reference) gives one cell, or, for a
+// reference such as "A2:J1001", a rectangle of them; and Name, which can be
+// read and written. A Range has one member, Value, which can be written: a
+// cell's with a value, a rectangle's with an array of its shape.
 #include "spreadsheet/cellreference.h"
 #include "spreadsheet/serverobject.h"
 #include "spreadsheet/workbookdocument.h"
+
+#include <automation/valuearray.h>
 
 namespace spreadsheet {
 
@@ -57,17 +60,70 @@ std::shared_ptr<RangeObject> rangeFor(SheetState& sheet, int row, int column) {
     return sheet.spare;
 }
 
+// A rectangle of cells, which a block of rows is written into at once.
+struct AreaState : DocumentState {
+    AreaState(std::shared_ptr<WorkbookDocument> workbook, int areaSheet,
+              const AreaReference& areaCells)
+        : DocumentState(std::move(workbook)), sheet(areaSheet), area(areaCells) {}
+
+    int sheet;
+    AreaReference area;
+};
+
+// The values go in row after row, each row from its first cell, as a
+// single cell's would; an empty value leaves its cell empty. A refusal
+// names the cell, and the cells before it keep what they were given, as
+// when they are written one by one.
+Reply areaValue(AreaState& state, const Request& request) {
+    const AreaReference& area = state.area;
+    const automation::ValueArray* values = automation::arrayInside(request.argument(0));
+    if (!values || values->rows != area.rows() || values->columns != area.columns()) {
+        return Reply::failure(
+            QStringLiteral("the range %1:%2 takes a two-dimensional array of %3 rows and %4 "
+                           "columns, its size")
+                .arg(cellName(area.firstRow, area.firstColumn),
+                     cellName(area.lastRow, area.lastColumn))
+                .arg(area.rows())
+                .arg(area.columns()));
+    }
+    for (int r = 0; r < values->rows; ++r) {
+        for (int c = 0; c < values->columns; ++c) {
+            const QVariant& value = values->at(r, c);
+            if (!value.isValid())
+                continue;
+            const int row = area.firstRow + r;
+            const int column = area.firstColumn + c;
+            const Status status = state.document->setCell(state.sheet, row, column, value);
+            if (!status.ok())
+                return replyFrom(status, QStringLiteral("cell %1: ").arg(cellName(row, column)));
+        }
+    }
+    return Reply::success();
+}
+
+Reply area(SheetState& sheet, QStringView reference) {
+    static const ObjectType<AreaState> areaType{"Range", {{"Value", Put, 0, 0, areaValue}}};
+    const AreaReference cells = parseAreaReference(reference);
+    if (!cells.ok())
+        return Reply::failure(cells.error);
+    return Reply::withObject(makeObject(areaType, sheet.document, sheet.index, cells));
+}
+
 Reply range(SheetState& sheet, const Request& request) {
     if (request.argumentCount > 1) {
         return Reply::failure(
-            QStringLiteral("only single cells are supported: give one reference such as \"B7\""));
+            QStringLiteral("give one reference, such as \"B7\" or \"A2:J9\", not a pair of cells"));
     }
     const QString* reference = textArgument(request, 0);
     if (!reference)
         return Reply::failure(notTextMessage(request, 0));
     const CellReference cell = parseCellReference(harvelo::viewOf(*reference));
-    if (!cell.ok())
+    if (!cell.ok()) {
+        // Asked only once a single cell is ruled out: a cell costs no search.
+        if (reference->contains(QLatin1Char(':')))
+            return area(sheet, harvelo::viewOf(*reference));
         return Reply::failure(cell.error);
+    }
     return Reply::withObject(rangeFor(sheet, cell.row, cell.column));
 }
 

@@ -3,6 +3,9 @@
 harvelo_test(tst_conversion tst_conversion.cpp LABELS slow LIBS harvelo_core harvelo_spreadsheet
     QUICK makesTheRequestsInOrder otherFormatsMakeTheSameRequests releasesEveryObject
         stopsAtARefusedRequest refusesToOverwriteTheSource namesAProgramThatIsNoSpreadsheet
+        sendsBlocksToAServerThatTakesThem "blocksGiveTheSameWorkbook:empty fields and ragged rows"
+        "blocksGiveTheSameWorkbook:a field of 9,000 characters"
+        "blocksGiveTheSameWorkbook:amounts, dates and percentages as vi-VN writes them"
         storesNumbersAndTexts convertingTwiceReplacesTheWorkbook failuresLeaveTheEarlierOutput
         "splitsAtTheSheetsEdge:one line more" "splitsAtTheSheetsEdge:one line more, --split")
 harvelo_test(tst_cli tst_cli.cpp LABELS slow

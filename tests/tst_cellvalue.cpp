@@ -2,6 +2,7 @@
 // a cell reference is read, and which texts a cell refuses.
 #include "automation/automationobject.h"
 #include "automation/serverregistry.h"
+#include "automation/valuearray.h"
 #include "spreadsheet/cellreference.h"
 #include "spreadsheet/cellvalue.h"
 #include "spreadsheet/installedserver.h"
@@ -487,6 +488,16 @@ void TestCellValue::installedServerGetsTypedValues() {
         QVERIFY(range);
         QVERIFY(range->dynamicCall("SetValue(const QVariant&)", value).isValid());
         QVERIFY(sheet->dynamicCall("SetName(const QString&)", text).isValid());
+        // A block's values are typed one by one; an empty one stays empty.
+        automation::ValueArray block;
+        block.rows = 1;
+        block.columns = 2;
+        block.values = {value, QVariant()};
+        automation::AutomationObject* area =
+            sheet->querySubObject("Range(QVariant,QVariant)", QStringLiteral("B2:C2"));
+        QVERIFY(area);
+        QVERIFY(
+            area->dynamicCall("SetValue(const QVariant&)", QVariant::fromValue(block)).isValid());
     }
     automation::ServerRegistry::remove(installed);
     automation::ServerRegistry::remove(recording);
@@ -495,6 +506,8 @@ void TestCellValue::installedServerGetsTypedValues() {
     // Only a cell's value is typed: a sheet's name goes as it is.
     QCOMPARE(writes.value(1),
              QStringLiteral("ActiveSheet put Name(%1)").arg(describeVariant(text)));
+    const QString typed = sent.mid(sent.indexOf('(') + 1).chopped(1);
+    QCOMPARE(writes.value(2), QStringLiteral("Range put Value({%1,empty})").arg(typed));
     QCOMPARE(log->liveObjects, 0);
 }
 

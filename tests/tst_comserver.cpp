@@ -10,6 +10,7 @@
 #include "automation/comfailure_win.h"
 #include "automation/serverregistry.h"
 #include "automation/systemserver.h"
+#include "automation/valuearray.h"
 #include "automation/variant_win.h"
 #include "convertprocess.h"
 #include "core/conversion.h"
@@ -45,11 +46,21 @@ using TestArguments = QVector<TestArgument>;
 
 Q_DECLARE_METATYPE(TestArgument)
 Q_DECLARE_METATYPE(harvelo::ErrorKind)
+Q_DECLARE_METATYPE(automation::CellTransfer)
 
 namespace {
 
 TestArgument argument(VARTYPE vt, const QVariant& value = QVariant()) {
     return {vt, value};
+}
+
+// A rows × columns block of `values`, row after row.
+QVariant arrayOf(int rows, int columns, const QVariantList& values) {
+    automation::ValueArray array;
+    array.rows = rows;
+    array.columns = columns;
+    array.values = values.toVector();
+    return QVariant::fromValue(array);
 }
 
 // The arguments of one Invoke as COM lays them out: last first, so that a
@@ -89,6 +100,21 @@ private:
         } else if (type == VT_DISPATCH) {
             direct.vt = VT_DISPATCH;
             direct.pdispVal = automation::newComFace(spreadsheet::newApplication());
+        } else if (type == (VT_ARRAY | VT_VARIANT)) {
+            // A one-dimensional array of the list's values.
+            const QVariantList values = argument.value.toList();
+            SAFEARRAYBOUND bounds = {ULONG(values.size()), 0};
+            direct.vt = type;
+            direct.parray = SafeArrayCreate(VT_VARIANT, 1, &bounds);
+            for (LONG i = 0; i < LONG(values.size()); ++i) {
+                VARIANT element;
+                VariantInit(&element);
+                QString why;
+                automation::toVariant(values[int(i)], element, automation::EmptyValue::NoValue,
+                                      &why);
+                SafeArrayPutElement(direct.parray, &i, &element);
+                VariantClear(&element);
+            }
         } else if (type != VT_EMPTY) {
             QString why;
             automation::toVariant(argument.value, direct, automation::EmptyValue::NoValue, &why);
@@ -245,6 +271,7 @@ QString partsDiffer(const QString& expectedPath, const QString& actualPath) {
 }
 
 using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
+using NameLookups = long (*)();
 
 // What the loaded server answers to DllCanUnloadNow after each row written.
 class UnloadProbe : public harvelo::ConversionObserver {
@@ -263,12 +290,16 @@ private:
 // in a process of its own.
 enum class Server { InProcess, ThroughCom, ThroughLocalServer };
 
+// `transfer`: how the cells go to the test server, a cell or a block of rows
+// a request pair.
 ConversionResult convert(Server server, const QStringList& sources, const QString& output,
-                         const harvelo::TextFormat& format, harvelo::ConversionObserver* observer) {
+                         const harvelo::TextFormat& format, harvelo::ConversionObserver* observer,
+                         automation::CellTransfer transfer = automation::CellTransfer::PerCell) {
     if (server != Server::InProcess) {
         automation::ServerRegistry::add(harvelo::spreadsheetProgId(),
                                         automation::SystemServers::factory(
-                                            server == Server::ThroughCom ? kProgId : kLocalProgId));
+                                            server == Server::ThroughCom ? kProgId : kLocalProgId),
+                                        transfer);
     }
     ConversionResult result = sources.size() == 1
                                   ? harvelo::convertFile(sources[0], output, observer, format)
@@ -298,10 +329,12 @@ QStringList rowSources(const QTemporaryDir& dir, harvelo::TextFormat* format) {
 class LocalServerEnvironment {
 public:
     LocalServerEnvironment(const QString& folder, const QByteArray& busy, int exitAt,
-                           int busyLimitMs = -1)
+                           int busyLimitMs = -1, int busyFrom = 0)
         : pidFile_(QDir(folder).filePath(QStringLiteral("server.pid"))) {
         set("HARVELO_TESTSERVER_PIDFILE", QDir::toNativeSeparators(pidFile_).toUtf8());
         set("HARVELO_TESTSERVER_BUSY", busy);
+        set("HARVELO_TESTSERVER_BUSY_FROM",
+            busyFrom > 0 ? QByteArray::number(busyFrom) : QByteArray());
         set("HARVELO_TESTSERVER_EXIT_AT", exitAt > 0 ? QByteArray::number(exitAt) : QByteArray());
         set("HARVELO_BUSY_LIMIT_MS",
             busyLimitMs >= 0 ? QByteArray::number(busyLimitMs) : QByteArray());
@@ -412,6 +445,7 @@ private slots:
     void sameFailureThroughCom();
     void sameWorkbookThroughLocalServer_data();
     void sameWorkbookThroughLocalServer();
+    void idsAreAskedOncePerMemberAndParent();
     void busyServerIsWaitedFor_data();
     void busyServerIsWaitedFor();
     void serverFailureWritesNothing_data();
@@ -422,6 +456,7 @@ private slots:
 private:
     HMODULE server_ = nullptr;
     CanUnloadNow canUnloadNow_ = nullptr;
+    NameLookups nameLookups_ = nullptr;
     bool registered_ = false;
 };
 
@@ -451,6 +486,9 @@ void TestComServer::initTestCase() {
         reinterpret_cast<void*>(GetProcAddress(server_, "DllCanUnloadNow")));
     QVERIFY(canUnloadNow_);
     QCOMPARE(canUnloadNow_(), S_OK);
+    nameLookups_ = reinterpret_cast<NameLookups>(
+        reinterpret_cast<void*>(GetProcAddress(server_, "HarveloTestNameLookups")));
+    QVERIFY(nameLookups_);
 }
 
 void TestComServer::cleanupTestCase() {
@@ -472,6 +510,15 @@ void TestComServer::requestsReachTheObject_data() {
     QTest::newRow("method, arguments in order")
         << "Range" << method << TestArguments{argument(VT_BSTR, "A1"), argument(VT_I4, 2)}
         << "Application call Range(\"A1\",2)";
+    // A block: a two-dimensional array, rows first, its empty values empty.
+    const QVariant block = arrayOf(2, 3, {"a", 1, QVariant(), "b", 2.5, QStringLiteral("Hà Nội")});
+    QTest::newRow("a block of values")
+        << "Value" << int(DISPATCH_PROPERTYPUT) << TestArguments{argument(VT_VARIANT, block)}
+        << "Application put Value({\"a\",1,empty;\"b\",2.5,\"Hà Nội\"})";
+    QTest::newRow("a block by reference")
+        << "Value" << int(DISPATCH_PROPERTYPUT)
+        << TestArguments{argument(VT_BYREF | VT_VARIANT, block)}
+        << "Application put Value({\"a\",1,empty;\"b\",2.5,\"Hà Nội\"})";
     QTest::newRow("method alone") << "Quit" << int(DISPATCH_METHOD) << TestArguments()
                                   << "Application call Quit()";
     QTest::newRow("property read")
@@ -557,6 +604,11 @@ void TestComServer::badRequestsAreRefused_data() {
     QTest::newRow("a property write without its value")
         << "Visible" << int(DISPATCH_PROPERTYPUT) << false << TestArguments{argument(VT_BOOL, true)}
         << HRESULT(DISP_E_PARAMNOTFOUND) << -1;
+    // Excel would fill every cell of the range with the first value.
+    QTest::newRow("a one-dimensional array")
+        << "Value" << int(DISPATCH_PROPERTYPUT) << true
+        << TestArguments{argument(VT_ARRAY | VT_VARIANT, QVariantList{"a", "b"})}
+        << HRESULT(DISP_E_TYPEMISMATCH) << 0;
     QTest::newRow("a named argument to a method")
         << "Add" << method << true << TestArguments{argument(VT_I4, 1)}
         << HRESULT(DISP_E_NONAMEDARGS) << -1;
@@ -692,6 +744,9 @@ void TestComServer::sameWorkbookThroughCom_data() {
     one("mixed fixture", readBytes(fixturePath("workbook/mixed.txt")));
     one("CRLF fixture", readBytes(fixturePath("texttable/crlf.txt")));
     one("empty file", QByteArray());
+    one("ragged rows", "a,b,c,d,e\nf\n\ng,h\n,,\ni,j,k,l,m,n,o\n");
+    one("a field of 9,000 characters",
+        "a,b\nc," + QByteArray(9000, 'x') + ",d\n1,2\n" + QByteArray(8000, 'y') + "\n");
     QByteArray rows;
     for (int i = 1; i <= 600; ++i)
         rows += QStringLiteral("%1,Khách %1,%2,0%3,=B%1\n").arg(i).arg(i * 1.25).arg(i).toUtf8();
@@ -729,6 +784,17 @@ void TestComServer::sameWorkbookThroughCom() {
     QCOMPARE(com.rowsWritten, inProcess.rowsWritten);
     QCOMPARE(com.cellsWritten, inProcess.cellsWritten);
     QCOMPARE(com.sheetNames, inProcess.sheetNames);
+
+    // In blocks, each a two-dimensional SAFEARRAY through the face.
+    const QString blocksPath = dir.filePath("com-blocks.xlsx");
+    const ConversionResult blocks = convert(Server::ThroughCom, sources, blocksPath, format,
+                                            nullptr, automation::CellTransfer::Blocks);
+    QVERIFY2(blocks.ok(),
+             qPrintable(blocks.error.message + QLatin1Char('\n') + blocks.error.trace));
+    QCOMPARE(canUnloadNow_(), S_OK);
+    const QString blocksDiffer = partsDiffer(inProcessPath, blocksPath);
+    QVERIFY2(blocksDiffer.isEmpty(), qPrintable(blocksDiffer));
+    QCOMPARE(blocks.cellsWritten, inProcess.cellsWritten);
 }
 
 void TestComServer::sameFailureThroughCom_data() {
@@ -798,6 +864,37 @@ void TestComServer::sameWorkbookThroughLocalServer() {
     QCOMPARE(local.rowsWritten, inProcess.rowsWritten);
     QCOMPARE(local.cellsWritten, inProcess.cellsWritten);
     QCOMPARE(local.sheetNames, inProcess.sheetNames);
+
+    // In blocks: each array crosses COM's marshalling between the processes.
+    const QString blocksPath = dir.filePath("local-blocks.xlsx");
+    const ConversionResult blocks = convert(Server::ThroughLocalServer, sources, blocksPath, format,
+                                            nullptr, automation::CellTransfer::Blocks);
+    QVERIFY2(blocks.ok(),
+             qPrintable(blocks.error.message + QLatin1Char('\n') + blocks.error.trace));
+    QVERIFY(environment.serverEnded());
+    const QString blocksDiffer = partsDiffer(inProcessPath, blocksPath);
+    QVERIFY2(blocksDiffer.isEmpty(), qPrintable(blocksDiffer));
+    QCOMPARE(blocks.cellsWritten, inProcess.cellsWritten);
+    QCOMPARE(blocks.sheetNames, inProcess.sheetNames);
+}
+
+// The ranges one sheet hands out share their ids: a conversion asks for the
+// ids of Range's members once, however many cells it writes.
+void TestComServer::idsAreAskedOncePerMemberAndParent() {
+    QTemporaryDir dir;
+    const auto lookupsFor = [&](int rows) {
+        QByteArray text;
+        for (int i = 0; i < rows; ++i)
+            text += "a,b,c\n";
+        const QStringList sources{writeFixture(dir.filePath("ids.txt"), text)};
+        const long before = nameLookups_();
+        const ConversionResult com =
+            convert(Server::ThroughCom, sources, dir.filePath("ids.xlsx"), {}, nullptr);
+        return com.ok() ? nameLookups_() - before : -1;
+    };
+    const long few = lookupsFor(2);
+    QVERIFY(few > 0);
+    QCOMPARE(lookupsFor(20), few);
 }
 
 // A text of some rows, for the conversions that meet a busy or ending server.
@@ -812,15 +909,20 @@ void TestComServer::busyServerIsWaitedFor_data() {
     QTest::addColumn<QByteArray>("busy");
     // Both ways of turning a request away (the message filter's rejection
     // and RPC_E_SERVERCALL_RETRYLATER) come by turns.
-    QTest::newRow("its first requests") << QByteArray("6");
-    QTest::newRow("one in four at random") << QByteArray("0,25,7");
-    QTest::newRow("first and at random") << QByteArray("3,10,1234");
+    QTest::addColumn<automation::CellTransfer>("transfer");
+    const auto perCell = automation::CellTransfer::PerCell;
+    const auto blocks = automation::CellTransfer::Blocks;
+    QTest::newRow("its first requests") << QByteArray("6") << perCell;
+    QTest::newRow("one in four at random") << QByteArray("0,25,7") << perCell;
+    QTest::newRow("first and at random") << QByteArray("3,10,1234") << perCell;
+    QTest::newRow("one in two at random, in blocks") << QByteArray("0,50,99") << blocks;
 }
 
 // A server that turns requests away for a while still gets every one of them,
 // in order: the same workbook as in this process.
 void TestComServer::busyServerIsWaitedFor() {
     QFETCH(QByteArray, busy);
+    QFETCH(automation::CellTransfer, transfer);
     QTemporaryDir dir;
     const QStringList sources{writeFixture(dir.filePath("list.txt"), someRows())};
     const QString inProcessPath = dir.filePath("in-process.xlsx");
@@ -829,7 +931,7 @@ void TestComServer::busyServerIsWaitedFor() {
     LocalServerEnvironment environment(dir.path(), busy, 0);
     const QString localPath = dir.filePath("local.xlsx");
     const ConversionResult local =
-        convert(Server::ThroughLocalServer, sources, localPath, {}, nullptr);
+        convert(Server::ThroughLocalServer, sources, localPath, {}, nullptr, transfer);
     QVERIFY2(local.ok(), qPrintable(local.error.message + QLatin1Char('\n') + local.error.trace));
     QVERIFY(environment.serverEnded());
     const QString differs = partsDiffer(inProcessPath, localPath);
@@ -843,19 +945,37 @@ void TestComServer::serverFailureWritesNothing_data() {
     QTest::addColumn<int>("terminateAfterRow");
     QTest::addColumn<harvelo::ErrorKind>("kind");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<automation::CellTransfer>("transfer");
+    QTest::addColumn<int>("busyFrom");  // the request from which it is busy, 0 for none
+    const auto perCell = automation::CellTransfer::PerCell;
+    const auto blocks = automation::CellTransfer::Blocks;
     const QString busy = QStringLiteral(
         "the spreadsheet program stayed busy (it took no request for 0.3 seconds); nothing was "
         "written");
     const QString stopped = QStringLiteral(
         "the spreadsheet program stopped before the workbook was saved; nothing was written");
     QTest::newRow("busy past the bound (a short one here)")
-        << QByteArray("1000000000") << 300 << 0 << 0 << harvelo::ErrorKind::ServerBusy << busy;
+        << QByteArray("1000000000") << 300 << 0 << 0 << harvelo::ErrorKind::ServerBusy << busy
+        << perCell << 0;
     QTest::newRow("it ends at its first request")
-        << QByteArray() << -1 << 1 << 0 << harvelo::ErrorKind::ServerStopped << stopped;
+        << QByteArray() << -1 << 1 << 0 << harvelo::ErrorKind::ServerStopped << stopped << perCell
+        << 0;
     QTest::newRow("it ends while cells are written")
-        << QByteArray() << -1 << 40 << 0 << harvelo::ErrorKind::ServerStopped << stopped;
+        << QByteArray() << -1 << 40 << 0 << harvelo::ErrorKind::ServerStopped << stopped << perCell
+        << 0;
     QTest::newRow("ended from outside after row 5")
-        << QByteArray() << -1 << 0 << 5 << harvelo::ErrorKind::ServerStopped << stopped;
+        << QByteArray() << -1 << 0 << 5 << harvelo::ErrorKind::ServerStopped << stopped << perCell
+        << 0;
+    // In blocks the twelve rows are one block: its Range is the 15th request
+    // (ids and calls counted alike) and its Value the 18th.
+    QTest::newRow("busy past the bound at the block's Value")
+        << QByteArray() << 300 << 0 << 0 << harvelo::ErrorKind::ServerBusy << busy << blocks << 18;
+    QTest::newRow("it ends at the block's Value")
+        << QByteArray() << -1 << 18 << 0 << harvelo::ErrorKind::ServerStopped << stopped << blocks
+        << 0;
+    QTest::newRow("ended from outside after the block")
+        << QByteArray() << -1 << 0 << 12 << harvelo::ErrorKind::ServerStopped << stopped << blocks
+        << 0;
 }
 
 // A server that stays busy past the bound, or whose process ends halfway:
@@ -869,13 +989,15 @@ void TestComServer::serverFailureWritesNothing() {
     QFETCH(int, terminateAfterRow);
     QFETCH(harvelo::ErrorKind, kind);
     QFETCH(QString, message);
+    QFETCH(automation::CellTransfer, transfer);
+    QFETCH(int, busyFrom);
     QTemporaryDir dir;
     const QStringList sources{writeFixture(dir.filePath("list.txt"), someRows())};
     const QString output = writeFixture(dir.filePath("list.xlsx"), kEarlierWorkbook);
-    LocalServerEnvironment environment(dir.path(), busy, exitAt, busyLimitMs);
+    LocalServerEnvironment environment(dir.path(), busy, exitAt, busyLimitMs, busyFrom);
     ServerTerminator terminator(environment, terminateAfterRow);
     const ConversionResult local =
-        convert(Server::ThroughLocalServer, sources, output, {}, &terminator);
+        convert(Server::ThroughLocalServer, sources, output, {}, &terminator, transfer);
     QCOMPARE(terminator.terminated, terminateAfterRow > 0);
     QCOMPARE(local.error.kind, kind);
     QCOMPARE(local.error.message, message);

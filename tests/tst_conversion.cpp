@@ -43,6 +43,10 @@ private slots:
     void serverEndingAfterTheSave();
     void refusesToOverwriteTheSource();
     void namesAProgramThatIsNoSpreadsheet();
+    void sendsBlocksToAServerThatTakesThem_data();
+    void sendsBlocksToAServerThatTakesThem();
+    void blocksGiveTheSameWorkbook_data();
+    void blocksGiveTheSameWorkbook();
 
     void writesTheCells_data();
     void writesTheCells();
@@ -247,6 +251,159 @@ void TestConversion::namesAProgramThatIsNoSpreadsheet() {
     QCOMPARE(result.error.detail, QStringLiteral("starting the spreadsheet program"));
     QVERIFY2(result.error.trace.contains("SetVisible(bool)"), qPrintable(result.error.trace));
     QVERIFY(!QFileInfo::exists(dir_.filePath("other.xlsx")));
+}
+
+void TestConversion::sendsBlocksToAServerThatTakesThem_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QStringList>("requests");  // Range and Value; "Value" alone: any value
+    QTest::addColumn<QList<int>>("progress");   // lines written, as the progress bar hears it
+
+    QTest::newRow("ragged rows fill their rectangle")
+        << QByteArray("a,b\n\nc\n,\n")
+        << QStringList{"Range(\"A2:B4\")", "Value({\"a\",\"b\";\"c\",empty;\"\",\"\"})"}
+        << QList<int>{3};
+    const QString longest(8000, QLatin1Char('q'));
+    const QString tooLong(8001, QLatin1Char('r'));
+    QTest::newRow("a field past 8,000 characters goes cell by cell")
+        << ("x\n" + longest + "\np," + tooLong + "\ny,z\n").toUtf8()
+        << QStringList{"Range(\"A2:A3\")", "Value({\"x\";\"" + longest + "\"})",
+                       "Range(\"A4\")",    "Value(\"p\")",
+                       "Range(\"B4\")",    "Value(\"" + tooLong + "\")",
+                       "Range(\"A5:B5\")", "Value({\"y\",\"z\"})"}
+        << QList<int>{2, 3, 4};
+    QTest::newRow("1,000 rows a block")
+        << QByteArray("1\n").repeated(2001)
+        << QStringList{"Range(\"A2:A1001\")",    "Value", "Range(\"A1002:A2001\")", "Value",
+                       "Range(\"A2002:A2002\")", "Value"}
+        << QList<int>{1000, 2000, 2001};
+    // Two fields of 8,000 characters are 32,060 bytes a row as they travel:
+    // 261 rows fill 8 MiB.
+    QTest::newRow("8 MiB a block")
+        << ("a" + QString(7999, 'b') + "," + longest + "\n").toUtf8().repeated(300)
+        << QStringList{"Range(\"A2:B262\")", "Value", "Range(\"A263:B301\")", "Value"}
+        << QList<int>{261, 300};
+    QTest::newRow("empty file") << QByteArray() << QStringList() << QList<int>();
+}
+
+// A server that takes blocks gets a Range of a rectangle of rows and one
+// Value for it, as one two-dimensional array; a block is bounded, and a row
+// an array cannot carry goes cell by cell between blocks.
+void TestConversion::sendsBlocksToAServerThatTakesThem() {
+    QFETCH(QByteArray, source);
+    QFETCH(QStringList, requests);
+    QFETCH(QList<int>, progress);
+    auto log = registerRecordingServer(spreadsheetProgId(), automation::CellTransfer::Blocks);
+    // The progress bar moves once a block, and once a row sent cell by cell.
+    class ProgressLog : public StatusLog {
+    public:
+        void progress(int linesWritten, int) override { written << linesWritten; }
+        QList<int> written;
+    } statuses;
+    const ConversionResult result =
+        convertFile(writeFixture(dir_.filePath("blocks.txt"), source), QString(), &statuses);
+    QVERIFY2(result.ok(), qPrintable(result.error.message));
+    QStringList sent;
+    for (const QString& line : log->lines) {
+        if (line.startsWith("Item call Range("))
+            sent << line.mid(int(strlen("Item call ")));
+        else if (line.startsWith("Range put Value("))
+            sent << line.mid(int(strlen("Range put ")));
+    }
+    QCOMPARE(sent.size(), requests.size());
+    for (int i = 0; i < sent.size(); ++i) {
+        if (requests[i] != "Value")
+            QCOMPARE(sent[i], requests[i]);
+        else
+            QVERIFY2(sent[i].startsWith("Value({"), qPrintable(sent[i].left(80)));
+    }
+    // The window's statuses are the per-cell path's: a field count a row.
+    QCOMPARE(statuses.statuses.size(), source.count('\n') - source.count("\n\n") + 2);
+    QCOMPARE(statuses.written, progress);
+    QCOMPARE(log->lines.last(), QStringLiteral("Application call Quit()"));
+}
+
+void TestConversion::blocksGiveTheSameWorkbook_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArrayList>("texts");
+    QTest::addColumn<bool>("quoted");
+    QTest::addColumn<QString>("locale");  // how numbers and dates are read; empty: the C rules
+    const auto one = [](const char* tag, const QByteArray& text, bool quoted = false,
+                        const QString& locale = QString()) {
+        QTest::newRow(tag) << QStringList{"list.txt"} << QByteArrayList{text} << quoted << locale;
+    };
+    one("numbers and texts", "mã,số tiền\nA01,117918.70\n00123,1/2,=A1,-0,1e5\n");
+    one("empty fields and ragged rows", ",a,,b,\n,,\nc\n\n \nd,e,f,g,h,i\n");
+    one("quoted fields", "\"p,q\",x\n\"say \"\"hi\"\"\",\"two\nlines\"\n\"\",\"00123\"\n", true);
+    one("mixed fixture", readBytes(fixturePath("workbook/mixed.txt")));
+    one("CRLF fixture", readBytes(fixturePath("texttable/crlf.txt")));
+    one("a field of 9,000 characters",
+        "a,b\nc," + QByteArray(9000, 'x') + ",d\n1,2\n" + QByteArray(8000, 'y') + "\n");
+    one("empty file", QByteArray());
+    // Values read by the columns' conventions travel typed in a block too.
+    one("amounts, dates and percentages as vi-VN writes them",
+        "\"15.000\",23/01/2026,15%,\"117918,70\",1.234\n"
+        "\"1.500.000 ₫\",01/02/2026 08:30,\"12,5%\",\"-0,5\",\"1.234,5\"\n"
+        "0123,29/02/2025,x,(1.234),\"1,234.5\"\n",
+        true, "vi-VN");
+    QByteArray rows;
+    for (int i = 1; i <= 1200; ++i)
+        rows += QStringLiteral("%1,Khách %1,%2,0%3,=B%1\n").arg(i).arg(i * 1.25).arg(i).toUtf8();
+    one("1,200 rows", rows);
+    QTest::newRow("three files, three sheets")
+        << QStringList{"Hà Nội.txt", "b.txt", "c.txt"}
+        << QByteArrayList{"mã,tên\n1,Ánh\n", "00123\n", "1/2,=A1\n"} << false << QString();
+}
+
+// Our own server given blocks writes the very workbook it writes a cell at
+// a time, byte for byte; openpyxl reads the same cells from both.
+void TestConversion::blocksGiveTheSameWorkbook() {
+    QFETCH(QStringList, names);
+    QFETCH(QByteArrayList, texts);
+    QFETCH(bool, quoted);
+    QFETCH(QString, locale);
+    QStringList sources;
+    for (int i = 0; i < names.size(); ++i)
+        sources << writeFixture(dir_.filePath(names[i]), texts[i]);
+    TextFormat format;
+    format.quoted = quoted;
+    if (!locale.isEmpty())
+        format.values = valueSettingsOf(QLocale(locale));
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    const auto convertWith = [&](automation::CellTransfer transfer, const QString& output) {
+        automation::ServerRegistry::add(
+            spreadsheetProgId(),
+            [](const automation::ServerOptions& options, QString*) {
+                return spreadsheet::newApplication(options.workingFolder);
+            },
+            transfer);
+        return sources.size() == 1 ? convertFile(sources[0], output, nullptr, format)
+                                   : convertFiles(sources, output, nullptr, format);
+    };
+    const QString perCellPath = dir_.filePath("per-cell.xlsx");
+    const QString blocksPath = dir_.filePath("blocks.xlsx");
+    const ConversionResult perCell = convertWith(automation::CellTransfer::PerCell, perCellPath);
+    const ConversionResult blocks = convertWith(automation::CellTransfer::Blocks, blocksPath);
+    qunsetenv("SOURCE_DATE_EPOCH");
+    QVERIFY2(perCell.ok(), qPrintable(perCell.error.message));
+    QVERIFY2(blocks.ok(), qPrintable(blocks.error.message));
+    QCOMPARE(blocks.rowsWritten, perCell.rowsWritten);
+    QCOMPARE(blocks.cellsWritten, perCell.cellsWritten);
+    QCOMPARE(blocks.sheetNames, perCell.sheetNames);
+
+    const WorkbookContents expected = readWorkbook(perCellPath);
+    const WorkbookContents read = readWorkbook(blocksPath);
+    QVERIFY2(expected.ok && read.ok, qPrintable(expected.error + read.error));
+    QCOMPARE(read.sheetTitles, expected.sheetTitles);
+    QCOMPARE(read.sheets.size(), expected.sheets.size());
+    for (int s = 0; s < read.sheets.size(); ++s) {
+        QCOMPARE(read.sheets[s].keys(), expected.sheets[s].keys());
+        for (const QString& cell : read.sheets[s].keys()) {
+            QCOMPARE(read.sheets[s][cell].type, expected.sheets[s][cell].type);
+            QCOMPARE(read.sheets[s][cell].value, expected.sheets[s][cell].value);
+            QCOMPARE(read.sheets[s][cell].format, expected.sheets[s][cell].format);
+        }
+    }
+    QVERIFY2(readBytes(blocksPath) == readBytes(perCellPath), "the packages differ");
 }
 
 void TestConversion::refusesToOverwriteTheSource() {

@@ -206,8 +206,8 @@ void TestLanguage::helpInBothLanguages() {
     // Every option, with its short name, in the same order.
     const QStringList options = optionsIn(english.out);
     QCOMPARE(options, (QStringList{"-o", "--output", "-d", "--delimiter", "--csv", "--split", "-e",
-                                   "--encoding", "--locale", "--server", "-v", "--verbose", "-q",
-                                   "--quiet", "-h", "--help", "--version"}));
+                                   "--encoding", "--locale", "--server", "--cell-by-cell", "-v",
+                                   "--verbose", "-q", "--quiet", "-h", "--help", "--version"}));
     QCOMPARE(optionsIn(vietnamese.out), options);
     // Its examples are run as written, whatever the language.
     const auto examples = [](const QString& help) {

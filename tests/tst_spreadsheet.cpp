@@ -5,6 +5,7 @@
 
 #include "automation/automationobject.h"
 #include "automation/serverregistry.h"
+#include "automation/valuearray.h"
 #include "casetables.h"
 #include "libreoffice.h"
 #include "testenvironment.h"
@@ -98,6 +99,15 @@ private:
 // then cells, SaveAs, Close and Quit on demand. Failures keep the handle's
 // lastError() in `error`. Like the conversion, it gives the server the folder
 // it will save into for its working files.
+// A rows × columns array of `values`, row after row, as a block is written.
+QVariant arrayOf(int rows, int columns, const QVariantList& values) {
+    automation::ValueArray array;
+    array.rows = rows;
+    array.columns = columns;
+    array.values = values.toVector();
+    return QVariant::fromValue(array);
+}
+
 struct Client {
     explicit Client(const QString& workingFolder)
         : excel(new AutomationObject(QString::fromLatin1(kProgId),
@@ -475,7 +485,8 @@ void TestSpreadsheet::refusesBadRequests_data() {
     QTest::newRow("sheet by name")
         << "sheets" << QByteArray("Item(QVariant)") << QVariant(QStringLiteral("Sheet1")) << none
         << true << "must be a whole number";
-    for (const char* reference : {"A0", "XFE1", "A1048577", "1A", "", "A1:B2", "$A$1"}) {
+    for (const char* reference : {"A0", "XFE1", "A1048577", "1A", "", "$A$1", "A1:XFE2", "A0:B2",
+                                  "A1:", ":B2", "A1:B2:C3", "$A$1:B2"}) {
         QTest::addRow("reference \"%s\"", reference)
             << "worksheet" << QByteArray(kRange) << QVariant(QString::fromLatin1(reference)) << none
             << true << "is not a single cell";
@@ -484,7 +495,27 @@ void TestSpreadsheet::refusesBadRequests_data() {
         << "worksheet" << QByteArray(kRange) << QVariant(12) << none << true << "must be a text";
     QTest::newRow("two corners") << "worksheet" << QByteArray(kRange)
                                  << QVariant(QStringLiteral("A1")) << QVariant(QStringLiteral("B2"))
-                                 << true << "single cells";
+                                 << true << "not a pair of cells";
+    // A rectangle (the target "area" is B2:C2) takes an array of its shape,
+    // and refuses a cell of it as a single cell is refused, naming the cell.
+    QTest::newRow("area of a text")
+        << "area" << QByteArray(kSetValue) << QVariant(QStringLiteral("x")) << none << false
+        << "B2:C2 takes a two-dimensional array of 1 rows and 2 columns";
+    QTest::newRow("area of another shape")
+        << "area" << QByteArray(kSetValue)
+        << arrayOf(2, 1, {QStringLiteral("a"), QStringLiteral("b")}) << none << false
+        << "B2:C2 takes a two-dimensional array of 1 rows and 2 columns";
+    QTest::newRow("area holding a date")
+        << "area" << QByteArray(kSetValue)
+        << arrayOf(1, 2, {QStringLiteral("a"), QVariant(QDate(2026, 1, 23))}) << none << false
+        << "cell C2: a cell takes a text or a number, not a value of type QDate";
+    QTest::newRow("area holding a text too long")
+        << "area" << QByteArray(kSetValue)
+        << arrayOf(1, 2, {QString(32768, QLatin1Char('b')), QStringLiteral("a")}) << none << false
+        << "cell B2: ";
+    QTest::newRow("area holding NaN")
+        << "area" << QByteArray(kSetValue) << arrayOf(1, 2, {QVariant(), QVariant(qQNaN())}) << none
+        << false << "cell C2: a cell cannot hold an infinite";
     QTest::newRow("value of a date")
         << "range" << QByteArray(kSetValue) << QVariant(QDate(2026, 1, 23)) << none << false
         << "not a value of type QDate";
@@ -517,10 +548,13 @@ void TestSpreadsheet::refusesBadRequests() {
     QVERIFY2(client.start(), qPrintable(client.error));
     std::unique_ptr<AutomationObject> range(client.sheet->querySubObject(kRange, "B2"));
     QVERIFY(range);
+    std::unique_ptr<AutomationObject> area(client.sheet->querySubObject(kRange, "B2:C2"));
+    QVERIFY2(area, qPrintable(client.sheet->lastError()));
     AutomationObject* const objects[] = {client.excel.get(), client.workbooks, client.workbook,
-                                         client.sheets,      client.sheet,     range.get()};
-    const QStringList names = {"application", "workbooks", "workbook",
-                               "sheets",      "worksheet", "range"};
+                                         client.sheets,      client.sheet,     range.get(),
+                                         area.get()};
+    const QStringList names = {"application", "workbooks", "workbook", "sheets",
+                               "worksheet",   "range",     "area"};
     AutomationObject* object = objects[names.indexOf(target)];
 
     const int children = object->childCount();

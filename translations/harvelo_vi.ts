@@ -220,22 +220,6 @@
         <translation>--split sẽ ghi các dòng vượt quá sang các trang tính tiếp theo</translation>
     </message>
     <message>
-        <source>harvelo-convert: stopped (%1); the workbook being written was not saved</source>
-        <translation>harvelo-convert: đã dừng (%1); file Excel đang ghi không được lưu</translation>
-    </message>
-    <message>
-        <source>harvelo-convert: stopped (%1) after the workbook %2 was written</source>
-        <translation>harvelo-convert: đã dừng (%1) sau khi đã ghi xong file Excel %2</translation>
-    </message>
-    <message>
-        <source>%1: cannot tell whether the workbook %2 is the input %3 (%4); nothing was written</source>
-        <translation>%1: không biết được file Excel %2 có phải là file đầu vào %3 không (%4); không có file nào được ghi</translation>
-    </message>
-    <message>
-        <source>%1: cannot tell whether its workbook %2 is also the workbook of %3 (%4); nothing was written</source>
-        <translation>%1: không biết được file Excel %2 của nó có trùng với file Excel của %3 không (%4); không có file nào được ghi</translation>
-    </message>
-    <message>
         <source>%1 needs one of utf-8, utf-16, utf-16le, utf-16be, windows-1258, windows-1252</source>
         <translation>%1 cần một trong các bảng mã utf-8, utf-16, utf-16le, utf-16be, windows-1258, windows-1252</translation>
     </message>
@@ -293,6 +277,9 @@ Options:
                         installed one: excel, or another office program&apos;s
                         programmatic identifier; it must be installed
                           harvelo-convert --server excel list.txt
+      --cell-by-cell    with --server, send the cells one request each, as
+                        for a program that takes no arrays; without it they
+                        go up to 1,000 rows a request, far faster
   -v, --verbose         print one line for each workbook written, with its
                         sheets when it has several, and one naming the columns
                         whose fields chose how numbers or dates are written;
@@ -353,6 +340,9 @@ Tùy chọn:
                         của một phần mềm văn phòng khác; chương trình đó phải
                         được cài đặt sẵn
                           harvelo-convert --server excel list.txt
+      --cell-by-cell    khi dùng --server, gửi từng ô một, mỗi ô một yêu cầu,
+                        cho chương trình không nhận mảng; không có tuỳ chọn
+                        này, mỗi yêu cầu gửi tới 1.000 dòng, nhanh hơn nhiều
   -v, --verbose         in một dòng cho mỗi file Excel đã ghi, kèm tên các
                         trang tính khi có nhiều trang, và một dòng nêu các
                         cột mà các trường của chúng cho biết cách viết số
@@ -448,8 +438,24 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
 </translation>
     </message>
     <message>
+        <source>harvelo-convert: stopped (%1); the workbook being written was not saved</source>
+        <translation>harvelo-convert: đã dừng (%1); file Excel đang ghi không được lưu</translation>
+    </message>
+    <message>
         <source>harvelo-convert: warning: SOURCE_DATE_EPOCH=%1 is ignored: it is no number of seconds from 1980 to 9999; the workbook is dated now</source>
         <translation>harvelo-convert: cảnh báo: bỏ qua SOURCE_DATE_EPOCH=%1 vì đó không phải số giây trong khoảng năm 1980 đến 9999; file Excel mang thời điểm hiện tại</translation>
+    </message>
+    <message>
+        <source>harvelo-convert: stopped (%1) after the workbook %2 was written</source>
+        <translation>harvelo-convert: đã dừng (%1) sau khi đã ghi xong file Excel %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot tell whether the workbook %2 is the input %3 (%4); nothing was written</source>
+        <translation>%1: không biết được file Excel %2 có phải là file đầu vào %3 không (%4); không có file nào được ghi</translation>
+    </message>
+    <message>
+        <source>%1: cannot tell whether its workbook %2 is also the workbook of %3 (%4); nothing was written</source>
+        <translation>%1: không biết được file Excel %2 của nó có trùng với file Excel của %3 không (%4); không có file nào được ghi</translation>
     </message>
 </context>
 <context>
@@ -902,6 +908,14 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>không biết được file kết quả &quot;%1&quot; có phải là file gốc không (%2); không có file nào được ghi</translation>
     </message>
     <message>
+        <source>not enough memory is left for the conversion</source>
+        <translation>không còn đủ bộ nhớ cho việc chuyển đổi</translation>
+    </message>
+    <message>
+        <source>the file changed while it was read; nothing was written</source>
+        <translation>file đã thay đổi trong lúc đang đọc; không có file nào được ghi</translation>
+    </message>
+    <message>
         <source>it exists and is not a workbook; it was not replaced</source>
         <translation>file này đã có và không phải là file Excel; file không bị thay thế</translation>
     </message>
@@ -918,16 +932,8 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>hệ thống file chỉ giữ %1 trong %2 byte đã ghi</translation>
     </message>
     <message>
-        <source>the file changed while it was read; nothing was written</source>
-        <translation>file đã thay đổi trong lúc đang đọc; không có file nào được ghi</translation>
-    </message>
-    <message>
         <source>%1; the workbook needs about %2 MB free in its folder</source>
         <translation>%1; file Excel cần khoảng %2 MB trống trong thư mục của nó</translation>
-    </message>
-    <message>
-        <source>not enough memory is left for the conversion</source>
-        <translation>không còn đủ bộ nhớ cho việc chuyển đổi</translation>
     </message>
 </context>
 <context>

@@ -43,6 +43,11 @@ STDAPI DllCanUnloadNow() {
     return testserver::factoriesInUse() || automation::comFacesAlive() > 0 ? S_FALSE : S_OK;
 }
 
+// For the tests: how many times the faces of this DLL were asked for ids.
+extern "C" long HarveloTestNameLookups() {
+    return automation::comFaceNameLookups();
+}
+
 STDAPI DllRegisterServer() {
     return testserver::registerServer(kServerClass, thisModule());
 }

@@ -35,7 +35,8 @@ public:
         ++requests_;
         if (faults_.exitAt > 0 && requests_ >= faults_.exitAt)
             TerminateProcess(GetCurrentProcess(), 3);
-        bool busy = requests_ <= faults_.busyFirst;
+        bool busy = requests_ <= faults_.busyFirst ||
+                    (faults_.busyFrom > 0 && requests_ >= faults_.busyFrom);
         if (!busy && faults_.busyPercent > 0)
             busy = std::uniform_int_distribution<int>(0, 99)(random_) < faults_.busyPercent;
         if (!busy)
@@ -111,6 +112,7 @@ ServerFaults ServerFaults::fromEnvironment() {
     faults.busyFirst = number(busy.value(0));
     faults.busyPercent = int(number(busy.value(1)));
     faults.seed = unsigned(number(busy.value(2)));
+    faults.busyFrom = number(qgetenv("HARVELO_TESTSERVER_BUSY_FROM"));
     faults.exitAt = number(qgetenv("HARVELO_TESTSERVER_EXIT_AT"));
     return faults;
 }

@@ -8,6 +8,8 @@
 //       (GetIDsOfNames and Invoke) as busy, and after them P percent, picked
 //       at random from SEED; by turns rejected by the message filter
 //       (RPC_E_CALL_REJECTED) and answered RPC_E_SERVERCALL_RETRYLATER
+//   HARVELO_TESTSERVER_BUSY_FROM=N        turn away every request from the
+//       N-th on as busy, as above
 //   HARVELO_TESTSERVER_EXIT_AT=N          end the process, at once and
 //       without a word, when the N-th request comes in
 //   HARVELO_TESTSERVER_PIDFILE=PATH       write the process id to PATH
@@ -25,9 +27,10 @@ struct ServerFaults {
     long busyFirst = 0;
     int busyPercent = 0;
     unsigned seed = 0;
+    long busyFrom = 0;
     long exitAt = 0;
 
-    bool any() const { return busyFirst > 0 || busyPercent > 0 || exitAt > 0; }
+    bool any() const { return busyFirst > 0 || busyPercent > 0 || busyFrom > 0 || exitAt > 0; }
     static ServerFaults fromEnvironment();
 };
 

@@ -46,7 +46,7 @@ expect "harvelo" harvelo-convert --server ""
 expect "--verbose/--version" harvelo-convert --v
 expect "vi-VN/en-US/de-DE/C" harvelo-convert --locale ""
 expect "--locale=de-DE" harvelo-convert --locale=d
-expect "-o/--output/-d/--delimiter/--csv/--split/-e/--encoding/--locale/--server/-v/--verbose/-q/--quiet/-h/--help/--version" \
+expect "-o/--output/-d/--delimiter/--csv/--split/-e/--encoding/--locale/--server/--cell-by-cell/-v/--verbose/-q/--quiet/-h/--help/--version" \
     harvelo-convert -
 expect "folder/book.xlsx/BOOK2.XLSX" harvelo-convert list.txt -o ""
 expect "folder/list.txt/OLD.TXT/with space.txt" harvelo-convert -q ""

@@ -1,5 +1,7 @@
 #include "recordingserver.h"
 
+#include <automation/valuearray.h>
+
 #include <automation/serverregistry.h>
 
 #include <QLocale>
@@ -59,16 +61,34 @@ QString describeVariant(const QVariant& value) {
             return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
         case QMetaType::QString:
             return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+        case QMetaType::UnknownType:
+            return QStringLiteral("empty");
         default:
-            return QStringLiteral("<%1>").arg(QLatin1String(value.typeName()));
+            break;
     }
+    // A block's values, row after row: {"a","b";"c",empty}.
+    if (const automation::ValueArray* array = automation::arrayInside(value)) {
+        QStringList rows;
+        for (int r = 0; r < array->rows; ++r) {
+            QStringList row;
+            for (int c = 0; c < array->columns; ++c)
+                row << describeVariant(array->at(r, c));
+            rows << row.join(QLatin1Char(','));
+        }
+        return QLatin1Char('{') + rows.join(QLatin1Char(';')) + QLatin1Char('}');
+    }
+    return QStringLiteral("<%1>").arg(QLatin1String(value.typeName()));
 }
 
-std::shared_ptr<RecordingLog> registerRecordingServer(const QString& progId) {
+std::shared_ptr<RecordingLog> registerRecordingServer(const QString& progId,
+                                                      automation::CellTransfer transfer) {
     auto log = std::make_shared<RecordingLog>();
-    ServerRegistry::add(progId, [log](const automation::ServerOptions&, QString*) -> DispatchPtr {
-        log->lines << QStringLiteral("create");
-        return std::make_shared<RecordingObject>(QStringLiteral("Application"), log);
-    });
+    ServerRegistry::add(
+        progId,
+        [log](const automation::ServerOptions&, QString*) -> DispatchPtr {
+            log->lines << QStringLiteral("create");
+            return std::make_shared<RecordingObject>(QStringLiteral("Application"), log);
+        },
+        transfer);
     return log;
 }

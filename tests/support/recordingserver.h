@@ -1,6 +1,7 @@
 #pragma once
 
 #include <automation/dispatch.h>
+#include <automation/serverregistry.h>
 
 #include <QSet>
 #include <QStringList>
@@ -22,5 +23,7 @@ struct RecordingLog {
     QVector<int> liveAtRequest;  // liveObjects when each request arrived
 };
 
-std::shared_ptr<RecordingLog> registerRecordingServer(const QString& progId);
+// `transfer`: how the conversion is to send this server its cells.
+std::shared_ptr<RecordingLog> registerRecordingServer(
+    const QString& progId, automation::CellTransfer transfer = automation::CellTransfer::PerCell);
 QString describeVariant(const QVariant& value);
