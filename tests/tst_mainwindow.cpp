@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -151,6 +152,10 @@ int describeScaledWindow(int argc, char* argv[]) {
     QTextStream out(stdout);
     out << "scale " << window.devicePixelRatioF() << '\n';
     out << "window " << window.width() << ' ' << window.height() << '\n';
+    const QRect free = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    out << "free " << free.width() << ' ' << free.height() << ' ' << (free.contains(frame) ? 1 : 0)
+        << '\n';
     for (QObject* child : window.centralWidget()->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget == nullptr)
@@ -163,6 +168,18 @@ int describeScaledWindow(int argc, char* argv[]) {
             << ' ' << g.height() << ' ' << area.width() << ' ' << area.height() << ' '
             << room.width() << ' ' << room.height() << '\n';
     }
+    // The status line with descenders ("g"): its lowest inked row, in
+    // device pixels, and its height.
+    auto* status = window.findChild<QLabel*>("info_2");
+    status->setText(QString::fromUtf8("Đã Load xong file"));
+    const QImage line = status->grab().toImage();
+    const QRgb plain = line.pixel(line.width() - 1, line.height() / 2);
+    int lowest = -1;
+    for (int y = 0; y < line.height(); ++y)
+        for (int x = 0; x < line.width(); ++x)
+            if (line.pixel(x, y) != plain)
+                lowest = y;
+    out << "ink " << lowest << ' ' << line.height() << '\n';
     const QImage picture = window.grab().toImage();
     out << "box";
     for (const double side : boxSidesShown(picture, window.findChild<QFrame*>("KQ")))
@@ -291,7 +308,16 @@ void TestMainWindow::init() {
 void TestMainWindow::window() {
     Window w;
     QCOMPARE(w.window.objectName(), QStringLiteral("MainWindow"));
-    QCOMPARE(w.window.size(), QSize(839, 173));
+    // 839 × 173 where the screen has room; the test's screen (800 × 600)
+    // has not, and the whole form is shown smaller, within its free area.
+    const QRect free = w.window.screen()->availableGeometry();
+    QVERIFY2(free.contains(w.window.frameGeometry()), qPrintable(QStringLiteral("%1 × %2 at %3, %4")
+                                                                     .arg(w.window.width())
+                                                                     .arg(w.window.height())
+                                                                     .arg(w.window.x())
+                                                                     .arg(w.window.y())));
+    const double factor = qMin(1.0, qMin(free.width() / 839.0, free.height() / 173.0));
+    QCOMPARE(w.window.size(), QSize(int(839 * factor), int(173 * factor)));
     QCOMPARE(w.window.windowFlags(), Qt::Window | Qt::FramelessWindowHint);
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Harvelo 1.5"));
     QVERIFY(w.window.findChild<QMenuBar*>() == nullptr);
@@ -512,8 +538,13 @@ void TestMainWindow::footerFits() {
 
 void TestMainWindow::scaledLayout_data() {
     QTest::addColumn<double>("scale");
+    // What the desktop exports, "NAME=VALUE"; Plasma 5 turns Qt's scaling
+    // off for every program while it raises the fonts' DPI.
+    QTest::addColumn<QString>("desktop");
     for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
-        QTest::addRow("%d %%", qRound(scale * 100)) << scale;
+        QTest::addRow("%d %%", qRound(scale * 100)) << scale << QString();
+    for (const char* veto : {"QT_AUTO_SCREEN_SCALE_FACTOR=0", "QT_ENABLE_HIGHDPI_SCALING=0"})
+        QTest::addRow("150 %%, %s", veto) << 1.5 << QString::fromLatin1(veto);
 }
 
 // The scale must be chosen before the QApplication exists, so each runs in a
@@ -523,11 +554,14 @@ void TestMainWindow::scaledLayout_data() {
 // whole only if the geometry grows with them.
 void TestMainWindow::scaledLayout() {
     QFETCH(double, scale);
+    QFETCH(QString, desktop);
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_FONT_DPI"), QString::number(qRound(96 * scale)));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!desktop.isEmpty())
+        environment.insert(desktop.section('=', 0, 0), desktop.section('=', 1));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDescribeScaledWindow)});
     if (!child.waitForFinished(30000)) {
@@ -540,13 +574,27 @@ void TestMainWindow::scaledLayout() {
 
     QMap<QString, QRect> placed;
     bool boxSeen = false;
+    bool inkSeen = false;
+    QRect window;
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
     for (const QString& line : lines) {
         const QStringList f = line.split(' ');
         if (f.value(0) == QLatin1String("scale")) {
             QVERIFY2(qAbs(f.value(1).toDouble() - scale) < 0.001, qPrintable(line));
         } else if (f.value(0) == QLatin1String("window")) {
-            QCOMPARE(QSize(f.value(1).toInt(), f.value(2).toInt()), QSize(839, 173));
+            window = QRect(0, 0, f.value(1).toInt(), f.value(2).toInt());
+        } else if (f.value(0) == QLatin1String("free")) {
+            // The test's screen is 800 × 600 pixels, at 200 % 400 × 300: the
+            // window fits it as a whole, no larger than the form.
+            const QSize free(f.value(1).toInt(), f.value(2).toInt());
+            QVERIFY2(f.value(3) == QLatin1String("1"), qPrintable(line));
+            const double factor = qMin(1.0, qMin(free.width() / 839.0, free.height() / 173.0));
+            QCOMPARE(window.size(), QSize(int(839 * factor), int(173 * factor)));
+        } else if (f.value(0) == QLatin1String("ink")) {
+            // The descenders show: the lowest inked row is above the last.
+            QVERIFY2(f.value(1).toInt() >= 0 && f.value(1).toInt() < f.value(2).toInt() - 1,
+                     qPrintable(line));
+            inkSeen = true;
         } else if (f.value(0) == QLatin1String("widget")) {
             const QString& name = f.value(1);
             const QRect geometry(f.value(2).toInt(), f.value(3).toInt(), f.value(4).toInt(),
@@ -565,7 +613,7 @@ void TestMainWindow::scaledLayout() {
                                .arg(room.height())
                                .arg(area.width())
                                .arg(area.height())));
-            QVERIFY2(QRect(0, 0, 839, 173).contains(geometry), qPrintable(name));
+            QVERIFY2(window.contains(geometry), qPrintable(name));
             for (auto other = placed.cbegin(); other != placed.cend(); ++other) {
                 QVERIFY2(!other.value().intersects(geometry),
                          qPrintable(QStringLiteral("%1 overlaps %2").arg(name, other.key())));
@@ -580,6 +628,7 @@ void TestMainWindow::scaledLayout() {
     }
     QCOMPARE(placed.size(), 9);
     QVERIFY(boxSeen);
+    QVERIFY(inkSeen);
 }
 
 void TestMainWindow::tooltipReadable_data() {
