@@ -2,6 +2,7 @@
 #include "app/batchsummary.h"
 #include "app/displayscaling.h"
 #include "app/mainwindow.h"
+#include "app/screenfit.h"
 #include "app/statustexts.h"
 #include "app/windowarguments.h"
 
@@ -180,6 +181,17 @@ int describeScaledWindow(int argc, char* argv[]) {
             if (line.pixel(x, y) != plain)
                 lowest = y;
     out << "ink " << lowest << ' ' << line.height() << '\n';
+    // The open dialog, Qt's own here, as "Open File text" opens it.
+    QRect dialog;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            dialog = shown->frameGeometry();
+            shown->close();
+        }
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>("open_file"), Qt::LeftButton);
+    out << "dialog " << dialog.width() << ' ' << dialog.height() << ' '
+        << (!dialog.isEmpty() && free.contains(dialog) ? 1 : 0) << '\n';
     const QImage picture = window.grab().toImage();
     out << "box";
     for (const double side : boxSidesShown(picture, window.findChild<QFrame*>("KQ")))
@@ -241,6 +253,10 @@ private slots:
     void init();
 
     void window();
+    void fitOnScreen_data();
+    void fitOnScreen();
+    void dragBackground_data();
+    void dragBackground();
     void widgets_data();
     void widgets();
     void startState();
@@ -338,6 +354,114 @@ void TestMainWindow::window() {
     }
     QCOMPARE(order, QStringList({"label_2", "info", "exits", "pull_dn", "KQ", "info_2", "time",
                                  "open_file", "Convert"}));
+}
+
+void TestMainWindow::fitOnScreen_data() {
+    // The window's geometry as the form has it, where the window manager put it.
+    QTest::addColumn<QRect>("wanted");
+    // The screen's free area, in Qt's (logical) pixels: at 200 % a screen of
+    // 1366 × 768 is 683 × 384, less a panel of 24.
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+
+    // clang-format off
+    QTest::newRow("fits") << QRect(100, 50, 839, 173) << QRect(0, 0, 1366, 728)
+                          << QRect(100, 50, 839, 173);
+    QTest::newRow("fits exactly") << QRect(0, 0, 839, 173) << QRect(0, 0, 839, 173)
+                                  << QRect(0, 0, 839, 173);
+    QTest::newRow("off the right edge") << QRect(700, 50, 839, 173) << QRect(0, 0, 1366, 728)
+                                        << QRect(527, 50, 839, 173);
+    QTest::newRow("under a top panel") << QRect(10, 0, 839, 173) << QRect(0, 30, 1366, 738)
+                                       << QRect(10, 30, 839, 173);
+    QTest::newRow("off the bottom") << QRect(10, 700, 839, 173) << QRect(0, 0, 1366, 728)
+                                    << QRect(10, 555, 839, 173);
+    // 683 / 839 of the form, rounded down.
+    QTest::newRow("200 % on 1366 × 768") << QRect(0, 0, 839, 173) << QRect(0, 0, 683, 360)
+                                         << QRect(0, 0, 683, 140);
+    QTest::newRow("200 %, a panel on the left") << QRect(0, 0, 839, 173)
+                                                << QRect(24, 0, 659, 384)
+                                                << QRect(24, 0, 659, 135);
+    QTest::newRow("a second screen to the left") << QRect(-900, 20, 839, 173)
+                                                 << QRect(-683, 0, 683, 384)
+                                                 << QRect(-683, 20, 683, 140);
+    // A short and wide free area: the height decides.
+    QTest::newRow("too low") << QRect(0, 0, 839, 173) << QRect(0, 0, 1000, 100)
+                             << QRect(0, 0, 484, 100);
+    // clang-format on
+}
+
+// Where the window goes on a screen too small for it: shrunk as a whole, its
+// proportions kept, and moved in, so that "X", "-" and the clock show.
+void TestMainWindow::fitOnScreen() {
+    QFETCH(QRect, wanted);
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    const ScreenFit fit = ::fitOnScreen(wanted, available);
+    QCOMPARE(fit.geometry, expected);
+    QVERIFY(available.contains(fit.geometry));
+    QVERIFY(fit.factor <= 1);
+    QVERIFY(qAbs(fit.factor * wanted.width() - expected.width()) < 1);
+}
+
+void TestMainWindow::dragBackground_data() {
+    // Where the left button goes down: the form's empty background, the
+    // title (a label, which passes its presses on) or "Open File text".
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QPoint>("dragged");  // how far the pointer moves with the button down
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("background") << "" << QPoint(40, 25) << true;
+    QTest::newRow("background, leftwards") << "" << QPoint(-30, 0) << true;
+    QTest::newRow("title") << "info" << QPoint(0, 50) << true;
+    // A click that wavers a pixel or two is still a click.
+    QTest::newRow("background, a pixel") << "" << QPoint(1, 1) << false;
+    QTest::newRow("button") << "open_file" << QPoint(40, 25) << false;
+}
+
+// The window has no title bar: dragging its background moves it (by hand
+// here: the test's platform has no window manager to hand the move to),
+// and a press on a button stays the button's.
+void TestMainWindow::dragBackground() {
+    QFETCH(QString, where);
+    QFETCH(QPoint, dragged);
+    QFETCH(bool, moves);
+    Window w;
+    w.window.move(100, 100);
+    QTRY_COMPARE(w.window.pos(), QPoint(100, 100));
+    QWidget* central = w.window.centralWidget();
+    QWidget* target = where.isEmpty() ? central : w.widget(where);
+    // An empty spot: between the buttons, under the title.
+    QPoint local = target->rect().center();
+    if (where.isEmpty()) {
+        const QWidget* convert = w.widget("Convert");
+        local = QPoint(convert->x() - 20, convert->geometry().center().y());
+        QVERIFY(central->childAt(local) == nullptr);
+    }
+    int chosen = 0;
+    w.window.setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) {
+        ++chosen;
+        return QString();
+    });
+    const QPoint start = target->mapToGlobal(local);
+    const auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, target->mapFromGlobal(global), global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    // In steps, as a hand moves it.
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, start + dragged * step / 4, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + dragged, Qt::NoButton);
+
+    QCOMPARE(w.window.pos(), moves ? QPoint(100, 100) + dragged : QPoint(100, 100));
+    // The button still clicks (the pointer left it, so this press-and-drag
+    // is no click); a press there and a release on it is.
+    QCOMPARE(chosen, 0);
+    if (where == QLatin1String("open_file")) {
+        w.clickOpen();
+        QCOMPARE(chosen, 1);
+    }
 }
 
 void TestMainWindow::widgets_data() {
@@ -575,6 +699,7 @@ void TestMainWindow::scaledLayout() {
     QMap<QString, QRect> placed;
     bool boxSeen = false;
     bool inkSeen = false;
+    bool dialogSeen = false;
     QRect window;
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
     for (const QString& line : lines) {
@@ -590,6 +715,9 @@ void TestMainWindow::scaledLayout() {
             QVERIFY2(f.value(3) == QLatin1String("1"), qPrintable(line));
             const double factor = qMin(1.0, qMin(free.width() / 839.0, free.height() / 173.0));
             QCOMPARE(window.size(), QSize(int(839 * factor), int(173 * factor)));
+        } else if (f.value(0) == QLatin1String("dialog")) {
+            QVERIFY2(f.value(3) == QLatin1String("1"), qPrintable(line));
+            dialogSeen = true;
         } else if (f.value(0) == QLatin1String("ink")) {
             // The descenders show: the lowest inked row is above the last.
             QVERIFY2(f.value(1).toInt() >= 0 && f.value(1).toInt() < f.value(2).toInt() - 1,
@@ -629,6 +757,7 @@ void TestMainWindow::scaledLayout() {
     QCOMPARE(placed.size(), 9);
     QVERIFY(boxSeen);
     QVERIFY(inkSeen);
+    QVERIFY(dialogSeen);
 }
 
 void TestMainWindow::tooltipReadable_data() {
@@ -748,15 +877,24 @@ void TestMainWindow::statusLineAnnounced() {
     w.window.setFileChooser(
         [&](QWidget*, const QString&, const QString&, const QString&) { return source; });
 
-    // What a screen reader is told of the status line, while one listens.
-    static QStringList told;
+    // What a screen reader is told of the status line, while one listens:
+    // its name changes, and the notifications shown on it, which Orca speaks
+    // wherever the focus is (a name change only for the focused object).
+    static QStringList told, announced;
     told.clear();
+    announced.clear();
     QVERIFY(setScreenReaderListening(true));
     QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
         const auto type = event->type();
+        QAccessibleInterface* face = event->accessibleInterface();
         if ((type == QAccessible::NameChanged || type == QAccessible::ValueChanged) &&
             event->object() != nullptr && event->object()->objectName() == QLatin1String("info_2"))
-            told << event->accessibleInterface()->text(QAccessible::Name);
+            told << face->text(QAccessible::Name);
+        if (type == QAccessible::ObjectShow && face != nullptr &&
+            face->role() == QAccessible::Notification && face->parent() != nullptr &&
+            face->parent()->object() != nullptr &&
+            face->parent()->object()->objectName() == QLatin1String("info_2"))
+            announced << face->text(QAccessible::Name);
     });
     const auto stopListening = qScopeGuard([] {
         QAccessible::installUpdateHandler(nullptr);
@@ -768,6 +906,15 @@ void TestMainWindow::statusLineAnnounced() {
 
     QVERIFY2(told.contains(QString::fromUtf8("Đã Load xong file")), qPrintable(told.join('|')));
     QCOMPARE(told.last(), w.status()->text());
+    // Each status announced as it came, the last one last; the focus stays
+    // where it was put (on "Open File text" after a conversion).
+    QVERIFY2(QSet<QString>(told.cbegin(), told.cend())
+                 .subtract(QSet<QString>(announced.cbegin(), announced.cend()))
+                 .isEmpty(),
+             qPrintable(told.join('|') + QStringLiteral(" / ") + announced.join('|')));
+    QVERIFY2(announced.contains(harvelo::status::outputAbsent()), qPrintable(announced.join('|')));
+    QCOMPARE(announced.last(), w.status()->text());
+    QCOMPARE(QApplication::focusWidget(), w.widget("open_file"));
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.status());
     QVERIFY2(face->text(QAccessible::Description).endsWith(w.status()->toolTip()),
              qPrintable(face->text(QAccessible::Description)));
