@@ -108,6 +108,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(ui->info_2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showStatusMenu(ui->info_2->mapToGlobal(at)); });
 
+    presentInScreenPixels(this);
+
     clockTimer = new QTimer(this);
     // The string form resolves to the most derived "update()": this clock, not QWidget's repaint.
     connect(clockTimer, SIGNAL(timeout()), this, SLOT(update()));

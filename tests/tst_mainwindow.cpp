@@ -169,6 +169,27 @@ int describeScaledWindow(int argc, char* argv[]) {
             << ' ' << g.height() << ' ' << area.width() << ' ' << area.height() << ' '
             << room.width() << ' ' << room.height() << '\n';
     }
+    // Where assistive technology finds each widget, against its pixels on
+    // the screen (the test's screen has its corner at 0, 0): its rectangle,
+    // and what is at its centre, looked for from the window down.
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window);
+    const qreal s = window.devicePixelRatioF();
+    for (QWidget* widget : window.centralWidget()->findChildren<QWidget*>()) {
+        const QRectF pixels(QPointF(widget->mapToGlobal(QPoint())) * s, QSizeF(widget->size()) * s);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        const QRect told = face->rect();
+        const bool placed = qAbs(told.left() - pixels.left()) <= 1 &&
+                            qAbs(told.top() - pixels.top()) <= 1 &&
+                            qAbs(told.right() + 1 - pixels.right()) <= 1 &&
+                            qAbs(told.bottom() + 1 - pixels.bottom()) <= 1;
+        QAccessibleInterface* found = top;
+        const QPoint centre = pixels.center().toPoint();
+        while (QAccessibleInterface* inner = found->childAt(centre.x(), centre.y()))
+            found = inner;
+        out << "a11y " << widget->objectName() << ' ' << (placed ? 1 : 0) << ' '
+            << (found->object() == widget ? 1 : 0) << ' ' << told.x() << ' ' << told.y() << ' '
+            << told.width() << ' ' << told.height() << '\n';
+    }
     // The status line with descenders ("g"): its lowest inked row, in
     // device pixels, and its height.
     auto* status = window.findChild<QLabel*>("info_2");
@@ -700,6 +721,7 @@ void TestMainWindow::scaledLayout() {
     bool boxSeen = false;
     bool inkSeen = false;
     bool dialogSeen = false;
+    int accessiblePlaces = 0;
     QRect window;
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
     for (const QString& line : lines) {
@@ -715,6 +737,11 @@ void TestMainWindow::scaledLayout() {
             QVERIFY2(f.value(3) == QLatin1String("1"), qPrintable(line));
             const double factor = qMin(1.0, qMin(free.width() / 839.0, free.height() / 173.0));
             QCOMPARE(window.size(), QSize(int(839 * factor), int(173 * factor)));
+        } else if (f.value(0) == QLatin1String("a11y")) {
+            // Where the widget is on the screen, and what is found there.
+            QVERIFY2(f.value(2) == QLatin1String("1") && f.value(3) == QLatin1String("1"),
+                     qPrintable(line));
+            ++accessiblePlaces;
         } else if (f.value(0) == QLatin1String("dialog")) {
             QVERIFY2(f.value(3) == QLatin1String("1"), qPrintable(line));
             dialogSeen = true;
@@ -758,6 +785,7 @@ void TestMainWindow::scaledLayout() {
     QVERIFY(boxSeen);
     QVERIFY(inkSeen);
     QVERIFY(dialogSeen);
+    QCOMPARE(accessiblePlaces, 9);
 }
 
 void TestMainWindow::tooltipReadable_data() {
@@ -914,7 +942,7 @@ void TestMainWindow::statusLineAnnounced() {
              qPrintable(told.join('|') + QStringLiteral(" / ") + announced.join('|')));
     QVERIFY2(announced.contains(harvelo::status::outputAbsent()), qPrintable(announced.join('|')));
     QCOMPARE(announced.last(), w.status()->text());
-    QCOMPARE(QApplication::focusWidget(), w.widget("open_file"));
+    QCOMPARE(w.window.focusWidget(), w.widget("open_file"));
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.status());
     QVERIFY2(face->text(QAccessible::Description).endsWith(w.status()->toolTip()),
              qPrintable(face->text(QAccessible::Description)));
