@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -586,15 +587,26 @@ void TestWindowConversion::clockTicksThroughALargeConversion() {
     qint64 longestGap = 0;
     int changes = 0;
     QSet<QString> statuses;
-    const int ended = runUntil([&] { return !w.busy(); }, std::chrono::minutes(2),
-                               [&] {
-                                   statuses << w.label("info_2")->text();
-                                   if (clock->text() != shown) {
-                                       shown = clock->text();
-                                       longestGap = qMax(longestGap, sinceChange.restart());
-                                       ++changes;
-                                   }
-                               });
+    // How far it has got, from the status line's tooltip: "N of M lines".
+    const QRegularExpression howFar(QStringLiteral("^(\\S+) of (\\S+) lines$"));
+    const auto number = [](QString digits) {
+        return digits.remove(QRegularExpression("\\D")).toInt();
+    };
+    QList<QPair<int, int>> progress;
+    const int ended =
+        runUntil([&] { return !w.busy(); }, std::chrono::minutes(2),
+                 [&] {
+                     statuses << w.label("info_2")->text();
+                     const QRegularExpressionMatch m = howFar.match(w.label("info_2")->toolTip());
+                     if (m.hasMatch() &&
+                         (progress.isEmpty() || progress.last().first != number(m.captured(1))))
+                         progress << qMakePair(number(m.captured(1)), number(m.captured(2)));
+                     if (clock->text() != shown) {
+                         shown = clock->text();
+                         longestGap = qMax(longestGap, sinceChange.restart());
+                         ++changes;
+                     }
+                 });
     longestGap = qMax(longestGap, sinceChange.elapsed());
     QCOMPARE(ended, kDone);
     QVERIFY(held.fedWhole());
@@ -606,6 +618,26 @@ void TestWindowConversion::clockTicksThroughALargeConversion() {
                                                 .arg(changes)));
     QVERIFY(statuses.contains("10"));  // the field count shows while rows are written
     QCOMPARE(w.label("info_2")->text(), harvelo::status::convertOk());
+    // The texts of the status line stay its own; how far it has got is told
+    // in its tooltip, lines written of all, growing.
+    const QSet<QString> own{harvelo::status::loaded(), harvelo::status::outputAbsent(),
+                            harvelo::status::outputExists(), QStringLiteral("10"),
+                            harvelo::status::convertOk()};
+    QVERIFY2(QSet<QString>(statuses).subtract(own).isEmpty(),
+             qPrintable(QStringList(statuses.values()).join('|')));
+    QVERIFY2(!progress.isEmpty(), "no progress in the tooltip");
+    for (int i = 0; i < progress.size(); ++i) {
+        QCOMPARE(progress[i].second, 300000);
+        QVERIFY(progress[i].first > 0 && progress[i].first <= 300000);
+        if (i > 0)
+            QVERIFY2(progress[i].first > progress[i - 1].first,
+                     qPrintable(QStringLiteral("%1 after %2")
+                                    .arg(progress[i].first)
+                                    .arg(progress[i - 1].first)));
+    }
+    // Done, the tooltip says where the workbook went.
+    QVERIFY2(!howFar.match(w.label("info_2")->toolTip()).hasMatch(),
+             qPrintable(w.label("info_2")->toolTip()));
 }
 
 void TestWindowConversion::keysAfterConvert_data() {
