@@ -72,9 +72,39 @@ private:
     QAbstractButton* button() const { return qobject_cast<QAbstractButton*>(widget()); }
 };
 
-class ReadoutAccessible : public FormAccessible {
+// A reading also offers its text as text (AT-SPI's Text, which a screen
+// reader's review reads: the clock's time), read-only, without a caret.
+class ReadoutAccessible : public FormAccessible, public QAccessibleTextInterface {
 public:
     ReadoutAccessible(QLabel* label, QAccessible::Role role) : FormAccessible(label, role) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return FormAccessible::interface_cast(type);
+    }
+
+    QString text(int startOffset, int endOffset) const override {
+        return shown().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return shown().size(); }
+    void selection(int, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = qMax(offset, characterCount());
+        return QString();
+    }
 
     QString text(QAccessible::Text t) const override {
         const auto* label = static_cast<const QLabel*>(widget());
@@ -92,6 +122,9 @@ public:
                 return FormAccessible::text(t);
         }
     }
+
+private:
+    QString shown() const { return static_cast<const QLabel*>(widget())->text(); }
 };
 
 const char kAnnouncementName[] = "harveloAnnouncement";

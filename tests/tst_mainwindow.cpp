@@ -890,8 +890,16 @@ void TestMainWindow::accessibleNames() {
                      !other->text(QAccessible::Description).isEmpty(),
                  qPrintable(each->objectName()));
     }
-    if (role == QAccessible::Clock) {
-        QCOMPARE(face->text(QAccessible::Value), kPlaceholderTime);
+    // The readings are read as what they show: the clock as the time (its
+    // value, and its text, which a screen reader's review reads), the status
+    // line as its status.
+    if (role == QAccessible::Clock || role == QAccessible::StatusBar) {
+        const QString shown = w.widget<QLabel>(widget)->text();
+        QCOMPARE(face->text(QAccessible::Value), shown);
+        QAccessibleTextInterface* text = face->textInterface();
+        QVERIFY(text != nullptr);
+        if (text != nullptr)
+            QCOMPARE(text->text(0, text->characterCount()), shown);
     }
 }
 
