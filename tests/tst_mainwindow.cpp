@@ -725,7 +725,8 @@ void TestMainWindow::scaledLayout() {
     QRect window;
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
     for (const QString& line : lines) {
-        const QStringList f = line.split(' ');
+        // Lines end in "\r\n" on Windows.
+        const QStringList f = line.trimmed().split(' ');
         if (f.value(0) == QLatin1String("scale")) {
             QVERIFY2(qAbs(f.value(1).toDouble() - scale) < 0.001, qPrintable(line));
         } else if (f.value(0) == QLatin1String("window")) {
