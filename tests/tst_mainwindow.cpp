@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -190,18 +191,30 @@ int describeScaledWindow(int argc, char* argv[]) {
             << (found->object() == widget ? 1 : 0) << ' ' << told.x() << ' ' << told.y() << ' '
             << told.width() << ' ' << told.height() << '\n';
     }
-    // The status line with descenders ("g"): its lowest inked row, in
-    // device pixels, and its height.
+    // The status line with descenders ("g") and Vietnamese marks above: how
+    // many rows of device pixels its text inks, as shown and with room to
+    // spare below and above (8 more pixels each side, which leave the
+    // centred text where it was on the device's pixels at each scaling).
     auto* status = window.findChild<QLabel*>("info_2");
     status->setText(QString::fromUtf8("Đã Load xong file"));
-    const QImage line = status->grab().toImage();
-    const QRgb plain = line.pixel(line.width() - 1, line.height() / 2);
-    int lowest = -1;
-    for (int y = 0; y < line.height(); ++y)
-        for (int x = 0; x < line.width(); ++x)
-            if (line.pixel(x, y) != plain)
-                lowest = y;
-    out << "ink " << lowest << ' ' << line.height() << '\n';
+    const auto inkedRows = [status] {
+        const QImage line = status->grab().toImage();
+        const QRgb plain = line.pixel(line.width() - 1, line.height() / 2);
+        int rows = 0;
+        for (int y = 0; y < line.height(); ++y) {
+            bool inked = false;
+            for (int x = 0; x < line.width() && !inked; ++x)
+                inked = line.pixel(x, y) != plain;
+            rows += inked ? 1 : 0;
+        }
+        return rows;
+    };
+    const int shownRows = inkedRows();
+    const QRect placedStatus = status->geometry();
+    status->setGeometry(placedStatus.adjusted(0, -8, 0, 8));
+    const int wholeRows = inkedRows();
+    status->setGeometry(placedStatus);
+    out << "ink " << shownRows << ' ' << wholeRows << '\n';
     // The open dialog, Qt's own here, as "Open File text" opens it.
     QRect dialog;
     QTimer::singleShot(0, [&] {
@@ -690,6 +703,9 @@ void TestMainWindow::scaledLayout_data() {
         QTest::addRow("%d %%", qRound(scale * 100)) << scale << QString();
     for (const char* veto : {"QT_AUTO_SCREEN_SCALE_FACTOR=0", "QT_ENABLE_HIGHDPI_SCALING=0"})
         QTest::addRow("150 %%, %s", veto) << 1.5 << QString::fromLatin1(veto);
+    // An X display (Xvfb) of 1366 × 768 whose screen says 100 DPI and which
+    // names no logical DPI (no Xft.dpi): 100 %, not Qt 5's 104 %.
+    QTest::newRow("X display of 100 DPI, no Xft.dpi") << 1.0 << QStringLiteral("Xvfb");
 }
 
 // The scale must be chosen before the QApplication exists, so each runs in a
@@ -705,8 +721,34 @@ void TestMainWindow::scaledLayout() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_FONT_DPI"), QString::number(qRound(96 * scale)));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (!desktop.isEmpty())
+    QProcess xserver;
+    const auto stopServer = qScopeGuard([&] {
+        if (xserver.state() != QProcess::NotRunning) {
+            xserver.terminate();
+            xserver.waitForFinished(5000);
+        }
+    });
+    if (desktop == QLatin1String("Xvfb")) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (kWindows || xvfb.isEmpty())
+            QSKIP("needs Xvfb (scripts/install-deps test)");
+        // It writes the number of the display it chose.
+        xserver.start(xvfb, {"-displayfd", "1", "-screen", "0", "1366x768x24", "-dpi", "100",
+                             "-nolisten", "tcp"});
+        QVERIFY(xserver.waitForStarted(10000));
+        QByteArray number;
+        for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+            xserver.waitForReadyRead(100);
+            number += xserver.readAllStandardOutput();
+        }
+        QVERIFY2(number.contains('\n'), "Xvfb named no display");
+        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number.trimmed());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("QT_FONT_DPI"));
+        environment.remove(QStringLiteral("XAUTHORITY"));
+    } else if (!desktop.isEmpty()) {
         environment.insert(desktop.section('=', 0, 0), desktop.section('=', 1));
+    }
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDescribeScaledWindow)});
     if (!child.waitForFinished(30000)) {
@@ -747,8 +789,8 @@ void TestMainWindow::scaledLayout() {
             QVERIFY2(f.value(3) == QLatin1String("1"), qPrintable(line));
             dialogSeen = true;
         } else if (f.value(0) == QLatin1String("ink")) {
-            // The descenders show: the lowest inked row is above the last.
-            QVERIFY2(f.value(1).toInt() >= 0 && f.value(1).toInt() < f.value(2).toInt() - 1,
+            // The text whole: its descenders and marks all inked, as with room to spare.
+            QVERIFY2(f.value(1).toInt() > 0 && f.value(1).toInt() == f.value(2).toInt(),
                      qPrintable(line));
             inkSeen = true;
         } else if (f.value(0) == QLatin1String("widget")) {
