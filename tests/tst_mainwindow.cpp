@@ -174,7 +174,9 @@ int describeScaledWindow(int argc, char* argv[]) {
     // the screen (the test's screen has its corner at 0, 0): its rectangle,
     // and what is at its centre, looked for from the window down.
     QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window);
-    const qreal s = window.devicePixelRatioF();
+    // On Windows Qt's UI Automation layer turns Qt's pixels into the
+    // screen's itself: there the interface gives Qt's.
+    const qreal s = kWindows ? 1 : window.devicePixelRatioF();
     for (QWidget* widget : window.centralWidget()->findChildren<QWidget*>()) {
         const QRectF pixels(QPointF(widget->mapToGlobal(QPoint())) * s, QSizeF(widget->size()) * s);
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
