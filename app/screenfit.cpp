@@ -103,8 +103,11 @@ void fitToScreenOf(QWidget* dialog, const QWidget* parent) {
     // The frame the window manager adds is not known before it is shown: a
     // title bar's worth is kept free for it.
     const int frame = dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const QSize size =
-        dialog->sizeHint().boundedTo(available.size() - QSize(frame / 2, frame)).expandedTo({1, 1});
+    const QSize room = (available.size() - QSize(frame / 2, frame)).expandedTo({1, 1});
+    // Its layout would keep it at least its minimum, wider than a small
+    // screen at 200 %: a minimum of its own, no larger than the room, wins.
+    dialog->setMinimumSize(dialog->minimumSizeHint().boundedTo(room));
+    const QSize size = dialog->sizeHint().boundedTo(room);
     QRect placed(QPoint(), size);
     placed.moveCenter(available.center());
     dialog->setGeometry(placed);
