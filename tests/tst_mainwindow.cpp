@@ -308,6 +308,7 @@ private slots:
     void accessibleNames_data();
     void accessibleNames();
     void statusLineAnnounced();
+    void pressedByAssistiveTechnology();
     void batchSummary_data();
     void batchSummary();
 
@@ -999,6 +1000,27 @@ void TestMainWindow::statusLineAnnounced() {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.status());
     QVERIFY2(face->text(QAccessible::Description).endsWith(w.status()->toolTip()),
              qPrintable(face->text(QAccessible::Description)));
+}
+
+// A screen reader presses a button through its action, as a click does; a
+// button that is off offers none.
+void TestMainWindow::pressedByAssistiveTechnology() {
+    Window w;
+    int chosen = 0;
+    w.window.setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) {
+        ++chosen;
+        return QString();
+    });
+    QAccessibleActionInterface* open =
+        QAccessible::queryAccessibleInterface(w.widget("open_file"))->actionInterface();
+    QVERIFY(open != nullptr);
+    QVERIFY(open->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    open->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(chosen, 1);
+    QAccessibleActionInterface* convert =
+        QAccessible::queryAccessibleInterface(w.convert())->actionInterface();
+    QVERIFY(convert != nullptr);
+    QVERIFY(!convert->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
 void TestMainWindow::batchSummary_data() {
