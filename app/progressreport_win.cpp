@@ -18,6 +18,10 @@ const CLSID kTaskbarList = {
 
 enum ProgressState : int { NoProgress = 0, Normal = 2 };
 
+// COM interfaces have no virtual destructor: the object ends in its own
+// Release(), never through a pointer to this.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 struct TaskbarProgress : IUnknown {
     // ITaskbarList
     virtual HRESULT STDMETHODCALLTYPE HrInit() = 0;
@@ -31,6 +35,7 @@ struct TaskbarProgress : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE SetProgressValue(HWND, ULONGLONG done, ULONGLONG total) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetProgressState(HWND, int state) = 0;
 };
+#pragma GCC diagnostic pop
 
 TaskbarProgress* taskbar(void*& kept) {
     if (kept == nullptr) {
