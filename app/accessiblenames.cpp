@@ -29,8 +29,8 @@ void nameForAssistiveTechnology(const MainWindowForm& form) {
     // Named by its text, so that each new status is announced as it comes.
     presentAsReadout(form.info_2, QAccessible::StatusBar);
     form.info_2->setAccessibleDescription(
-        Window::tr("How the conversion goes; double-click it to open the folder of the workbook "
-                   "written"));
+        Window::tr("How the conversion goes; its menu (the menu key or Shift+F10) opens the "
+                   "folder of the workbook written"));
     // Named "Clock", with the time as its value: a name that changed every
     // second would be announced every second.
     presentAsReadout(form.time, QAccessible::Clock);

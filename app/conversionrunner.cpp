@@ -33,6 +33,17 @@ public:
             return;
         post(QString::number(count));
     }
+    void progress(int linesWritten, int lineCount) override {
+        if (clock_.elapsed() - lastProgress_ < 100 && linesWritten != lineCount)
+            return;
+        lastProgress_ = clock_.elapsed();
+        QMetaObject::invokeMethod(
+            runner_,
+            [runner = runner_, linesWritten, lineCount] {
+                emit runner->progress(linesWritten, lineCount);
+            },
+            Qt::QueuedConnection);
+    }
     bool cancelRequested() override { return cancel_.load(std::memory_order_relaxed); }
 
 private:
@@ -46,6 +57,7 @@ private:
     const std::atomic<bool>& cancel_;
     QElapsedTimer clock_;
     qint64 lastPost_ = -1000;
+    qint64 lastProgress_ = -1000;
 };
 
 }  // namespace

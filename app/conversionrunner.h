@@ -31,6 +31,8 @@ public:
 
 signals:
     void status(const QString& text);
+    // Lines written so far out of all, at most ten times a second.
+    void progress(int linesWritten, int lineCount);
     void finished(const harvelo::ConversionResult& result);
 
 private:

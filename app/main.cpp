@@ -51,9 +51,10 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Harvelo"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(harvelo::kVersion));
 
+    // Each size drawn for itself, up to the 256 pixels of a launcher at 200 %.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/harvelo-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/harvelo-32.png"), QSize(32, 32));
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/harvelo-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
 
     useFormFont();

@@ -7,6 +7,10 @@
 #include "erroradvice.h"
 #include "filedropfilter.h"
 #include "mainwindow_form.h"
+#include "progressreport.h"
+#include "readoutaccessible.h"
+#include "screenfit.h"
+#include "windowdrag.h"
 
 #include "statustexts.h"
 #include "windowtexts.h"
@@ -18,11 +22,15 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -30,6 +38,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
+#include <QWindow>
 
 static QTimer* clockTimer = nullptr;
 static QString sourcePath;
@@ -38,7 +47,14 @@ static const QString lastFolderKey = QStringLiteral("lastSourceFolder");
 
 static QString openFileDialog(QWidget* parent, const QString& caption, const QString& dir,
                               const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Qt's own dialog (where the desktop offers none) is sized for a large
+    // screen; on a small one at 200 % its buttons would be off the screen.
+    // A native dialog places itself.
+    fitToScreenOf(&dialog, parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 // Where the open dialog starts: the folder of the last chosen file, kept
@@ -67,7 +83,11 @@ MainWindow::MainWindow(QWidget* parent)
             &MainWindow::useDroppedFiles);
     connect(new DoubleClickFilter(ui->info_2), &DoubleClickFilter::doubleClicked, this,
             &MainWindow::openWorkbookFolder);
+    connect(runner, &ConversionRunner::progress, this, &MainWindow::showProgress);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Without a title bar, the background is what moves the window.
+    new WindowDrag(ui->centralwidget);
+    progressReport = new ProgressReport(this);
     askForSourceFile();
     // After several dropped files the tooltip may be cut to fit the screen;
     // the status line's context menu copies the whole list.
@@ -75,8 +95,20 @@ MainWindow::MainWindow(QWidget* parent)
     copyBatchList->setVisible(false);
     connect(copyBatchList, &QAction::triggered, this,
             [this] { QGuiApplication::clipboard()->setText(batchList); });
+    openFolderAction = new QAction(Window::tr("Open the folder"), ui->info_2);
+    openFolderAction->setEnabled(false);
+    connect(openFolderAction, &QAction::triggered, this, &MainWindow::openWorkbookFolder);
+    ui->info_2->addAction(openFolderAction);
     ui->info_2->addAction(copyBatchList);
-    ui->info_2->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The menu opens by the mouse, and by the menu key or Shift+F10 from the
+    // keyboard (keyPressEvent); the status line takes the focus when
+    // clicked, but Tab keeps to the two buttons.
+    ui->info_2->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->info_2->setFocusPolicy(Qt::ClickFocus);
+    connect(ui->info_2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showStatusMenu(ui->info_2->mapToGlobal(at)); });
+
+    presentInScreenPixels(this);
 
     clockTimer = new QTimer(this);
     // The string form resolves to the most derived "update()": this clock, not QWidget's repaint.
@@ -132,6 +164,7 @@ void MainWindow::useSourceFile(const QString& path) {
     sourcePath = QDir::fromNativeSeparators(path);
     QSettings().setValue(lastFolderKey, QFileInfo(sourcePath).absolutePath());
     writtenWorkbook.clear();
+    openFolderAction->setEnabled(false);
     showStatus(harvelo::status::loaded());
     ui->info_2->setToolTip(QString());
     copyBatchList->setVisible(false);
@@ -180,13 +213,56 @@ void MainWindow::startConversion(QString source) {
     ui->info_2->setToolTip(QString());
     copyBatchList->setVisible(false);
     writtenWorkbook.clear();
+    openFolderAction->setEnabled(false);
+    conversionClock.start();
     runner->start(source, sourcePath);
 }
 
 void MainWindow::showStatus(const QString& text) {
     // QLabel tells screen readers of the new name (the status line is named
-    // by its text: readoutaccessible.h), so each status is heard as it comes.
+    // by its text: readoutaccessible.h); a name change is spoken only for the
+    // focused object, so each status is also announced (announceReadout).
     ui->info_2->setText(text);
+    announceReadout(ui->info_2);
+}
+
+void MainWindow::showProgress(int linesWritten, int lineCount) {
+    // A conversion of a second or less is over before anyone looks.
+    if (!conversionClock.isValid() || conversionClock.elapsed() < 1000 || lineCount <= 0)
+        return;
+    const QLocale locale;
+    ui->info_2->setToolTip(Window::tr("%1 of %2 lines")
+                               .arg(locale.toString(linesWritten), locale.toString(lineCount)));
+    progressReport->show(double(linesWritten) / lineCount);
+}
+
+void MainWindow::showStatusMenu(const QPoint& globalPos) {
+    // Only one at a time, however many ways the keys reach here.
+    if (statusMenuOpen)
+        return;
+    statusMenuOpen = true;
+    QMenu::exec(ui->info_2->actions(), globalPos, nullptr, ui->info_2);
+    statusMenuOpen = false;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        showStatusMenu(ui->info_2->mapToGlobal(ui->info_2->rect().bottomLeft()));
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (fittedToScreen)
+        return;
+    fittedToScreen = true;
+    fitToScreen(this);
+    // On another screen (of another size or scaling) it fits anew.
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] { fitToScreen(this); });
 }
 
 void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
@@ -210,12 +286,15 @@ void MainWindow::conversionFinished(const harvelo::ConversionResult& result) {
         queuedSources.clear();
         inBatch = false;
     }
+    conversionClock.invalidate();
+    progressReport->hide();
     // Choosing a file is all there is to do next, whatever the outcome.
     askForSourceFile();
     ui->open_file->setEnabled(true);
     ui->open_file->setFocus();
     if (result.ok())
         writtenWorkbook = result.outputPath;
+    openFolderAction->setEnabled(!writtenWorkbook.isEmpty());
     if (!batchWritten.isEmpty() || !batchFailed.isEmpty()) {
         // A failure needs doing something about, so the status line keeps
         // the form's text for the first one; the tooltip starts with the count.

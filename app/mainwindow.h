@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,7 @@
 #include <functional>
 
 class ConversionRunner;
+class ProgressReport;
 class QAction;
 class MainWindowForm;
 class QUrl;
@@ -43,6 +45,10 @@ public:
     // Whether a conversion is still running on its worker thread.
     bool isConverting() const;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     // The order of these slots is their index in the meta-object.
     void update();  // the clock; deliberately hides QWidget::update() for SLOT(update())
@@ -61,6 +67,11 @@ private:
     // "Chuyển đổi" is off until a file is chosen; its tooltip says so.
     void askForSourceFile();
     void showStatus(const QString& text);
+    // How far a conversion longer than a second has got: the status line's
+    // tooltip and the task bar say it; the status itself stays as it is.
+    void showProgress(int linesWritten, int lineCount);
+    // The status line's menu ("Open the folder", "Copy the full list").
+    void showStatusMenu(const QPoint& globalPos);
     void conversionFinished(const harvelo::ConversionResult& result);
     void openWorkbookFolder();
     // How many lines a tooltip may have on the status line's screen.
@@ -83,4 +94,10 @@ private:
     // status line's context-menu entry that copies it.
     QString batchList;
     QAction* copyBatchList = nullptr;
+    QAction* openFolderAction = nullptr;
+    bool statusMenuOpen = false;
+    bool fittedToScreen = false;
+    // Since the running conversion started; invalid between conversions.
+    QElapsedTimer conversionClock;
+    ProgressReport* progressReport = nullptr;
 };

@@ -38,6 +38,17 @@ string(REPLACE "SetShellVarContext all" "SetShellVarContext current" template "$
 string(REPLACE "HKLM \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
     "HKCU \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" template "${template}")
 string(REPLACE "!define VERSION" "Target amd64-unicode\n  !define VERSION" template "${template}")
+# The pages are in the language of the user's Windows where NSIS has it
+# (Vietnamese among them; the first, English, elsewhere): the one question
+# the script asks in words of its own is put in both. CPack's placeholder
+# licence page is left out: the project has no licence text of its own yet.
+string(REPLACE "@CPACK_NSIS_LICENSE_PAGE@" "" template "${template}")
+string(REPLACE "\"@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\\n$\\nDo you want to uninstall the old version before installing the new one?\""
+    "$(alreadyInstalled)" template "${template}")
+string(REPLACE "Function .onInit" "LangString alreadyInstalled \${LANG_ENGLISH} \"Harvelo is already installed.$\\n$\\nDo you want to uninstall the old version before installing the new one?\"
+LangString alreadyInstalled \${LANG_VIETNAMESE} \"Harvelo đã được cài đặt.$\\n$\\nBạn có muốn gỡ bản cũ trước khi cài bản mới không?\"
+
+Function .onInit" template "${template}")
 file(WRITE ${PROJECT_BINARY_DIR}/nsis/NSIS.template.in "${template}")
 configure_file(${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.InstallOptions.ini.in
     ${PROJECT_BINARY_DIR}/nsis/NSIS.InstallOptions.ini.in COPYONLY)

@@ -12,7 +12,7 @@ endif()
 if(UNIX AND NOT APPLE)
     install(FILES ${PROJECT_SOURCE_DIR}/app/harvelo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    foreach(size 16 32)
+    foreach(size 16 32 48 64 128 256)
         install(FILES ${PROJECT_SOURCE_DIR}/app/icons/harvelo-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME harvelo.png)

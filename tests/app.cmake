@@ -14,3 +14,10 @@ target_link_libraries(tst_windowconversion PRIVATE Qt5::Widgets)
 harvelo_test(tst_errorkinds tst_errorkinds.cpp LABELS quick
     LIBS harvelo_window harvelo_spreadsheet)
 target_link_libraries(tst_errorkinds PRIVATE Qt5::Widgets)
+
+# The launcher entry's progress on Linux, on a session bus of the test's own.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    find_package(Qt5 5.15 REQUIRED COMPONENTS DBus)
+    harvelo_test(tst_progressreport tst_progressreport.cpp LABELS quick LIBS harvelo_window)
+    target_link_libraries(tst_progressreport PRIVATE Qt5::Widgets Qt5::DBus)
+endif()

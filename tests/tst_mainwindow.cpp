@@ -2,6 +2,7 @@
 #include "app/batchsummary.h"
 #include "app/displayscaling.h"
 #include "app/mainwindow.h"
+#include "app/screenfit.h"
 #include "app/statustexts.h"
 #include "app/windowarguments.h"
 
@@ -25,7 +26,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -151,6 +154,10 @@ int describeScaledWindow(int argc, char* argv[]) {
     QTextStream out(stdout);
     out << "scale " << window.devicePixelRatioF() << '\n';
     out << "window " << window.width() << ' ' << window.height() << '\n';
+    const QRect free = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    out << "free " << free.width() << ' ' << free.height() << ' ' << (free.contains(frame) ? 1 : 0)
+        << '\n';
     for (QObject* child : window.centralWidget()->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget == nullptr)
@@ -163,6 +170,64 @@ int describeScaledWindow(int argc, char* argv[]) {
             << ' ' << g.height() << ' ' << area.width() << ' ' << area.height() << ' '
             << room.width() << ' ' << room.height() << '\n';
     }
+    // Where assistive technology finds each widget, against its pixels on
+    // the screen (the test's screen has its corner at 0, 0): its rectangle,
+    // and what is at its centre, looked for from the window down.
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(&window);
+    // On Windows Qt's UI Automation layer turns Qt's pixels into the
+    // screen's itself: there the interface gives Qt's.
+    const qreal s = kWindows ? 1 : window.devicePixelRatioF();
+    for (QWidget* widget : window.centralWidget()->findChildren<QWidget*>()) {
+        const QRectF pixels(QPointF(widget->mapToGlobal(QPoint())) * s, QSizeF(widget->size()) * s);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        const QRect told = face->rect();
+        const bool placed = qAbs(told.left() - pixels.left()) <= 1 &&
+                            qAbs(told.top() - pixels.top()) <= 1 &&
+                            qAbs(told.right() + 1 - pixels.right()) <= 1 &&
+                            qAbs(told.bottom() + 1 - pixels.bottom()) <= 1;
+        QAccessibleInterface* found = top;
+        const QPoint centre = pixels.center().toPoint();
+        while (QAccessibleInterface* inner = found->childAt(centre.x(), centre.y()))
+            found = inner;
+        out << "a11y " << widget->objectName() << ' ' << (placed ? 1 : 0) << ' '
+            << (found->object() == widget ? 1 : 0) << ' ' << told.x() << ' ' << told.y() << ' '
+            << told.width() << ' ' << told.height() << '\n';
+    }
+    // The status line with descenders ("g") and Vietnamese marks above: how
+    // many rows of device pixels its text inks, as shown and with room to
+    // spare below and above (8 more pixels each side, which leave the
+    // centred text where it was on the device's pixels at each scaling).
+    auto* status = window.findChild<QLabel*>("info_2");
+    status->setText(QString::fromUtf8("Đã Load xong file"));
+    const auto inkedRows = [status] {
+        const QImage line = status->grab().toImage();
+        const QRgb plain = line.pixel(line.width() - 1, line.height() / 2);
+        int rows = 0;
+        for (int y = 0; y < line.height(); ++y) {
+            bool inked = false;
+            for (int x = 0; x < line.width() && !inked; ++x)
+                inked = line.pixel(x, y) != plain;
+            rows += inked ? 1 : 0;
+        }
+        return rows;
+    };
+    const int shownRows = inkedRows();
+    const QRect placedStatus = status->geometry();
+    status->setGeometry(placedStatus.adjusted(0, -8, 0, 8));
+    const int wholeRows = inkedRows();
+    status->setGeometry(placedStatus);
+    out << "ink " << shownRows << ' ' << wholeRows << '\n';
+    // The open dialog, Qt's own here, as "Open File text" opens it.
+    QRect dialog;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            dialog = shown->frameGeometry();
+            shown->close();
+        }
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>("open_file"), Qt::LeftButton);
+    out << "dialog " << dialog.width() << ' ' << dialog.height() << ' '
+        << (!dialog.isEmpty() && free.contains(dialog) ? 1 : 0) << '\n';
     const QImage picture = window.grab().toImage();
     out << "box";
     for (const double side : boxSidesShown(picture, window.findChild<QFrame*>("KQ")))
@@ -224,6 +289,10 @@ private slots:
     void init();
 
     void window();
+    void fitOnScreen_data();
+    void fitOnScreen();
+    void dragBackground_data();
+    void dragBackground();
     void widgets_data();
     void widgets();
     void startState();
@@ -239,6 +308,7 @@ private slots:
     void accessibleNames_data();
     void accessibleNames();
     void statusLineAnnounced();
+    void pressedByAssistiveTechnology();
     void batchSummary_data();
     void batchSummary();
 
@@ -291,7 +361,16 @@ void TestMainWindow::init() {
 void TestMainWindow::window() {
     Window w;
     QCOMPARE(w.window.objectName(), QStringLiteral("MainWindow"));
-    QCOMPARE(w.window.size(), QSize(839, 173));
+    // 839 × 173 where the screen has room; the test's screen (800 × 600)
+    // has not, and the whole form is shown smaller, within its free area.
+    const QRect free = w.window.screen()->availableGeometry();
+    QVERIFY2(free.contains(w.window.frameGeometry()), qPrintable(QStringLiteral("%1 × %2 at %3, %4")
+                                                                     .arg(w.window.width())
+                                                                     .arg(w.window.height())
+                                                                     .arg(w.window.x())
+                                                                     .arg(w.window.y())));
+    const double factor = qMin(1.0, qMin(free.width() / 839.0, free.height() / 173.0));
+    QCOMPARE(w.window.size(), QSize(int(839 * factor), int(173 * factor)));
     QCOMPARE(w.window.windowFlags(), Qt::Window | Qt::FramelessWindowHint);
     QCOMPARE(w.window.windowTitle(), QStringLiteral("Harvelo 1.5"));
     QVERIFY(w.window.findChild<QMenuBar*>() == nullptr);
@@ -312,6 +391,114 @@ void TestMainWindow::window() {
     }
     QCOMPARE(order, QStringList({"label_2", "info", "exits", "pull_dn", "KQ", "info_2", "time",
                                  "open_file", "Convert"}));
+}
+
+void TestMainWindow::fitOnScreen_data() {
+    // The window's geometry as the form has it, where the window manager put it.
+    QTest::addColumn<QRect>("wanted");
+    // The screen's free area, in Qt's (logical) pixels: at 200 % a screen of
+    // 1366 × 768 is 683 × 384, less a panel of 24.
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("expected");
+
+    // clang-format off
+    QTest::newRow("fits") << QRect(100, 50, 839, 173) << QRect(0, 0, 1366, 728)
+                          << QRect(100, 50, 839, 173);
+    QTest::newRow("fits exactly") << QRect(0, 0, 839, 173) << QRect(0, 0, 839, 173)
+                                  << QRect(0, 0, 839, 173);
+    QTest::newRow("off the right edge") << QRect(700, 50, 839, 173) << QRect(0, 0, 1366, 728)
+                                        << QRect(527, 50, 839, 173);
+    QTest::newRow("under a top panel") << QRect(10, 0, 839, 173) << QRect(0, 30, 1366, 738)
+                                       << QRect(10, 30, 839, 173);
+    QTest::newRow("off the bottom") << QRect(10, 700, 839, 173) << QRect(0, 0, 1366, 728)
+                                    << QRect(10, 555, 839, 173);
+    // 683 / 839 of the form, rounded down.
+    QTest::newRow("200 % on 1366 × 768") << QRect(0, 0, 839, 173) << QRect(0, 0, 683, 360)
+                                         << QRect(0, 0, 683, 140);
+    QTest::newRow("200 %, a panel on the left") << QRect(0, 0, 839, 173)
+                                                << QRect(24, 0, 659, 384)
+                                                << QRect(24, 0, 659, 135);
+    QTest::newRow("a second screen to the left") << QRect(-900, 20, 839, 173)
+                                                 << QRect(-683, 0, 683, 384)
+                                                 << QRect(-683, 20, 683, 140);
+    // A short and wide free area: the height decides.
+    QTest::newRow("too low") << QRect(0, 0, 839, 173) << QRect(0, 0, 1000, 100)
+                             << QRect(0, 0, 484, 100);
+    // clang-format on
+}
+
+// Where the window goes on a screen too small for it: shrunk as a whole, its
+// proportions kept, and moved in, so that "X", "-" and the clock show.
+void TestMainWindow::fitOnScreen() {
+    QFETCH(QRect, wanted);
+    QFETCH(QRect, available);
+    QFETCH(QRect, expected);
+    const ScreenFit fit = ::fitOnScreen(wanted, available);
+    QCOMPARE(fit.geometry, expected);
+    QVERIFY(available.contains(fit.geometry));
+    QVERIFY(fit.factor <= 1);
+    QVERIFY(qAbs(fit.factor * wanted.width() - expected.width()) < 1);
+}
+
+void TestMainWindow::dragBackground_data() {
+    // Where the left button goes down: the form's empty background, the
+    // title (a label, which passes its presses on) or "Open File text".
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QPoint>("dragged");  // how far the pointer moves with the button down
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("background") << "" << QPoint(40, 25) << true;
+    QTest::newRow("background, leftwards") << "" << QPoint(-30, 0) << true;
+    QTest::newRow("title") << "info" << QPoint(0, 50) << true;
+    // A click that wavers a pixel or two is still a click.
+    QTest::newRow("background, a pixel") << "" << QPoint(1, 1) << false;
+    QTest::newRow("button") << "open_file" << QPoint(40, 25) << false;
+}
+
+// The window has no title bar: dragging its background moves it (by hand
+// here: the test's platform has no window manager to hand the move to),
+// and a press on a button stays the button's.
+void TestMainWindow::dragBackground() {
+    QFETCH(QString, where);
+    QFETCH(QPoint, dragged);
+    QFETCH(bool, moves);
+    Window w;
+    w.window.move(100, 100);
+    QTRY_COMPARE(w.window.pos(), QPoint(100, 100));
+    QWidget* central = w.window.centralWidget();
+    QWidget* target = where.isEmpty() ? central : w.widget(where);
+    // An empty spot: between the buttons, under the title.
+    QPoint local = target->rect().center();
+    if (where.isEmpty()) {
+        const QWidget* convert = w.widget("Convert");
+        local = QPoint(convert->x() - 20, convert->geometry().center().y());
+        QVERIFY(central->childAt(local) == nullptr);
+    }
+    int chosen = 0;
+    w.window.setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) {
+        ++chosen;
+        return QString();
+    });
+    const QPoint start = target->mapToGlobal(local);
+    const auto send = [&](QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, target->mapFromGlobal(global), global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    // In steps, as a hand moves it.
+    for (int step = 1; step <= 4; ++step)
+        send(QEvent::MouseMove, start + dragged * step / 4, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + dragged, Qt::NoButton);
+
+    QCOMPARE(w.window.pos(), moves ? QPoint(100, 100) + dragged : QPoint(100, 100));
+    // The button still clicks (the pointer left it, so this press-and-drag
+    // is no click); a press there and a release on it is.
+    QCOMPARE(chosen, 0);
+    if (where == QLatin1String("open_file")) {
+        w.clickOpen();
+        QCOMPARE(chosen, 1);
+    }
 }
 
 void TestMainWindow::widgets_data() {
@@ -512,8 +699,16 @@ void TestMainWindow::footerFits() {
 
 void TestMainWindow::scaledLayout_data() {
     QTest::addColumn<double>("scale");
+    // What the desktop exports, "NAME=VALUE"; Plasma 5 turns Qt's scaling
+    // off for every program while it raises the fonts' DPI.
+    QTest::addColumn<QString>("desktop");
     for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
-        QTest::addRow("%d %%", qRound(scale * 100)) << scale;
+        QTest::addRow("%d %%", qRound(scale * 100)) << scale << QString();
+    for (const char* veto : {"QT_AUTO_SCREEN_SCALE_FACTOR=0", "QT_ENABLE_HIGHDPI_SCALING=0"})
+        QTest::addRow("150 %%, %s", veto) << 1.5 << QString::fromLatin1(veto);
+    // An X display (Xvfb) of 1366 × 768 whose screen says 100 DPI and which
+    // names no logical DPI (no Xft.dpi): 100 %, not Qt 5's 104 %.
+    QTest::newRow("X display of 100 DPI, no Xft.dpi") << 1.0 << QStringLiteral("Xvfb");
 }
 
 // The scale must be chosen before the QApplication exists, so each runs in a
@@ -523,11 +718,40 @@ void TestMainWindow::scaledLayout_data() {
 // whole only if the geometry grows with them.
 void TestMainWindow::scaledLayout() {
     QFETCH(double, scale);
+    QFETCH(QString, desktop);
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_FONT_DPI"), QString::number(qRound(96 * scale)));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess xserver;
+    const auto stopServer = qScopeGuard([&] {
+        if (xserver.state() != QProcess::NotRunning) {
+            xserver.terminate();
+            xserver.waitForFinished(5000);
+        }
+    });
+    if (desktop == QLatin1String("Xvfb")) {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (kWindows || xvfb.isEmpty())
+            QSKIP("needs Xvfb (scripts/install-deps test)");
+        // It writes the number of the display it chose.
+        xserver.start(xvfb, {"-displayfd", "1", "-screen", "0", "1366x768x24", "-dpi", "100",
+                             "-nolisten", "tcp"});
+        QVERIFY(xserver.waitForStarted(10000));
+        QByteArray number;
+        for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+            xserver.waitForReadyRead(100);
+            number += xserver.readAllStandardOutput();
+        }
+        QVERIFY2(number.contains('\n'), "Xvfb named no display");
+        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number.trimmed());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("QT_FONT_DPI"));
+        environment.remove(QStringLiteral("XAUTHORITY"));
+    } else if (!desktop.isEmpty()) {
+        environment.insert(desktop.section('=', 0, 0), desktop.section('=', 1));
+    }
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDescribeScaledWindow)});
     if (!child.waitForFinished(30000)) {
@@ -540,13 +764,38 @@ void TestMainWindow::scaledLayout() {
 
     QMap<QString, QRect> placed;
     bool boxSeen = false;
+    bool inkSeen = false;
+    bool dialogSeen = false;
+    int accessiblePlaces = 0;
+    QRect window;
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
     for (const QString& line : lines) {
-        const QStringList f = line.split(' ');
+        // Lines end in "\r\n" on Windows.
+        const QStringList f = line.trimmed().split(' ');
         if (f.value(0) == QLatin1String("scale")) {
             QVERIFY2(qAbs(f.value(1).toDouble() - scale) < 0.001, qPrintable(line));
         } else if (f.value(0) == QLatin1String("window")) {
-            QCOMPARE(QSize(f.value(1).toInt(), f.value(2).toInt()), QSize(839, 173));
+            window = QRect(0, 0, f.value(1).toInt(), f.value(2).toInt());
+        } else if (f.value(0) == QLatin1String("free")) {
+            // The test's screen is 800 × 600 pixels, at 200 % 400 × 300: the
+            // window fits it as a whole, no larger than the form.
+            const QSize free(f.value(1).toInt(), f.value(2).toInt());
+            QVERIFY2(f.value(3) == QLatin1String("1"), qPrintable(line));
+            const double factor = qMin(1.0, qMin(free.width() / 839.0, free.height() / 173.0));
+            QCOMPARE(window.size(), QSize(int(839 * factor), int(173 * factor)));
+        } else if (f.value(0) == QLatin1String("a11y")) {
+            // Where the widget is on the screen, and what is found there.
+            QVERIFY2(f.value(2) == QLatin1String("1") && f.value(3) == QLatin1String("1"),
+                     qPrintable(line));
+            ++accessiblePlaces;
+        } else if (f.value(0) == QLatin1String("dialog")) {
+            QVERIFY2(f.value(3) == QLatin1String("1"), qPrintable(line));
+            dialogSeen = true;
+        } else if (f.value(0) == QLatin1String("ink")) {
+            // The text whole: its descenders and marks all inked, as with room to spare.
+            QVERIFY2(f.value(1).toInt() > 0 && f.value(1).toInt() == f.value(2).toInt(),
+                     qPrintable(line));
+            inkSeen = true;
         } else if (f.value(0) == QLatin1String("widget")) {
             const QString& name = f.value(1);
             const QRect geometry(f.value(2).toInt(), f.value(3).toInt(), f.value(4).toInt(),
@@ -565,7 +814,7 @@ void TestMainWindow::scaledLayout() {
                                .arg(room.height())
                                .arg(area.width())
                                .arg(area.height())));
-            QVERIFY2(QRect(0, 0, 839, 173).contains(geometry), qPrintable(name));
+            QVERIFY2(window.contains(geometry), qPrintable(name));
             for (auto other = placed.cbegin(); other != placed.cend(); ++other) {
                 QVERIFY2(!other.value().intersects(geometry),
                          qPrintable(QStringLiteral("%1 overlaps %2").arg(name, other.key())));
@@ -580,6 +829,9 @@ void TestMainWindow::scaledLayout() {
     }
     QCOMPARE(placed.size(), 9);
     QVERIFY(boxSeen);
+    QVERIFY(inkSeen);
+    QVERIFY(dialogSeen);
+    QCOMPARE(accessiblePlaces, 9);
 }
 
 void TestMainWindow::tooltipReadable_data() {
@@ -684,8 +936,16 @@ void TestMainWindow::accessibleNames() {
                      !other->text(QAccessible::Description).isEmpty(),
                  qPrintable(each->objectName()));
     }
-    if (role == QAccessible::Clock) {
-        QCOMPARE(face->text(QAccessible::Value), kPlaceholderTime);
+    // The readings are read as what they show: the clock as the time (its
+    // value, and its text, which a screen reader's review reads), the status
+    // line as its status.
+    if (role == QAccessible::Clock || role == QAccessible::StatusBar) {
+        const QString shown = w.widget<QLabel>(widget)->text();
+        QCOMPARE(face->text(QAccessible::Value), shown);
+        QAccessibleTextInterface* text = face->textInterface();
+        QVERIFY(text != nullptr);
+        if (text != nullptr)
+            QCOMPARE(text->text(0, text->characterCount()), shown);
     }
 }
 
@@ -699,15 +959,24 @@ void TestMainWindow::statusLineAnnounced() {
     w.window.setFileChooser(
         [&](QWidget*, const QString&, const QString&, const QString&) { return source; });
 
-    // What a screen reader is told of the status line, while one listens.
-    static QStringList told;
+    // What a screen reader is told of the status line, while one listens:
+    // its name changes, and the notifications shown on it, which Orca speaks
+    // wherever the focus is (a name change only for the focused object).
+    static QStringList told, announced;
     told.clear();
+    announced.clear();
     QVERIFY(setScreenReaderListening(true));
     QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
         const auto type = event->type();
+        QAccessibleInterface* face = event->accessibleInterface();
         if ((type == QAccessible::NameChanged || type == QAccessible::ValueChanged) &&
             event->object() != nullptr && event->object()->objectName() == QLatin1String("info_2"))
-            told << event->accessibleInterface()->text(QAccessible::Name);
+            told << face->text(QAccessible::Name);
+        if (type == QAccessible::ObjectShow && face != nullptr &&
+            face->role() == QAccessible::Notification && face->parent() != nullptr &&
+            face->parent()->object() != nullptr &&
+            face->parent()->object()->objectName() == QLatin1String("info_2"))
+            announced << face->text(QAccessible::Name);
     });
     const auto stopListening = qScopeGuard([] {
         QAccessible::installUpdateHandler(nullptr);
@@ -719,9 +988,39 @@ void TestMainWindow::statusLineAnnounced() {
 
     QVERIFY2(told.contains(QString::fromUtf8("Đã Load xong file")), qPrintable(told.join('|')));
     QCOMPARE(told.last(), w.status()->text());
+    // Each status announced as it came, the last one last; the focus stays
+    // where it was put (on "Open File text" after a conversion).
+    QVERIFY2(QSet<QString>(told.cbegin(), told.cend())
+                 .subtract(QSet<QString>(announced.cbegin(), announced.cend()))
+                 .isEmpty(),
+             qPrintable(told.join('|') + QStringLiteral(" / ") + announced.join('|')));
+    QVERIFY2(announced.contains(harvelo::status::outputAbsent()), qPrintable(announced.join('|')));
+    QCOMPARE(announced.last(), w.status()->text());
+    QCOMPARE(w.window.focusWidget(), w.widget("open_file"));
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.status());
     QVERIFY2(face->text(QAccessible::Description).endsWith(w.status()->toolTip()),
              qPrintable(face->text(QAccessible::Description)));
+}
+
+// A screen reader presses a button through its action, as a click does; a
+// button that is off offers none.
+void TestMainWindow::pressedByAssistiveTechnology() {
+    Window w;
+    int chosen = 0;
+    w.window.setFileChooser([&](QWidget*, const QString&, const QString&, const QString&) {
+        ++chosen;
+        return QString();
+    });
+    QAccessibleActionInterface* open =
+        QAccessible::queryAccessibleInterface(w.widget("open_file"))->actionInterface();
+    QVERIFY(open != nullptr);
+    QVERIFY(open->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    open->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(chosen, 1);
+    QAccessibleActionInterface* convert =
+        QAccessible::queryAccessibleInterface(w.convert())->actionInterface();
+    QVERIFY(convert != nullptr);
+    QVERIFY(!convert->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
 void TestMainWindow::batchSummary_data() {

@@ -13,8 +13,10 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -346,10 +348,9 @@ void TestWindowConversion::manyDroppedFilesToldInALine() {
     QToolTip::hideText();
 
     // The whole list, from the status line's context menu.
-    QCOMPARE(status->contextMenuPolicy(), Qt::ActionsContextMenu);
     QAction* copy = nullptr;
     for (QAction* action : status->actions())
-        if (action->isVisible())
+        if (action->isVisible() && action->text() == QLatin1String("Copy the full list"))
             copy = action;
     QVERIFY(copy != nullptr);
     QGuiApplication::clipboard()->clear();
@@ -368,14 +369,31 @@ void TestWindowConversion::statusLineLeadsToTheWorkbook_data() {
     QTest::addColumn<bool>("leads");
     // Whether Convert is off with a tooltip that asks for a file.
     QTest::addColumn<bool>("asksForFile");
+    // How the folder is asked for: "double-click", or from the keyboard on
+    // the status line (clicked, so that it has the focus, or not), "menu
+    // key" or "Shift+F10", then the menu's first entry.
+    QTest::addColumn<QString>("how");
 
     const QStringList convert{"open_file", "Convert"};
-    QTest::newRow("converted") << convert << QByteArray("a,1\n") << true << true;
-    QTest::newRow("failed") << convert << QByteArray("b\xE1x\n") << false << true;
+    const QStringList onStatus = convert + QStringList{"info_2"};
+    const QByteArray good("a,1\n");
+    // clang-format off
+    QTest::newRow("converted") << convert << good << true << true << "double-click";
+    QTest::newRow("failed") << convert << QByteArray("b\xE1x\n") << false << true
+                            << "double-click";
     QTest::newRow("chosen, not converted")
-        << QStringList{"open_file"} << QByteArray("a,1\n") << false << false;
+        << QStringList{"open_file"} << good << false << false << "double-click";
     QTest::newRow("chosen again after a conversion")
-        << convert + QStringList{"open_file"} << QByteArray("a,1\n") << false << false;
+        << convert + QStringList{"open_file"} << good << false << false << "double-click";
+    QTest::newRow("converted, menu key") << onStatus << good << true << true << "menu key";
+    QTest::newRow("converted, Shift+F10") << onStatus << good << true << true << "Shift+F10";
+    QTest::newRow("converted, menu key from a button") << convert << good << true << true
+                                                       << "menu key";
+    QTest::newRow("failed, menu key") << onStatus << QByteArray("b\xE1x\n") << false << true
+                                      << "menu key";
+    QTest::newRow("chosen again, Shift+F10") << convert + QStringList{"open_file", "info_2"}
+                                             << good << false << false << "Shift+F10";
+    // clang-format on
 }
 
 void TestWindowConversion::statusLineLeadsToTheWorkbook() {
@@ -383,6 +401,7 @@ void TestWindowConversion::statusLineLeadsToTheWorkbook() {
     QFETCH(QByteArray, text);
     QFETCH(bool, leads);
     QFETCH(bool, asksForFile);
+    QFETCH(QString, how);
 
     // A folder whose URL needs escaping.
     const QString folder =
@@ -394,7 +413,10 @@ void TestWindowConversion::statusLineLeadsToTheWorkbook() {
     QList<QUrl> opened;
     w.window.setFolderOpener([&](const QUrl& url) { opened << url; });
     for (const QString& name : clicks) {
-        w.click(qPrintable(name));
+        if (name == QLatin1String("info_2"))
+            QTest::mouseClick(w.label("info_2"), Qt::LeftButton);
+        else
+            w.click(qPrintable(name));
         QTRY_VERIFY(!w.busy());
     }
 
@@ -408,7 +430,33 @@ void TestWindowConversion::statusLineLeadsToTheWorkbook() {
     }
 
     QLabel* status = w.label("info_2");
-    QTest::mouseDClick(status, Qt::LeftButton);
+    if (how == QLatin1String("double-click")) {
+        QTest::mouseDClick(status, Qt::LeftButton);
+    } else {
+        // The menu opens where the key was pressed; its first entry is taken
+        // from the keyboard too.
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused != nullptr);
+        QCOMPARE(focused == status, clicks.last() == QLatin1String("info_2"));
+        QStringList entries;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->isVisible())
+                    entries << action->text();
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+            if (menu->isVisible())
+                menu->close();
+        });
+        if (how == QLatin1String("menu key"))
+            QTest::keyClick(focused, Qt::Key_Menu);
+        else
+            QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(entries, QStringList{"Open the folder"});
+    }
     if (!leads) {
         QVERIFY2(status->toolTip() != QDir::toNativeSeparators(workbook),
                  qPrintable(status->toolTip()));
@@ -575,15 +623,26 @@ void TestWindowConversion::clockTicksThroughALargeConversion() {
     qint64 longestGap = 0;
     int changes = 0;
     QSet<QString> statuses;
-    const int ended = runUntil([&] { return !w.busy(); }, std::chrono::minutes(2),
-                               [&] {
-                                   statuses << w.label("info_2")->text();
-                                   if (clock->text() != shown) {
-                                       shown = clock->text();
-                                       longestGap = qMax(longestGap, sinceChange.restart());
-                                       ++changes;
-                                   }
-                               });
+    // How far it has got, from the status line's tooltip: "N of M lines".
+    const QRegularExpression howFar(QStringLiteral("^(\\S+) of (\\S+) lines$"));
+    const auto number = [](QString digits) {
+        return digits.remove(QRegularExpression("\\D")).toInt();
+    };
+    QList<QPair<int, int>> progress;
+    const int ended =
+        runUntil([&] { return !w.busy(); }, std::chrono::minutes(2),
+                 [&] {
+                     statuses << w.label("info_2")->text();
+                     const QRegularExpressionMatch m = howFar.match(w.label("info_2")->toolTip());
+                     if (m.hasMatch() &&
+                         (progress.isEmpty() || progress.last().first != number(m.captured(1))))
+                         progress << qMakePair(number(m.captured(1)), number(m.captured(2)));
+                     if (clock->text() != shown) {
+                         shown = clock->text();
+                         longestGap = qMax(longestGap, sinceChange.restart());
+                         ++changes;
+                     }
+                 });
     longestGap = qMax(longestGap, sinceChange.elapsed());
     QCOMPARE(ended, kDone);
     QVERIFY(held.fedWhole());
@@ -595,6 +654,26 @@ void TestWindowConversion::clockTicksThroughALargeConversion() {
                                                 .arg(changes)));
     QVERIFY(statuses.contains("10"));  // the field count shows while rows are written
     QCOMPARE(w.label("info_2")->text(), harvelo::status::convertOk());
+    // The texts of the status line stay its own; how far it has got is told
+    // in its tooltip, lines written of all, growing.
+    const QSet<QString> own{harvelo::status::loaded(), harvelo::status::outputAbsent(),
+                            harvelo::status::outputExists(), QStringLiteral("10"),
+                            harvelo::status::convertOk()};
+    QVERIFY2(QSet<QString>(statuses).subtract(own).isEmpty(),
+             qPrintable(QStringList(statuses.values()).join('|')));
+    QVERIFY2(!progress.isEmpty(), "no progress in the tooltip");
+    for (int i = 0; i < progress.size(); ++i) {
+        QCOMPARE(progress[i].second, 300000);
+        QVERIFY(progress[i].first > 0 && progress[i].first <= 300000);
+        if (i > 0)
+            QVERIFY2(progress[i].first > progress[i - 1].first,
+                     qPrintable(QStringLiteral("%1 after %2")
+                                    .arg(progress[i].first)
+                                    .arg(progress[i - 1].first)));
+    }
+    // Done, the tooltip says where the workbook went.
+    QVERIFY2(!howFar.match(w.label("info_2")->toolTip()).hasMatch(),
+             qPrintable(w.label("info_2")->toolTip()));
 }
 
 void TestWindowConversion::keysAfterConvert_data() {

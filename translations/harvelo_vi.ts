@@ -1007,8 +1007,8 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>Chỉ để trang trí, không bao giờ thay đổi; dòng trạng thái cho biết kết quả chuyển đổi</translation>
     </message>
     <message>
-        <source>How the conversion goes; double-click it to open the folder of the workbook written</source>
-        <translation>Tiến trình chuyển đổi; nhấp đúp để mở thư mục chứa file Excel vừa ghi</translation>
+        <source>How the conversion goes; its menu (the menu key or Shift+F10) opens the folder of the workbook written</source>
+        <translation>Tiến trình chuyển đổi; menu của dòng này (phím menu hoặc Shift+F10) mở thư mục chứa file Excel vừa ghi</translation>
     </message>
     <message>
         <source>Clock</source>
@@ -1029,6 +1029,14 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>Copy the full list</source>
         <translation>Chép toàn bộ danh sách</translation>
+    </message>
+    <message>
+        <source>Open the folder</source>
+        <translation>Mở thư mục</translation>
+    </message>
+    <message>
+        <source>%1 of %2 lines</source>
+        <translation>%1 trên %2 dòng</translation>
     </message>
     <message>
         <source>move the text file to a folder that you may write to and convert it there</source>

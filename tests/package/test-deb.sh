@@ -48,13 +48,26 @@ for file in usr/bin/harvelo usr/bin/harvelo-convert; do
         fail "$file loads a library from the build folder"
     fi
 done
-for file in usr/share/applications/harvelo.desktop \
-    usr/share/icons/hicolor/16x16/apps/harvelo.png \
-    usr/share/icons/hicolor/32x32/apps/harvelo.png; do
-    [ -s "$root/$file" ] || fail "$file is missing"
+[ -s "$root/usr/share/applications/harvelo.desktop" ] || fail "the desktop entry is missing"
+# Each icon at its own size, as a launcher or a menu at 200 % asks for it.
+for size in 16 32 48 64 128 256; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/harvelo.png"
+    [ -s "$icon" ] || fail "the ${size} px icon is missing"
+    measured="$(identify -format '%wx%h' "$icon")"
+    [ "$measured" = "${size}x${size}" ] || fail "the ${size} px icon is $measured"
 done
-grep -qx 'Exec=harvelo' "$root/usr/share/applications/harvelo.desktop" ||
-    fail "the desktop entry does not start harvelo"
+entry="$root/usr/share/applications/harvelo.desktop"
+grep -qx 'Exec=harvelo' "$entry" || fail "the desktop entry does not start harvelo"
+# A Vietnamese desktop shows the entry in Vietnamese; one main category, so
+# that menus list it once.
+grep -q '^Comment\[vi\]=.*[^ -~]' "$entry" || fail "the desktop entry has no Vietnamese comment"
+grep -q '^Name\[vi\]=' "$entry" || fail "the desktop entry has no Vietnamese name"
+main="$(sed -n 's/^Categories=//p' "$entry" | tr ';' '\n' |
+    grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')"
+[ "$main" = 1 ] || fail "the desktop entry has $main main categories"
+if command -v desktop-file-validate > /dev/null; then
+    desktop-file-validate "$entry" || fail "desktop-file-validate finds fault with the entry"
+fi
 
 # The manual pages where man looks for them, in English and for a Vietnamese
 # user, and the bash completion where bash-completion loads it from.
