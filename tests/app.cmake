@@ -4,7 +4,7 @@
 # stopping a conversion among them.
 harvelo_test(tst_windowconversion tst_windowconversion.cpp LABELS slow
     LIBS harvelo_window harvelo_spreadsheet harvelo_windowtestsupport
-    QUICK errorTextsFit convertsTheChosenFile showsAFailure manyDroppedFilesToldInALine
+    QUICK errorTextsFit convertsTheChosenFile showsAFailure saysWhetherTheWorkbookExists manyDroppedFilesToldInALine
         statusLineLeadsToTheWorkbook closingStopsTheConversion)
 target_link_libraries(tst_windowconversion PRIVATE Qt5::Widgets)
 

@@ -12,7 +12,11 @@ harvelo_test(tst_cli tst_cli.cpp LABELS slow
         numbersUnderADecimalCommaLocale refusesWithItsLine
         "standardStreams:standard output appended to an empty file"
         "standardStreams:standard output appended to a new file"
-        refusesToWriteAWorkbookToATerminal hints)
+        refusesToWriteAWorkbookToATerminal hints progressBarShowsNamesEscaped
+        standardStreamsThatFail pathsAsTheSystemHasThem)
 # --split at the exact edge of a sheet, with files of a million lines.
 harvelo_test(tst_split tst_split.cpp LABELS slow)
 harvelo_test_timeout(900 tst_split)
+# The save where the file system has no nameless files or loses a write (a
+# preloaded library makes it so), and the replaced workbook's owner and mode.
+harvelo_test(tst_savesystem tst_savesystem.cpp LABELS quick)
