@@ -111,8 +111,12 @@ void TestSaveSystem::savesWhereTheFileSystemRefuses() {
     QFETCH(QString, err);
     QFETCH(QString, listing);
     QFETCH(QString, workbook);
+    // A sanitized build lets the library come before its runtime.
     const ProcessRun run = folder_->shell(
-        QStringLiteral("export %1 LD_PRELOAD=%2; %3").arg(faults, HARVELO_FAULT_SHIM, script),
+        QStringLiteral(
+            "export %1 LD_PRELOAD=%2 "
+            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"; %3")
+            .arg(faults, HARVELO_FAULT_SHIM, script),
         60000);
     QVERIFY2(run.finished, qPrintable(run.output()));
     QCOMPARE(run.err, err);

@@ -326,8 +326,11 @@ void TestTextTable::recordsAtTheSheetsLimits_data() {
         "the line has more than 16384 fields; a worksheet has 16384 columns (A to XFD)");
     const QString tooLong =
         QStringLiteral("field 2 has more than 32767 characters, the most a cell holds");
-    QTest::newRow("16,384 fields") << QByteArray(16383, ',') << "";
-    QTest::newRow("16,385 fields") << QByteArray(16384, ',') << tooMany;
+    QTest::newRow("16,384 empty fields") << QByteArray(16383, ',') << "";
+    QTest::newRow("16,385 empty fields") << QByteArray(16384, ',') << tooMany;
+    QTest::newRow("16,384 fields") << QByteArray("a,").repeated(16383) + "a"
+                                   << "";
+    QTest::newRow("16,385 fields") << QByteArray("a,").repeated(16384) + "a" << tooMany;
     QTest::newRow("32,767 units") << "x," + QByteArray(32767, 'a') << "";
     QTest::newRow("32,768 units") << "x," + QByteArray(32768, 'a') << tooLong;
     // Counted in UTF-16 units, as the spreadsheet counts: three bytes of
