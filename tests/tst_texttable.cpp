@@ -18,6 +18,7 @@
 #include <random>
 
 #ifdef _WIN32
+#define NOMINMAX  // std::min and std::max stay functions
 #include <windows.h>
 #else
 #include <sys/mman.h>
