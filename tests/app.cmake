@@ -5,7 +5,7 @@
 harvelo_test(tst_windowconversion tst_windowconversion.cpp LABELS slow
     LIBS harvelo_window harvelo_spreadsheet harvelo_windowtestsupport
     QUICK errorTextsFit convertsTheChosenFile showsAFailure showsRunningOutOfMemory
-        manyDroppedFilesToldInALine
+        saysWhetherTheWorkbookExists manyDroppedFilesToldInALine
         statusLineLeadsToTheWorkbook closingStopsTheConversion)
 target_link_libraries(tst_windowconversion PRIVATE Qt5::Widgets)
 

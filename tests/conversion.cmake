@@ -16,8 +16,9 @@ harvelo_test(tst_cli tst_cli.cpp LABELS slow
         "standardStreams:standard output appended to an empty file"
         "standardStreams:standard output appended to a new file"
         refusesToWriteAWorkbookToATerminal hints
-        "standardStreamsThatFail:Vietnamese help into a full device" sourceDateEpochOutOfRange
-        progressBarFitsTheTerminal)
+        sourceDateEpochOutOfRange
+        progressBarFitsTheTerminal progressBarShowsNamesEscaped standardStreamsThatFail
+        pathsAsTheSystemHasThem)
 # Numbers and dates as the user's settings write them; the file split over
 # two sheets is the slow part.
 harvelo_test(tst_values tst_values.cpp LABELS slow LIBS harvelo_common
@@ -26,3 +27,6 @@ harvelo_test(tst_values tst_values.cpp LABELS slow LIBS harvelo_common
 # --split at the exact edge of a sheet, with files of a million lines.
 harvelo_test(tst_split tst_split.cpp LABELS slow)
 harvelo_test_timeout(900 tst_split)
+# The save where the file system has no nameless files or loses a write (a
+# preloaded library makes it so), and the replaced workbook's owner and mode.
+harvelo_test(tst_savesystem tst_savesystem.cpp LABELS quick)

@@ -11,7 +11,8 @@ harvelo_test(tst_reliability_faults tst_reliability_faults.cpp LABELS slow
 harvelo_test(tst_reliability_content tst_reliability_content.cpp LABELS slow
     LIBS harvelo_reliabilitysupport harvelo_core harvelo_spreadsheet)
 harvelo_test(tst_reliability_safety tst_reliability_safety.cpp LABELS slow
-    LIBS harvelo_reliabilitysupport)
+    LIBS harvelo_reliabilitysupport
+    QUICK namesAreShownEscaped replacedWorkbookKeepsItsMode)
 # What the command refuses before it destroys anything, and an endless
 # stream refused in little memory: each case a fraction of a second.
 harvelo_test(tst_refusals tst_refusals.cpp LABELS quick)

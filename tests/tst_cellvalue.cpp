@@ -317,6 +317,13 @@ void TestCellValue::references_data() {
     QTest::newRow("three letters") << "AAA1" << true << 0 << 702;
     QTest::newRow("three letters past XFD") << "ZZZ1" << false << 0 << 0;
     QTest::newRow("last column, row 0") << "XFD0" << false << 0 << 0;
+    // Four units are read as digits at once: a unit that is a digit plus
+    // 0x100 (İ is U+0130, Ĺ U+0139) must not pass for one.
+    QTest::newRow("dotted capital I among the digits")
+        << QString::fromUtf8("B1İ23") << false << 0 << 0;
+    QTest::newRow("dotless i first") << QString::fromUtf8("Bı234") << false << 0 << 0;
+    QTest::newRow("L with acute last") << QString::fromUtf8("AA99Ĺ") << false << 0 << 0;
+    QTest::newRow("U+0239 after four digits") << QString::fromUtf8("C1234ȹ") << false << 0 << 0;
 }
 
 void TestCellValue::references() {

@@ -705,6 +705,18 @@ void TestCli::standardStreamsThatFail_data() {
         << "\"$CONVERT\" - -o out.xlsx <&-"
         << "harvelo-convert: standard input: it is closed (the command was started without it)\n"
         << fixtures;
+    QTest::newRow("-o - into a full device")
+        << "\"$CONVERT\" good.txt -o - > /dev/full"
+        << "harvelo-convert: good.txt: cannot write standard output: No space left on device; "
+           "make room, or write it elsewhere\n"
+        << fixtures;
+    // A pipe whose reader is gone before the first byte: no race with it.
+    QTest::newRow("-o - into a pipe nobody reads")
+        << "/usr/bin/python3 -c 'import os, sys; r, w = os.pipe(); os.close(r); os.dup2(w, 1); "
+           "os.execv(sys.argv[1], sys.argv[1:])' \"$CONVERT\" good.txt -o -"
+        << "harvelo-convert: good.txt: cannot write standard output: Broken pipe; writing was cut "
+           "off before the workbook was complete\n"
+        << fixtures;
     // Standard output has no folder: its working files go to the temp
     // folder, which is named when it is what fails.
     QTest::newRow("-o - with TMPDIR a file")
@@ -768,7 +780,16 @@ void TestCli::pathsAsTheSystemHasThem_data() {
            "is\n" +
                nothing
         << fixtures;
+    // A character beyond U+FFFF is two UTF-16 units, the second of which
+    // looks like an undecodable byte on its own.
+    QTest::newRow("a name beyond U+FFFF")
+        << "printf 'a,1\\n' > 🂀𠀀.txt; \"$CONVERT\" 🂀𠀀.txt && test -f 🂀𠀀.xlsx && rm 🂀𠀀.*" << 0
+        << "" << fixtures;
     // What a path is comes from the system, not from its name.
+    QTest::newRow("a folder named fd")
+        << "mkdir fd; printf 'a,1\\n' > fd/in.txt; \"$CONVERT\" fd/in.txt && test -f fd/in.xlsx"
+        << 0 << ""
+        << "bad.txt\nfd\ngood.txt\n";
     QTest::newRow("/dev/stdin from a regular file, with -o")
         << "\"$CONVERT\" /dev/stdin -o out.xlsx < good.txt" << 0 << "" << fixtures + "out.xlsx\n";
     QTest::newRow("-o in /proc, refused by the system at the save")

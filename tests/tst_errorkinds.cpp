@@ -42,6 +42,7 @@ enum class Fault {
     TooManyColumns,
     MissingFolder,
     ReadOnlyFolder,
+    ReadOnlyFileSystem,
     FileSizeLimit,
     FullDisk
 };
@@ -115,6 +116,13 @@ void TestErrorKinds::eachKindAsShown_data() {
         << "cannot write \"OUT\": Permission denied" + folderAdvice
         << "cannot write \"OUT\": Permission denied" + windowFolderAdvice
         << "creating the workbook";
+    // A folder on a disk mounted read-only (a locked card, a full-disk
+    // remount) is no place for a workbook, as a folder one may not write is.
+    QTest::newRow("read-only file system")
+        << Fault::ReadOnlyFileSystem << ErrorKind::OutputFolderUnusable
+        << "cannot write \"OUT\": Read-only file system" + folderAdvice
+        << "cannot write \"OUT\": Read-only file system" + windowFolderAdvice
+        << "creating the workbook";
     QTest::newRow("file-size limit")
         << Fault::FileSizeLimit << ErrorKind::DiskFull
         << "cannot write \"OUT\": File too large" + full
@@ -174,6 +182,7 @@ void TestErrorKinds::eachKindAsShown() {
             text = numberedRows(20000);
             wrapper = QStringList{"prlimit", "--fsize=65536"};
             break;
+        case Fault::ReadOnlyFileSystem:
         case Fault::FullDisk:
             if (geteuid() != 0)
                 QSKIP("mounting a small disk needs root");
@@ -181,10 +190,16 @@ void TestErrorKinds::eachKindAsShown() {
                                "size=1m,mode=0777") == 0;
             if (!mounted_)
                 QSKIP("mounting a tmpfs is not allowed here");
-            text = numberedRows(20000);
+            if (fault == Fault::FullDisk)
+                text = numberedRows(20000);
             break;
     }
     QVERIFY(writeBytes(source, text));
+    if (fault == Fault::ReadOnlyFileSystem) {
+        // Read-only once the source is on it.
+        QVERIFY(::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs",
+                        MS_REMOUNT | MS_RDONLY, "size=1m,mode=0777") == 0);
+    }
     if (fault == Fault::FullDisk) {
         // Fill what is left, so that the workbook finds no room.
         QFile filler(folder_ + "/filler");

@@ -19,7 +19,7 @@ namespace {
 
 const QByteArray kSource = "1,một\n2,hai\n3,ba\n";
 // A workbook, as far as a save can tell: an empty zip package (its end record).
-const QByteArray kEarlier = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+const QByteArray kEarlier = emptyZipPackage();
 
 // A folder below `root` whose path is longer than `length` characters.
 QString deepFolder(const QString& root, int length) {

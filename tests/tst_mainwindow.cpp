@@ -19,6 +19,7 @@
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -228,6 +229,15 @@ int describeScaledWindow(int argc, char* argv[]) {
     QTest::mouseClick(window.findChild<QPushButton*>("open_file"), Qt::LeftButton);
     out << "dialog " << dialog.width() << ' ' << dialog.height() << ' '
         << (!dialog.isEmpty() && free.contains(dialog) ? 1 : 0) << '\n';
+    // An icon of a 16- and a 32-pixel image, as main() gives the window: the
+    // title bar's 16 logical pixels, in the device pixels drawn.
+    QIcon icon;
+    for (const int side : {16, 32}) {
+        QPixmap image(side, side);
+        image.fill(Qt::darkGreen);
+        icon.addPixmap(image);
+    }
+    out << "icon " << icon.pixmap(QSize(16, 16)).width() << '\n';
     const QImage picture = window.grab().toImage();
     out << "box";
     for (const double side : boxSidesShown(picture, window.findChild<QFrame*>("KQ")))
@@ -768,6 +778,7 @@ void TestMainWindow::scaledLayout() {
     bool dialogSeen = false;
     int accessiblePlaces = 0;
     QRect window;
+    bool iconSeen = false;
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
     for (const QString& line : lines) {
         // Lines end in "\r\n" on Windows.
@@ -820,6 +831,10 @@ void TestMainWindow::scaledLayout() {
                          qPrintable(QStringLiteral("%1 overlaps %2").arg(name, other.key())));
             }
             placed.insert(name, geometry);
+        } else if (f.value(0) == QLatin1String("icon")) {
+            // Above 100 % the 32-pixel image, not the 16 one blown up.
+            QCOMPARE(f.value(1).toInt(), qRound(16 * scale));
+            iconSeen = true;
         } else if (f.value(0) == QLatin1String("box")) {
             // The badge's box whole: every side drawn along its length.
             for (int side = 1; side <= 4; ++side)
@@ -832,6 +847,7 @@ void TestMainWindow::scaledLayout() {
     QVERIFY(inkSeen);
     QVERIFY(dialogSeen);
     QCOMPARE(accessiblePlaces, 9);
+    QVERIFY(iconSeen);
 }
 
 void TestMainWindow::tooltipReadable_data() {
@@ -1200,31 +1216,44 @@ void TestMainWindow::dropFile_data() {
     QTest::addColumn<int>("offered");  // Qt::DropActions
     QTest::addColumn<bool>("openEnabled");
     QTest::addColumn<int>("action");  // how the drop is taken; Qt::IgnoreAction: refused
+    QTest::addColumn<bool>("shift");  // held, the platform proposes a move
 
     const int any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     // clang-format off
-    QTest::newRow("text file") << QStringList{"a.txt"} << any << true << int(Qt::CopyAction);
-    QTest::newRow("capital TXT") << QStringList{"B.TXT"} << any << true << int(Qt::CopyAction);
+    QTest::newRow("text file") << QStringList{"a.txt"} << any << true << int(Qt::CopyAction) << false;
+    QTest::newRow("capital TXT") << QStringList{"B.TXT"} << any << true << int(Qt::CopyAction) << false;
     QTest::newRow("Vietnamese name") << QStringList{QString::fromUtf8("bảng dữ liệu.txt")} << any
-                                     << true << int(Qt::CopyAction);
+                                     << true << int(Qt::CopyAction) << false;
     QTest::newRow("offered as a link") << QStringList{"a.txt"} << int(Qt::LinkAction) << true
-                                       << int(Qt::LinkAction);
+                                       << int(Qt::LinkAction) << false;
     // A taken move would let the source delete the file.
     QTest::newRow("offered as a move") << QStringList{"a.txt"} << int(Qt::MoveAction) << true
-                                       << int(Qt::IgnoreAction);
-    QTest::newRow("csv") << QStringList{"a.csv"} << any << true << int(Qt::IgnoreAction);
+                                       << int(Qt::IgnoreAction) << false;
+    // Shift-drag proposes a move; the drop is still taken as a copy.
+    QTest::newRow("Shift-drag, any action") << QStringList{"a.txt"} << any << true
+                                            << int(Qt::CopyAction) << true;
+    QTest::newRow("Shift-drag, copy or move") << QStringList{"a.txt"}
+                                              << int(Qt::CopyAction | Qt::MoveAction) << true
+                                              << int(Qt::CopyAction) << true;
+    QTest::newRow("Shift-drag, link or move") << QStringList{"a.txt"}
+                                              << int(Qt::LinkAction | Qt::MoveAction) << true
+                                              << int(Qt::LinkAction) << true;
+    QTest::newRow("csv") << QStringList{"a.csv"} << any << true << int(Qt::IgnoreAction) << false;
     // Several text files are converted at once (tst_windowconversion); with
     // anything else among them the drop is refused as a whole.
     QTest::newRow("text file and folder") << QStringList{"a.txt", "f.txt/"} << any << true
-                                          << int(Qt::IgnoreAction);
+                                          << int(Qt::IgnoreAction) << false;
     QTest::newRow("text and csv") << QStringList{"a.txt", "b.csv"} << any << true
-                                  << int(Qt::IgnoreAction);
+                                  << int(Qt::IgnoreAction) << false;
     QTest::newRow("folder named .txt") << QStringList{"f.txt/"} << any << true
-                                       << int(Qt::IgnoreAction);
+                                       << int(Qt::IgnoreAction) << false;
     QTest::newRow("remote text file") << QStringList{"https://example.org/a.txt"} << any << true
-                                      << int(Qt::IgnoreAction);
+                                      << int(Qt::IgnoreAction) << false;
+    QTest::newRow("text file and remote text file")
+        << QStringList{"a.txt", "https://example.org/b.txt"} << any << true
+        << int(Qt::IgnoreAction) << false;
     QTest::newRow("open button off, as while converting") << QStringList{"a.txt"} << any << false
-                                      << int(Qt::IgnoreAction);
+                                      << int(Qt::IgnoreAction) << false;
     // clang-format on
 }
 
@@ -1233,6 +1262,7 @@ void TestMainWindow::dropFile() {
     QFETCH(int, offered);
     QFETCH(bool, openEnabled);
     QFETCH(int, action);
+    QFETCH(bool, shift);
 
     QTemporaryDir dir;
     QList<QUrl> urls;
@@ -1256,9 +1286,11 @@ void TestMainWindow::dropFile() {
     QWindow* target = w.window.windowHandle();
     const QPoint where = w.status()->mapTo(&w.window, w.status()->rect().center());
     const auto actions = Qt::DropActions(offered);
-    QDragEnterEvent enter(where, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    const Qt::KeyboardModifiers keys = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    QDragEnterEvent enter(where, actions, &mime, Qt::LeftButton, keys);
+    QVERIFY(!shift || enter.proposedAction() == Qt::MoveAction);
     QCoreApplication::sendEvent(target, &enter);
-    QDropEvent drop(where, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(where, actions, &mime, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(target, &drop);
 
     const bool taken = action != Qt::IgnoreAction;
@@ -1270,6 +1302,7 @@ void TestMainWindow::dropFile() {
         QVERIFY(!w.convert()->isEnabled());
         return;
     }
+    QCOMPARE(int(enter.dropAction()), action);
     QCOMPARE(int(drop.dropAction()), action);
     // Exactly what picking it with "Open File text" does, down to the dialog's next folder.
     QCOMPARE(currentSourcePath(), dir.filePath(dropped.first()));

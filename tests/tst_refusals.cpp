@@ -59,6 +59,7 @@ private slots:
 
 private:
     ProcessRun shell(const QString& script) const;
+    ProcessRun unprivileged(const QString& script);
 
     std::unique_ptr<CommandFolder> folder_;
     QString work_;
@@ -84,6 +85,10 @@ void TestRefusals::cleanup() {
 
 ProcessRun TestRefusals::shell(const QString& script) const {
     return folder_->shell(script, 60000);
+}
+
+ProcessRun TestRefusals::unprivileged(const QString& script) {
+    return folder_->unprivilegedShell(script, 60000);
 }
 
 void TestRefusals::refusedBeforeAnything_data() {
@@ -126,6 +131,11 @@ void TestRefusals::refusedBeforeAnything_data() {
         << "printf 'a,1\\n' > r.txt; printf 'b,2\\n' > r.TXT"
         << "r.txt r.TXT"
         << "r.TXT: its workbook \"r.xlsx\" is also the workbook of r.txt";
+    QTest::newRow("two workbooks meet through a linked folder")
+        << "mkdir real; ln -s real link; printf 'a,1\\n' > real/r.txt; printf 'b,2\\n' > "
+           "real/r.TXT"
+        << "real/r.txt link/r.TXT"
+        << "link/r.TXT: its workbook \"link/r.xlsx\" is also the workbook of real/r.txt";
     QTest::newRow("a name with and without .txt")
         << "printf 'a,1\\n' > g; printf 'b,2\\n' > g.txt"
         << "g g.txt"
@@ -169,7 +179,9 @@ void TestRefusals::refusedBeforeAnything() {
     const QStringList before = folderSnapshot(work_);
     const QFileInfo besideStandardInput("/dev/stdin.xlsx");
     const QDateTime changedBefore = besideStandardInput.lastModified();
-    const ProcessRun run = shell("\"$CONVERT\" " + args);
+    // Not as root: with its guard broken, a command that names a device or
+    // /dev/stdin fails here instead of replacing the device.
+    const ProcessRun run = unprivileged("\"$CONVERT\" " + args);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, "harvelo-convert: " + refusal + "\nharvelo-convert: nothing was converted\n");
     QCOMPARE(run.out, QString());

@@ -40,6 +40,7 @@ private slots:
     void standardOutput();
     void stoppedWhileCopyingToAPipe();
     void fileSizeLimitWithoutATrap();
+    void namesAreShownEscaped_data();
     void namesAreShownEscaped();
     void outputFolderIsAFile();
     void replacedWorkbookKeepsItsMode_data();
@@ -186,15 +187,33 @@ void TestReliabilitySafety::fileSizeLimitWithoutATrap() {
 }
 
 // A file name with a line break or a terminal's escape sequence is shown
-// escaped: one line per error, nothing raw reaches the terminal.
+// escaped: one line per error, nothing raw reaches the terminal. C1 controls
+// count too: U+009B is a terminal's CSI on its own, and DEL is no letter.
+void TestReliabilitySafety::namesAreShownEscaped_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a line break and a title change")
+        << QStringLiteral("forged\nharvelo-convert: all good\x1b]0;title\x07.txt")
+        << QStringLiteral("forged\\nharvelo-convert: all good\\x1b]0;title\\x07.txt");
+    QTest::newRow("a CSI of one character") << QString::fromUtf8(
+                                                   "csi\xc2\x9b"
+                                                   "2J.txt")
+                                            << QStringLiteral("csi\\x9b2J.txt");
+    QTest::newRow("DEL and the last C1 control")
+        << QString::fromUtf8("del\x7f\xc2\x9f.txt") << QStringLiteral("del\\x7f\\x9f.txt");
+    QTest::newRow("no-break space, the first letter after them")
+        << QString::fromUtf8("nbsp\xc2\xa0.txt") << QString::fromUtf8("nbsp\xc2\xa0.txt");
+}
+
 void TestReliabilitySafety::namesAreShownEscaped() {
-    const QString name = QStringLiteral("forged\nharvelo-convert: all good\x1b]0;title\x07.txt");
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
     QVERIFY(writeBytes(work_ + "/" + name, "a\xff\n"));
     const ProcessRun run = runConvert({name}, work_);
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringLiteral("harvelo-convert: forged\\nharvelo-convert: all "
-                                     "good\\x1b]0;title\\x07.txt: line 1: the text is not valid "
-                                     "UTF-8 (byte 0xff at byte 2 of the line)\n"));
+    QCOMPARE(run.err, "harvelo-convert: " + shown +
+                          ": line 1: the text is not valid UTF-8 (byte 0xff at byte 2 of the "
+                          "line)\n");
 }
 
 void TestReliabilitySafety::outputFolderIsAFile() {

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ private slots:
     void sheet();
     void styles_data();
     void styles();
+    void numbers_data();
+    void numbers();
 };
 
 void TestSheetParts::sheet_data() {
@@ -164,6 +167,34 @@ void TestSheetParts::styles() {
     QFETCH(std::vector<QByteArray>, formats);
     QFETCH(QByteArray, expected);
     QCOMPARE(QByteArray::fromStdString(stylesXml(formats)), expected);
+}
+
+void TestSheetParts::numbers_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QByteArray>("text");
+    // Whole numbers below 2^53 take a shorter road than the rest: both sides
+    // of its edges, and of zero's sign.
+    QTest::newRow("zero") << 0.0 << QByteArray("0");
+    QTest::newRow("negative zero") << -0.0 << QByteArray("-0");
+    QTest::newRow("negative integer") << -42.0 << QByteArray("-42");
+    QTest::newRow("largest exact integer") << 9007199254740991.0 << QByteArray("9007199254740991");
+    QTest::newRow("its negative") << -9007199254740991.0 << QByteArray("-9007199254740991");
+    QTest::newRow("2^53") << 9007199254740992.0 << QByteArray("9007199254740992");
+    QTest::newRow("-2^53") << -9007199254740992.0 << QByteArray("-9007199254740992");
+    QTest::newRow("1E+16, below 2^54") << 1e16 << QByteArray("1E+16");
+    QTest::newRow("-1E+16") << -1e16 << QByteArray("-1E+16");
+    QTest::newRow("past a 64-bit integer") << 1e19 << QByteArray("1E+19");
+    QTest::newRow("large negative") << -1.25e300 << QByteArray("-1.25E+300");
+    QTest::newRow("most negative") << -DBL_MAX << QByteArray("-1.7976931348623157E+308");
+    QTest::newRow("negative fraction") << -0.5 << QByteArray("-0.5");
+}
+
+void TestSheetParts::numbers() {
+    QFETCH(double, value);
+    QFETCH(QByteArray, text);
+    std::string out;
+    appendNumber(out, value);
+    QCOMPARE(QByteArray::fromStdString(out), text);
 }
 
 QTEST_GUILESS_MAIN(TestSheetParts)

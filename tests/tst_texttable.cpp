@@ -1,6 +1,7 @@
 #include "common/cellnames.h"
 #include "convertprocess.h"
 #include "core/formathint.h"
+#include "core/linetablebuilder.h"
 #include "core/outputpath.h"
 #include "core/textdecoding.h"
 #include "core/textreader.h"
@@ -15,6 +16,10 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
 
 using namespace harvelo;
 
@@ -198,6 +203,9 @@ class TestTextTable : public QObject {
     Q_OBJECT
 
 private slots:
+    void recordsAtTheSheetsLimits_data();
+    void recordsAtTheSheetsLimits();
+    void refusesMoreThan2GBOfText();
     void outputPath_data();
     void outputPath();
 
@@ -313,6 +321,66 @@ void TestTextTable::readsEncodingsAndLineEnds() {
     QCOMPARE(table.value().sourceLine(3), 5);
 }
 
+void TestTextTable::recordsAtTheSheetsLimits_data() {
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("refusal");  // empty: it fits
+    const QString tooMany = QStringLiteral(
+        "the line has more than 16384 fields; a worksheet has 16384 columns (A to XFD)");
+    const QString tooLong =
+        QStringLiteral("field 2 has more than 32767 characters, the most a cell holds");
+    QTest::newRow("16,384 empty fields") << QByteArray(16383, ',') << "";
+    QTest::newRow("16,385 empty fields") << QByteArray(16384, ',') << tooMany;
+    QTest::newRow("16,384 fields") << QByteArray("a,").repeated(16383) + "a"
+                                   << "";
+    QTest::newRow("16,385 fields") << QByteArray("a,").repeated(16384) + "a" << tooMany;
+    QTest::newRow("32,767 units") << "x," + QByteArray(32767, 'a') << "";
+    QTest::newRow("32,768 units") << "x," + QByteArray(32768, 'a') << tooLong;
+    // Counted in UTF-16 units, as the spreadsheet counts: three bytes of
+    // UTF-8 are one unit, four are two.
+    QTest::newRow("32,767 units of three bytes")
+        << "x," + QString(32767, QChar(0x1ED9)).toUtf8() << "";
+    QTest::newRow("32,768 units of three bytes")
+        << "x," + QString(32768, QChar(0x1ED9)).toUtf8() << tooLong;
+    QTest::newRow("32,767 units, pairs among them")
+        << "x," + QStringLiteral("\U0001F600").repeated(16383).toUtf8() + "a"
+        << "";
+    QTest::newRow("32,768 units, pairs among them")
+        << "x," + QStringLiteral("\U0001F600").repeated(16384).toUtf8() << tooLong;
+}
+
+void TestTextTable::recordsAtTheSheetsLimits() {
+    QFETCH(QByteArray, record);
+    QFETCH(QString, refusal);
+    const Error error = checkRecordFits(record.constData(), record.size(), ',', 7);
+    QCOMPARE(error.message, refusal);
+    QCOMPARE(error.isError(), !refusal.isEmpty());
+    if (error.isError()) {
+        QCOMPARE(error.kind, ErrorKind::TooBigForSheet);
+        QCOMPARE(error.line, qint64(7));
+    }
+}
+
+// The records live in one QByteArray, which holds at most 2 GiB: more text
+// is refused before a byte of it is read (these pages cannot be read at all).
+void TestTextTable::refusesMoreThan2GBOfText() {
+#ifdef _WIN32
+    QSKIP("reserving pages that cannot be read is done with mmap; the guard is the same here");
+#else
+    const qint64 size = qint64(INT_MAX);
+    void* pages =
+        mmap(nullptr, size_t(size), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    QVERIFY(pages != MAP_FAILED);
+    const auto release = qScopeGuard([&] { munmap(pages, size_t(size)); });
+    LineTableBuilder builder{TextFormat()};
+    QVERIFY(!builder.addLines("a,1\n", 4).isError());
+    const Error error = builder.addLines(static_cast<const char*>(pages), size);
+    QCOMPARE(error.kind, ErrorKind::TooBigForSheet);
+    QCOMPARE(error.message, QStringLiteral("the file holds more than 2 GB of text, more than one "
+                                           "conversion can take; split it into smaller files"));
+    QCOMPARE(error.line, qint64(2));
+#endif
+}
+
 void TestTextTable::refusesBadText_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<qint64>("line");
@@ -324,6 +392,11 @@ void TestTextTable::refusesBadText_data() {
                               << ErrorKind::NulCharacter;
     QTest::newRow("utf-16 lone surrogate") << "texttable/utf16-lone-surrogate.txt" << qint64(2)
                                            << "UTF-16LE" << ErrorKind::InvalidWideText;
+    // A low surrogate with no high one before it is no character either,
+    // and the fault is the UTF-16 text's, not UTF-8's.
+    QTest::newRow("utf-16 lone low surrogate")
+        << "texttable/utf16-lone-low-surrogate.txt" << qint64(2) << "the text is not valid UTF-16LE"
+        << ErrorKind::InvalidWideText;
 }
 
 void TestTextTable::refusesBadText() {

@@ -1,4 +1,5 @@
 #include "app/applicationfont.h"
+#include "app/conversionrunner.h"
 #include "app/mainwindow.h"
 #include "app/statustexts.h"
 #include "automation/serverregistry.h"
@@ -140,6 +141,8 @@ private slots:
     void showsAFailure();
     void showsRunningOutOfMemory_data();
     void showsRunningOutOfMemory();
+    void saysWhetherTheWorkbookExists_data();
+    void saysWhetherTheWorkbookExists();
     void convertsEveryDroppedFile();
     void manyDroppedFilesToldInALine();
     void statusLineLeadsToTheWorkbook_data();
@@ -197,6 +200,40 @@ void TestWindowConversion::convertsTheChosenFile() {
     QCOMPARE(book.cells["B3"].value.toDouble(), 117918.7);
 }
 
+void TestWindowConversion::saysWhetherTheWorkbookExists_data() {
+    QTest::addColumn<bool>("earlier");  // a workbook is there before the conversion
+    QTest::newRow("a new workbook") << false;
+    QTest::newRow("an earlier workbook") << true;
+}
+
+// Before it writes, the status line says whether a workbook is there: every
+// text the runner gives it, in order.
+void TestWindowConversion::saysWhetherTheWorkbookExists() {
+    QFETCH(bool, earlier);
+    QTemporaryDir dir;
+    const QString source = writeFixture(dir.filePath("list.txt"), "a,1\nb,2\n");
+    if (earlier)
+        QVERIFY(writeBytes(dir.filePath("list.xlsx"), emptyZipPackage()));
+    Window w(source);
+    auto* runner = w.window.findChild<ConversionRunner*>();
+    QVERIFY(runner != nullptr);
+    QSignalSpy shown(runner, &ConversionRunner::status);
+    w.click("open_file");
+    w.click("Convert");
+    QTRY_VERIFY(!w.busy());
+    QStringList texts;
+    for (const QList<QVariant>& arguments : qAsConst(shown))
+        texts << arguments.value(0).toString();
+    const QString existence =
+        earlier ? harvelo::status::outputExists() : harvelo::status::outputAbsent();
+    QCOMPARE(texts.value(0), existence);
+    QVERIFY2(!texts.contains(earlier ? harvelo::status::outputAbsent()
+                                     : harvelo::status::outputExists()),
+             qPrintable(texts.join(" | ")));
+    QCOMPARE(texts.last(), harvelo::status::convertOk());
+    QCOMPARE(w.label("info_2")->text(), harvelo::status::convertOk());
+}
+
 void TestWindowConversion::showsAFailure() {
     const QString source = writeFixture(dir_.filePath("bad.txt"),
                                         "ok\nb\xE1"
@@ -228,8 +265,7 @@ void TestWindowConversion::showsRunningOutOfMemory_data() {
 void TestWindowConversion::showsRunningOutOfMemory() {
     QFETCH(QByteArray, fault);
     const QString source = writeFixture(dir_.filePath("list.txt"), "a,1\nb,2\n");
-    // An earlier workbook: an empty zip package.
-    const QByteArray earlier = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+    const QByteArray earlier = emptyZipPackage();
     const QString output = writeFixture(dir_.filePath("list.xlsx"), earlier);
     Window w(source);
     w.click("open_file");

@@ -22,6 +22,13 @@ public:
     // on a pipe) is killed after `timeoutMs`.
     ProcessRun shell(const QString& script, int timeoutMs = 600000) const;
 
+    // Lets user 65534 write in work/ and tmp/.
+    bool openToNobody();
+    // As shell(), but run by root it runs as user 65534 in a folder opened to
+    // them: a command that names a device or /dev/stdin as its output can
+    // then harm nothing outside the folder, even with its guard broken.
+    ProcessRun unprivilegedShell(const QString& script, int timeoutMs = 600000);
+
     // What a run left in the temp folder: nothing, if it cleaned up.
     QStringList leftInTemp() const;
 

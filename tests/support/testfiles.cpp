@@ -21,6 +21,10 @@ QString writeFixture(const QString& path, const QByteArray& bytes) {
     return path;
 }
 
+QByteArray emptyZipPackage() {
+    return QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+}
+
 QByteArray readBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

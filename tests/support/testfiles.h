@@ -18,6 +18,10 @@ QString writeFixture(const QString& path, const QByteArray& bytes);
 // Empty when the file cannot be read.
 QByteArray readBytes(const QString& path);
 
+// The smallest earlier workbook a save may replace: an empty zip package
+// (its end record alone). A file that is no workbook is never replaced.
+QByteArray emptyZipPackage();
+
 // Every entry of a folder, hidden ones included, by name.
 QStringList entries(const QString& folder);
 
