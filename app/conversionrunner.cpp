@@ -77,10 +77,8 @@ void ConversionRunner::start(const QString& sourcePath, const QString& outputPat
         try {
             harvelo::failFirstAllocationIfAsked("window");
             ThrottledObserver observer(this, cancel_);
-            // The window has no options, and a workbook split over sheets beats no workbook.
-            harvelo::TextFormat format;
-            format.split = true;
-            result = harvelo::convertFile(sourcePath, outputPath, &observer, format);
+            result =
+                harvelo::convertFile(sourcePath, outputPath, &observer, harvelo::windowFormat());
         } catch (const std::bad_alloc&) {
             result = harvelo::outOfMemoryResult(sourcePath, outputPath);
         }

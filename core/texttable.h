@@ -25,8 +25,9 @@ enum class TextEncoding {
     Windows1252,  // Western European
 };
 
-// How a source's text is read. The default is the window's rules: UTF-8, a
-// field ends at every comma, quote characters are text.
+// How a source's text is read. The default is the command's rules without
+// options: UTF-8, a field ends at every comma, quote characters are text, and
+// a file longer than a sheet is refused. The window's are windowFormat().
 struct TextFormat {
     char delimiter = ',';  // one ASCII character other than a quote, CR or LF
     bool quoted = false;   // RFC 4180: "a,b" is one field, "" a quote inside it
@@ -35,6 +36,15 @@ struct TextFormat {
     // are as many as memory holds; otherwise they are refused from there on.
     bool split = false;
 };
+
+// The rules of the window and of its Explorer verb (harvelo --convert), which
+// have no options: the defaults, but a file longer than a sheet goes on over
+// further sheets, as a workbook split over sheets beats no workbook.
+inline TextFormat windowFormat() {
+    TextFormat format;
+    format.split = true;
+    return format;
+}
 
 // "UTF-8", "windows-1258" …, as error messages name the encoding.
 QString encodingName(TextEncoding encoding);

@@ -13,6 +13,9 @@ harvelo_test(tst_cli tst_cli.cpp LABELS slow
         "standardStreams:standard output appended to an empty file"
         "standardStreams:standard output appended to a new file"
         refusesToWriteAWorkbookToATerminal hints)
-# --split at the exact edge of a sheet, with files of a million lines.
+# --split at the exact edge of a sheet, with files of a million lines; the
+# window's Explorer verb too.
 harvelo_test(tst_split tst_split.cpp LABELS slow)
+target_compile_definitions(tst_split PRIVATE HARVELO_WINDOW_EXE="$<TARGET_FILE:harvelo>")
+add_dependencies(tst_split harvelo)
 harvelo_test_timeout(900 tst_split)
