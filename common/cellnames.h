@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/qtinternals.h"
 #include "common/sheetlimits.h"
 
 #include <QString>
@@ -121,7 +122,7 @@ public:
             name.resize(length);
         // Copies of a fixed size only, which compile to moves: a call to
         // memcpy does not pay for a name this short.
-        char16_t* out = reinterpret_cast<char16_t*>(name.data());
+        char16_t* out = writableUnits(name);
         for (int i = 0; i < letters.count; ++i)
             *out++ = letters.text[i];
         if (digitCount_ >= 4) {
