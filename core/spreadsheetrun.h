@@ -1,9 +1,9 @@
 #pragma once
 
 #include "error.h"
+#include "rowcellnames.h"
 
 #include "automation/automationobject.h"
-#include "common/cellnames.h"
 
 #include <QString>
 #include <QVariant>

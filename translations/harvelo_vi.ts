@@ -339,28 +339,12 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>hãy chọn thư mục có thật mà bạn có quyền ghi</translation>
     </message>
     <message>
-        <source>close it there and convert again</source>
-        <translation>hãy đóng file ở đó rồi chuyển đổi lại</translation>
-    </message>
-    <message>
         <source>make room, or write it elsewhere</source>
         <translation>hãy dọn bớt chỗ hoặc ghi vào nơi khác</translation>
     </message>
     <message>
-        <source>try a smaller file, or close other programs and convert again</source>
-        <translation>hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
-    </message>
-    <message>
-        <source>convert it in smaller parts</source>
-        <translation>hãy chuyển đổi từng phần nhỏ hơn</translation>
-    </message>
-    <message>
         <source>--split puts the lines past it on further sheets</source>
         <translation>--split sẽ ghi các dòng vượt quá sang các trang tính tiếp theo</translation>
-    </message>
-    <message>
-        <source>close other programs and convert again</source>
-        <translation>hãy đóng bớt chương trình khác rồi chuyển đổi lại</translation>
     </message>
 </context>
 <context>
@@ -543,10 +527,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>cannot read the working file: %1</source>
         <translation>không đọc được file tạm: %1</translation>
-    </message>
-    <message>
-        <source>the file is open in another program (Excel?); close it there and convert again</source>
-        <translation>file đang mở trong chương trình khác (Excel?); hãy đóng file ở đó rồi chuyển đổi lại</translation>
     </message>
     <message>
         <source>the path of the file to write is empty</source>
@@ -816,6 +796,26 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <source>not enough memory is left for the conversion</source>
         <translation>không còn đủ bộ nhớ cho việc chuyển đổi</translation>
     </message>
+    <message>
+        <source>close it there and convert again</source>
+        <translation>hãy đóng file ở đó rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>try a smaller file, or close other programs and convert again</source>
+        <translation>hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>close other programs and convert again</source>
+        <translation>hãy đóng bớt chương trình khác rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>convert it in smaller parts</source>
+        <translation>hãy chuyển đổi từng phần nhỏ hơn</translation>
+    </message>
+    <message>
+        <source>the file is open in another program (Excel?)</source>
+        <translation>file đang mở trong chương trình khác (Excel?)</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>
@@ -916,24 +916,8 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>hãy chuyển file văn bản sang thư mục mà bạn có quyền ghi rồi chuyển đổi ở đó</translation>
     </message>
     <message>
-        <source>close it there and convert again</source>
-        <translation>hãy đóng file ở đó rồi chuyển đổi lại</translation>
-    </message>
-    <message>
         <source>make room and convert again</source>
         <translation>hãy dọn bớt chỗ rồi chuyển đổi lại</translation>
-    </message>
-    <message>
-        <source>try a smaller file, or close other programs and convert again</source>
-        <translation>hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
-    </message>
-    <message>
-        <source>convert it in smaller parts</source>
-        <translation>hãy chuyển đổi từng phần nhỏ hơn</translation>
-    </message>
-    <message>
-        <source>close other programs and convert again</source>
-        <translation>hãy đóng bớt chương trình khác rồi chuyển đổi lại</translation>
     </message>
 </context>
 </TS>
