@@ -82,11 +82,7 @@ void ConversionRunner::start(const QString& sourcePath, const QString& outputPat
     if (thread_)
         return;
     cancel_ = false;
-    // The window has no options, and a workbook split over sheets beats no
-    // workbook; numbers and dates are read as the user's settings write them.
-    harvelo::TextFormat format;
-    format.split = true;
-    format.values = harvelo::userValueSettings();
+    const harvelo::TextFormat format = harvelo::windowFormat();
     thread_ = QThread::create([this, sourcePath, outputPath, format] {
         harvelo::ConversionResult result;
         // Memory that runs out here is a failure like the others; out of this

@@ -23,12 +23,11 @@
 namespace {
 
 // "harvelo --convert FILE", what Explorer's verb on .txt files runs: the
-// workbook goes beside the file, and only a failure is shown.
+// workbook goes beside the file, and only a failure is shown. Its rules are
+// the window's.
 int convertWithoutWindow(const QString& source) {
-    harvelo::TextFormat format;
-    format.values = harvelo::userValueSettings();
     const harvelo::ConversionResult result =
-        harvelo::convertFile(source, QString(), nullptr, format);
+        harvelo::convertFile(source, QString(), nullptr, harvelo::windowFormat());
     if (result.ok())
         return 0;
     QMessageBox::warning(

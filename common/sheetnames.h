@@ -5,6 +5,12 @@
 
 namespace harvelo {
 
+// The name the spreadsheet gives its `number`th sheet (from 1) when none
+// is asked for: "Sheet1", "Sheet2" …
+inline QString defaultSheetName(int number) {
+    return QStringLiteral("Sheet%1").arg(number);
+}
+
 // The longest sheet name, in UTF-16 code units as the spreadsheet counts.
 constexpr int kMaxSheetNameLength = 31;
 

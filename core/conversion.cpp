@@ -55,7 +55,7 @@ std::vector<SheetPart> sheetParts(const std::vector<LineTable>& tables, const QS
         int first = 0;
         do {
             const int count = std::min(table.count() - first, kMaxLines);
-            const QString name = names.isEmpty() ? QStringLiteral("Sheet%1").arg(parts.size() + 1)
+            const QString name = names.isEmpty() ? defaultSheetName(int(parts.size()) + 1)
                                                  : uniqueSheetName(names[int(t)], taken);
             taken << name;
             parts.push_back({&table, t, first, count, name});

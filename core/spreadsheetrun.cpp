@@ -1,6 +1,7 @@
 #include "spreadsheetrun.h"
 
 #include "common/messages.h"
+#include "common/sheetnames.h"
 #include "common/varianttext.h"
 
 #include <QDir>
@@ -99,7 +100,7 @@ bool SpreadsheetRun::startSheet(int index, const QString& name) {
             return false;
         }
     }
-    if (name == QStringLiteral("Sheet%1").arg(index + 1))
+    if (name == defaultSheetName(index + 1))
         return true;
     step_ = Step::NamingSheet;
     if (!worksheet_->call("SetName(const QString&)", name)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "error.h"
+#include "rowcellnames.h"
 
 #include "automation/automationobject.h"
 #include "automation/valuearray.h"

@@ -1,6 +1,7 @@
 #include "textdecoding.h"
 
 #include "common/messages.h"
+#include "common/qtinternals.h"
 #include "common/utf8.h"
 #include "utf8check.h"
 
@@ -293,25 +294,6 @@ qint64 utf16Length(const char* s, qint64 n) {
 }
 
 namespace {
-
-// Gives `text` the length `size` (UTF-16 units) in a buffer with room for
-// `room` units (at least `size`), and returns its units to write. A string
-// that owns a buffer with the room (and a unit for the terminating NUL) is
-// changed in place, the very steps QString::resize() takes then, without its
-// call: a string reused for a field nearly always has the room. (A buffer
-// from QString::fromRawData() is not owned and has no room, its `alloc` being
-// 0: it is copied, by reserve() and data().)
-inline char16_t* setLength(QString& text, int size, int room) {
-    QString::DataPtr& d = text.data_ptr();
-    if (Q_UNLIKELY(d->ref.isShared() || uint(room) + 1u > d->alloc)) {
-        text.reserve(room);
-        text.resize(size);
-        return reinterpret_cast<char16_t*>(text.data());
-    }
-    d->size = size;
-    d->data()[size] = 0;
-    return reinterpret_cast<char16_t*>(d->data());
-}
 
 // Copies the ASCII bytes at the start of [s, s + n) to `d`, a unit each, and
 // returns how many there are. The units after them, up to d[n - 1], may be

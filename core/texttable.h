@@ -20,8 +20,9 @@ namespace harvelo {
 constexpr int kFirstRow = 2;
 constexpr int kMaxLines = kMaxRows - kFirstRow + 1;
 
-// How a source's text is read. The default is the window's rules: UTF-8, a
-// field ends at every comma, quote characters are text.
+// How a source's text is read. The default is the command's rules without
+// options: UTF-8, a field ends at every comma, quote characters are text, and
+// a file longer than a sheet is refused. The window's are windowFormat().
 struct TextFormat {
     char delimiter = ',';  // one ASCII character other than a quote, CR or LF
     bool quoted = false;   // RFC 4180: "a,b" is one field, "" a quote inside it
@@ -32,6 +33,17 @@ struct TextFormat {
     // How numbers and dates are read; the default is the C rules.
     ValueSettings values;
 };
+
+// The rules of the window and of its Explorer verb (harvelo --convert), which
+// have no options: the defaults, but a file longer than a sheet goes on over
+// further sheets, as a workbook split over sheets beats no workbook, and
+// numbers and dates are read as the user's settings write them.
+inline TextFormat windowFormat() {
+    TextFormat format;
+    format.split = true;
+    format.values = userValueSettings();
+    return format;
+}
 
 // "UTF-8", "windows-1258" …, as error messages name the encoding.
 QString encodingName(TextEncoding encoding);

@@ -1,6 +1,6 @@
 #include "spreadsheet/cellreference.h"
 
-#include <QtEndian>
+#include "common/qtinternals.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ unsigned digitValue(char16_t c) {
 // them is no digit. A text's units are 16 bits, so the four make one 64-bit
 // word (the first unit the lowest), checked and multiplied out at once.
 bool readFourDigits(const char16_t* c, unsigned* value) {
-    const quint64 units = qFromLittleEndian<quint64>(c);
+    const quint64 units = harvelo::fourUnitsAsWord(c);
     // Each unit less '0': a digit leaves 0 … 9, and the first unit that is no
     // digit leaves more than 9 (below '0' it wraps, and what its borrow does
     // to the units after it no longer matters).

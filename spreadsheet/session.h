@@ -25,7 +25,7 @@ public:
     Status refusal() const { return refusal_.isNull() ? Status() : Status::failure(refusal_); }
 
     // Adds an empty workbook, which becomes the active one; null with the
-    // reason in `error` when it cannot be started.
+    // reason in `*status` when it cannot be started.
     std::shared_ptr<WorkbookDocument> addWorkbook(Status* status);
     // The most recently added workbook still open, or null.
     std::shared_ptr<WorkbookDocument> activeWorkbook();

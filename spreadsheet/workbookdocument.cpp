@@ -3,7 +3,9 @@
 #include "spreadsheet/cellvalue.h"
 #include "spreadsheet/members.h"
 
-#include <common/typedvalue.h>
+#include "common/sheetnames.h"
+#include "common/typedvalue.h"
+
 #include <xlsx/workbookwriter.h>
 
 #include <cmath>
@@ -85,9 +87,9 @@ Status WorkbookDocument::addSheet() {
         return status;
     row_.reset(-1);
     int n = sheetCount() + 1;
-    while (writer_->sheetNames().contains(QStringLiteral("Sheet%1").arg(n), Qt::CaseInsensitive))
+    while (writer_->sheetNames().contains(harvelo::defaultSheetName(n), Qt::CaseInsensitive))
         ++n;
-    status = writer_->addSheet(QStringLiteral("Sheet%1").arg(n));
+    status = writer_->addSheet(harvelo::defaultSheetName(n));
     if (status.ok())
         cellSheet_ = sheetCount() - 1;
     return status.ok() || !writer_->isBroken() ? status : fail(status);

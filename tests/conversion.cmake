@@ -24,8 +24,11 @@ harvelo_test(tst_cli tst_cli.cpp LABELS slow
 harvelo_test(tst_values tst_values.cpp LABELS slow LIBS harvelo_common
     QUICK fieldsAsTheSettingsWriteThem aColumnsFieldsDecide settingsFromTheEnvironment
         unknownLocaleIsAUsageError quotedAmountsOnAnEnglishMachine)
-# --split at the exact edge of a sheet, with files of a million lines.
+# --split at the exact edge of a sheet, with files of a million lines; the
+# window's Explorer verb too.
 harvelo_test(tst_split tst_split.cpp LABELS slow)
+target_compile_definitions(tst_split PRIVATE HARVELO_WINDOW_EXE="$<TARGET_FILE:harvelo>")
+add_dependencies(tst_split harvelo)
 harvelo_test_timeout(900 tst_split)
 # The save where the file system has no nameless files or loses a write (a
 # preloaded library makes it so), and the replaced workbook's owner and mode.

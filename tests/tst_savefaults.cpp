@@ -5,64 +5,17 @@
 // reported as written; only a device with room for the whole workbook takes
 // it, byte for byte as an unlimited one. Runs on every platform (under Wine
 // too): it needs nothing but the writer.
+#include "failingdevice.h"
 #include "xlsx/filesystem.h"
 #include "xlsx/workbookwriter.h"
 
 #include <QtTest>
 
-#include <cerrno>
 #include <set>
 
 using namespace xlsx;
 
 namespace {
-
-// A seekable device in memory that runs out of room. As a disk that fills
-// or a file-size limit: the file cannot grow past `limit` bytes ("size").
-// As a disk that fails for good after so many bytes, wherever they go (a
-// seek back to rewrite a head included): "writes".
-class FailingDevice : public QIODevice {
-public:
-    enum class Mode { Size, Writes };
-    FailingDevice(Mode mode, qint64 limit) : mode_(mode), limit_(limit) {
-        open(QIODevice::ReadWrite);
-    }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return data_.size(); }
-    const QByteArray& data() const { return data_; }
-    int failures() const { return failures_; }
-    qint64 written() const { return written_; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const qint64 count = qBound(qint64(0), data_.size() - pos(), maxSize);
-        memcpy(data, data_.constData() + pos(), size_t(count));
-        return count;
-    }
-    qint64 writeData(const char* data, qint64 size) override {
-        const qint64 room = mode_ == Mode::Size ? limit_ - pos() : limit_ - written_;
-        if (room <= 0) {
-            ++failures_;
-            // What a file on a full disk sets.
-            errno = ENOSPC;
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        const qint64 count = qMin(size, room);
-        if (pos() + count > data_.size())
-            data_.resize(int(pos() + count));
-        memcpy(data_.data() + pos(), data, size_t(count));
-        written_ += count;
-        return count;
-    }
-
-private:
-    Mode mode_;
-    qint64 limit_;
-    qint64 written_ = 0;
-    int failures_ = 0;
-    QByteArray data_;
-};
 
 // Writes rows of numbers and texts: `rows` on the first sheet and, when
 // `secondSheet` is given, a few more on a second one.

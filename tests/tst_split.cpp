@@ -1,7 +1,8 @@
 // --split at the exact edge of a sheet: 1,048,575 lines fill one sheet from
 // row 2 to its last row, one line more starts a second sheet, and a quoted
-// record over the edge stays whole. The large fixtures are made once per run;
-// every sheet is read back by openpyxl, and by LibreOffice for the split.
+// record over the edge stays whole; the window's Explorer verb splits as the
+// window does. The large fixtures are made once per run; every sheet is read
+// back by openpyxl, and by LibreOffice for the split.
 
 #include "convertprocess.h"
 #include "libreoffice.h"
@@ -24,6 +25,7 @@ private slots:
     void fullSheetStaysOne();
     void oneLineMoreTakesASecondSheet();
     void quotedRecordOverTheEdgeStaysWhole();
+    void explorerVerbSplits();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -108,6 +110,22 @@ void TestSplit::quotedRecordOverTheEdgeStaysWhole() {
     QCOMPARE(read.out, QStringLiteral("['Sheet1', 'Sheet2']\n"
                                       "1048576 [('over\\nthe edge', 'x', None)]\n"
                                       "[(None, None), ('next', 1)]\n"));
+}
+
+void TestSplit::explorerVerbSplits() {
+    // "harvelo --convert FILE" has no options; like the window it splits,
+    // where a refusal would show a message box (and hang here until killed).
+    QVERIFY(QDir(dir_.path()).mkdir("verb"));
+    QVERIFY(QFile::copy(path("over.txt"), path("verb/over.txt")));
+    QProcess window;
+    window.setProgram(QStringLiteral(HARVELO_WINDOW_EXE));
+    window.setArguments({"--convert", path("verb/over.txt")});
+    window.start();
+    const ProcessRun run = finishProcess(window, 120000);
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    const QString workbook = path("verb/over.xlsx");
+    QCOMPARE(readSheetTitles(workbook), QStringList({"Sheet1", "Sheet2"}));
+    QCOMPARE(compareWithOpenpyxl(workbook, path("second.expected"), 1), QString());
 }
 
 QTEST_GUILESS_MAIN(TestSplit)

@@ -3,6 +3,7 @@
 #include "core/formathint.h"
 #include "core/linetablebuilder.h"
 #include "core/outputpath.h"
+#include "core/rowcellnames.h"
 #include "core/textdecoding.h"
 #include "core/textreader.h"
 #include "core/utf8check.h"
@@ -1135,11 +1136,9 @@ void TestTextTable::cellName() {
     std::string appended = "x";
     harvelo::appendCellName(appended, row - 1, field);
     QCOMPARE(QString::fromStdString(appended), "x" + reference);
-    // A name written over a longer one in place, as the conversion reuses them.
+    // Through the names of a row, written over a longer name in place (as the
+    // conversion reuses them), after another row and column.
     QString reused = QStringLiteral("XFD1048576+");
-    harvelo::setCellName(reused, row - 1, field);
-    QCOMPARE(reused, reference);
-    // The same through the names of a row, after another row and column.
     harvelo::RowCellNames names;
     names.setRow(kMaxRows - 1, kMaxColumns);
     names.setName(reused, kMaxColumns - 1);

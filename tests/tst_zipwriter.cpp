@@ -4,6 +4,7 @@
 // writes must read back through Python's zipfile and unzip. A write that
 // fails names the part it was writing, with the system's reason.
 #include "convertprocess.h"
+#include "failingdevice.h"
 #include "xlsx/zipwriter.h"
 
 #include <QBuffer>
@@ -15,7 +16,6 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <vector>
 
 using namespace xlsx;
@@ -213,36 +213,6 @@ QString readBackDiffers(const QString& path, const Parts& parts) {
     return test.ok() ? QString() : QStringLiteral("unzip -t: ") + test.output();
 }
 
-// A seekable device in memory that has room for `limit` bytes only, as a
-// full disk.
-class FullDevice : public QIODevice {
-public:
-    explicit FullDevice(qint64 limit) : limit_(limit) { open(QIODevice::ReadWrite); }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return data_.size(); }
-    int failures() const { return failures_; }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        const qint64 count = qMin(size, limit_ - pos());
-        if (count <= 0) {
-            ++failures_;
-            errno = ENOSPC;
-            return -1;
-        }
-        if (pos() + count > data_.size())
-            data_.resize(int(pos() + count));
-        memcpy(data_.data() + pos(), data, size_t(count));
-        return count;
-    }
-
-private:
-    qint64 limit_;
-    int failures_ = 0;
-    QByteArray data_;
-};
-
 quint32 little32(const QByteArray& data, int at) {
     const auto* p = reinterpret_cast<const uchar*>(data.constData() + at);
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
@@ -363,7 +333,7 @@ void TestZipWriter::failedWriteNamesItsPart() {
     starts.push_back(endRecord);
     const qint64 room = starts[size_t(piece)] + offset;
 
-    FullDevice device(room);
+    FailingDevice device(FailingDevice::Mode::Size, room);
     const Status status = writeWithOurs(&device, smallParts());
     QVERIFY2(!status.ok(), "a full disk was reported as written");
     QCOMPARE(status.code(), ErrorKind::DiskFull);

@@ -200,20 +200,8 @@
         <translation>hãy chọn thư mục có thật mà bạn có quyền ghi</translation>
     </message>
     <message>
-        <source>close it there and convert again</source>
-        <translation>hãy đóng file ở đó rồi chuyển đổi lại</translation>
-    </message>
-    <message>
         <source>make room, or write it elsewhere</source>
         <translation>hãy dọn bớt chỗ hoặc ghi vào nơi khác</translation>
-    </message>
-    <message>
-        <source>try a smaller file, or close other programs and convert again</source>
-        <translation>hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
-    </message>
-    <message>
-        <source>convert it in smaller parts</source>
-        <translation>hãy chuyển đổi từng phần nhỏ hơn</translation>
     </message>
     <message>
         <source>--split puts the lines past it on further sheets</source>
@@ -226,10 +214,6 @@
     <message>
         <source>--locale needs the name of a locale, such as vi-VN, en-US, de-DE or C</source>
         <translation>--locale cần tên của một ngôn ngữ vùng, chẳng hạn vi-VN, en-US, de-DE hoặc C</translation>
-    </message>
-    <message>
-        <source>close other programs and convert again</source>
-        <translation>hãy đóng bớt chương trình khác rồi chuyển đổi lại</translation>
     </message>
     <message>
         <source>Usage: harvelo-convert [OPTIONS] INPUT...
@@ -636,10 +620,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>không đọc được file tạm: %1</translation>
     </message>
     <message>
-        <source>the file is open in another program (Excel?); close it there and convert again</source>
-        <translation>file đang mở trong chương trình khác (Excel?); hãy đóng file ở đó rồi chuyển đổi lại</translation>
-    </message>
-    <message>
         <source>the path of the file to write is empty</source>
         <translation>đường dẫn của file cần ghi đang trống</translation>
     </message>
@@ -904,12 +884,32 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>chương trình bảng tính đã dừng trước khi file Excel được lưu; không có file nào được ghi</translation>
     </message>
     <message>
-        <source>cannot tell whether the output &quot;%1&quot; is the source file (%2); nothing was written</source>
-        <translation>không biết được file kết quả &quot;%1&quot; có phải là file gốc không (%2); không có file nào được ghi</translation>
-    </message>
-    <message>
         <source>not enough memory is left for the conversion</source>
         <translation>không còn đủ bộ nhớ cho việc chuyển đổi</translation>
+    </message>
+    <message>
+        <source>close it there and convert again</source>
+        <translation>hãy đóng file ở đó rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>try a smaller file, or close other programs and convert again</source>
+        <translation>hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>close other programs and convert again</source>
+        <translation>hãy đóng bớt chương trình khác rồi chuyển đổi lại</translation>
+    </message>
+    <message>
+        <source>convert it in smaller parts</source>
+        <translation>hãy chuyển đổi từng phần nhỏ hơn</translation>
+    </message>
+    <message>
+        <source>the file is open in another program (Excel?)</source>
+        <translation>file đang mở trong chương trình khác (Excel?)</translation>
+    </message>
+    <message>
+        <source>cannot tell whether the output &quot;%1&quot; is the source file (%2); nothing was written</source>
+        <translation>không biết được file kết quả &quot;%1&quot; có phải là file gốc không (%2); không có file nào được ghi</translation>
     </message>
     <message>
         <source>the file changed while it was read; nothing was written</source>
@@ -1007,10 +1007,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>Chỉ để trang trí, không bao giờ thay đổi; dòng trạng thái cho biết kết quả chuyển đổi</translation>
     </message>
     <message>
-        <source>How the conversion goes; its menu (the menu key or Shift+F10) opens the folder of the workbook written</source>
-        <translation>Tiến trình chuyển đổi; menu của dòng này (phím menu hoặc Shift+F10) mở thư mục chứa file Excel vừa ghi</translation>
-    </message>
-    <message>
         <source>Clock</source>
         <translation>Đồng hồ</translation>
     </message>
@@ -1031,36 +1027,24 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
         <translation>Chép toàn bộ danh sách</translation>
     </message>
     <message>
-        <source>Open the folder</source>
-        <translation>Mở thư mục</translation>
-    </message>
-    <message>
-        <source>%1 of %2 lines</source>
-        <translation>%1 trên %2 dòng</translation>
-    </message>
-    <message>
         <source>move the text file to a folder that you may write to and convert it there</source>
         <translation>hãy chuyển file văn bản sang thư mục mà bạn có quyền ghi rồi chuyển đổi ở đó</translation>
-    </message>
-    <message>
-        <source>close it there and convert again</source>
-        <translation>hãy đóng file ở đó rồi chuyển đổi lại</translation>
     </message>
     <message>
         <source>make room and convert again</source>
         <translation>hãy dọn bớt chỗ rồi chuyển đổi lại</translation>
     </message>
     <message>
-        <source>try a smaller file, or close other programs and convert again</source>
-        <translation>hãy thử file nhỏ hơn, hoặc đóng bớt chương trình khác rồi chuyển đổi lại</translation>
+        <source>How the conversion goes; its menu (the menu key or Shift+F10) opens the folder of the workbook written</source>
+        <translation>Tiến trình chuyển đổi; menu của dòng này (phím menu hoặc Shift+F10) mở thư mục chứa file Excel vừa ghi</translation>
     </message>
     <message>
-        <source>convert it in smaller parts</source>
-        <translation>hãy chuyển đổi từng phần nhỏ hơn</translation>
+        <source>Open the folder</source>
+        <translation>Mở thư mục</translation>
     </message>
     <message>
-        <source>close other programs and convert again</source>
-        <translation>hãy đóng bớt chương trình khác rồi chuyển đổi lại</translation>
+        <source>%1 of %2 lines</source>
+        <translation>%1 trên %2 dòng</translation>
     </message>
 </context>
 </TS>

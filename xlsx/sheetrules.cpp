@@ -59,7 +59,7 @@ Status cellTextProblem(QStringView text) {
                                    .arg(size)
                                    .arg(kMaxCellLength));
     }
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.data());
+    const char16_t* chars = text.utf16();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = chars[i];
         if (c < 0xD800 || c > 0xDFFF)
@@ -79,7 +79,7 @@ Status cellTextProblem(QStringView text) {
 
 void appendCellXml(QStringView text, std::string& out) {
     const qsizetype size = text.size();
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.data());
+    const char16_t* chars = text.utf16();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = chars[i];
         if (c < 0x80) {

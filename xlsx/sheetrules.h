@@ -27,7 +27,7 @@ using harvelo::kMaxRows;
 // there on the way. A block of units at a time; the last block ends with the
 // text, over units already looked at (and copied), which is harmless.
 inline bool holdsSurrogate(QStringView text, char16_t* copyTo = nullptr) {
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.data());
+    const char16_t* chars = text.utf16();
     const qsizetype size = text.size();
 #ifdef __SSE2__
     // Eight units at a time: masked and compared, which sets both bytes of a

@@ -64,10 +64,9 @@ bool isSystemFailure(const Status& status) {
     return status.code() != ErrorKind::Internal && status.code() != ErrorKind::OutOfMemory;
 }
 
+// What to do about it is the front end's to say (core/erroradvice.cpp).
 QString openElsewhereMessage() {
-    return Messages::tr(
-        "the file is open in another program (Excel?); close it there and "
-        "convert again");
+    return Messages::tr("the file is open in another program (Excel?)");
 }
 
 }  // namespace
@@ -101,7 +100,7 @@ std::unique_ptr<WorkbookWriter> WorkbookWriter::create(const WriterOptions& opti
 }
 
 WorkbookWriter::WorkbookWriter()
-    : names_{QStringLiteral("Sheet1")}, styles_(std::make_unique<NumberStyles>()) {}
+    : names_{harvelo::defaultSheetName(1)}, styles_(std::make_unique<NumberStyles>()) {}
 
 WorkbookWriter::~WorkbookWriter() = default;
 

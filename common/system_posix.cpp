@@ -1,3 +1,5 @@
+// The POSIX halves of common/'s units that take a few lines there.
+
 #include "common/filenames.h"
 
 namespace harvelo {

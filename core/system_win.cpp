@@ -1,8 +1,14 @@
+// The Windows halves of core/'s units that take a few lines there.
+
+#include "hugepages.h"
 #include "memorylimit.h"
 
 #include <windows.h>
 
 namespace harvelo {
+
+// Large pages on Windows need a privilege that users do not have.
+void adviseHugePages(const char*, qint64) {}
 
 qint64 textMemoryBound() {
     MEMORYSTATUSEX status = {};
