@@ -423,20 +423,21 @@ void TestRefusals::outOfMemoryOnAnyThreadIsAnError() {
 void TestRefusals::threadsAtNeed_data() {
     QTest::addColumn<QString>("cpus");
     QTest::addColumn<int>("lines");  // of about 30 bytes
-    QTest::addColumn<int>("most");   // threads it may start; 0: one per processor and the sheet's
+    QTest::addColumn<int>("most");   // threads it may start; -1: two per processor
     QTest::addColumn<int>("least");
-    // A workbook of one piece is packed without a deflate worker.
-    QTest::newRow("a few lines") << "" << 3 << 1 << 1;
-    QTest::newRow("a few lines on one processor") << "taskset -c 0" << 3 << 1 << 1;
-    // The sheet thread and one worker: no more than the processors allow.
+    // A sheet of one batch of rows is written, and a workbook of one piece
+    // packed, on the converting thread.
+    QTest::newRow("a few lines") << "" << 3 << 0 << 0;
+    QTest::newRow("a few lines on one processor") << "taskset -c 0" << 3 << 0 << 0;
+    // A sheet worker and a deflate worker: no more than the processors allow.
     QTest::newRow("1 MB on one processor") << "taskset -c 0" << 33000 << 2 << 2;
-    QTest::newRow("1 MB on two processors") << "taskset -c 0,1" << 33000 << 3 << 2;
-    QTest::newRow("1 MB on every processor") << "" << 33000 << 0 << 2;
+    QTest::newRow("1 MB on two processors") << "taskset -c 0,1" << 33000 << 4 << 2;
+    QTest::newRow("1 MB on every processor") << "" << 33000 << -1 << 2;
 }
 
-// The threads a conversion starts (told with HARVELO_DEBUG=1 and -v): the
-// sheet thread, and deflate workers only as pieces wait for them, never more
-// than the processors the command may run on.
+// The threads a conversion starts (told with HARVELO_DEBUG=1 and -v): sheet
+// workers and deflate workers only as batches of rows and pieces of XML wait
+// for them, never more of each than the processors the command may run on.
 void TestRefusals::threadsAtNeed() {
     QFETCH(QString, cpus);
     QFETCH(int, lines);
@@ -455,7 +456,7 @@ void TestRefusals::threadsAtNeed() {
     const int usable = match.captured(2).toInt();
     if (!cpus.isEmpty())
         QCOMPARE(usable, cpus.count(',') + 1);
-    QVERIFY2(started >= least && started <= (most > 0 ? most : usable + 1), qPrintable(run.err));
+    QVERIFY2(started >= least && started <= (most >= 0 ? most : 2 * usable), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestRefusals)

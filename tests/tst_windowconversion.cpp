@@ -225,7 +225,11 @@ void TestWindowConversion::showsRunningOutOfMemory_data() {
 // on, and the earlier workbook is untouched.
 void TestWindowConversion::showsRunningOutOfMemory() {
     QFETCH(QByteArray, fault);
-    const QString source = writeFixture(dir_.filePath("list.txt"), "a,1\nb,2\n");
+    // More rows than one batch, which the converting thread would write itself.
+    QByteArray lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "a,1\n";
+    const QString source = writeFixture(dir_.filePath("list.txt"), lines);
     const QString output = writeFixture(dir_.filePath("list.xlsx"), "earlier");
     Window w(source);
     w.click("open_file");

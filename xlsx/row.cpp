@@ -20,6 +20,7 @@ void Row::reset(int row) {
     cells_.clear();
     textsSize_ = 0;
     ordered_ = true;
+    decimalsSeen_ = 0;
 }
 
 inline void Row::append(const RowCell& cell) {
@@ -34,6 +35,8 @@ void Row::setNumber(int column, double number, int decimals) {
     cell.kind = CellKind::Number;
     cell.decimals = qint8(decimals);
     cell.number = number;
+    if (decimals >= 0 && decimals <= kMaxDecimalPlaces)
+        decimalsSeen_ |= quint32(1) << decimals;
     append(cell);
 }
 
@@ -109,6 +112,7 @@ void Row::swap(Row& other) noexcept {
     std::swap(textsSize_, other.textsSize_);
     std::swap(textsCapacity_, other.textsCapacity_);
     std::swap(ordered_, other.ordered_);
+    std::swap(decimalsSeen_, other.decimalsSeen_);
 }
 
 }  // namespace xlsx

@@ -48,6 +48,9 @@ public:
 
     void settle();
     const std::vector<RowCell>& cells() const { return cells_; }
+    // Bit d is set once a number with d decimal places was written since
+    // reset(); a cell written over may leave its bit behind.
+    quint32 decimalsSeen() const { return decimalsSeen_; }
     QStringView text(const RowCell& cell) const {
         return QStringView(texts_.get() + cell.textOffset, qsizetype(cell.textSize));
     }
@@ -67,6 +70,8 @@ private:
     quint32 textsSize_ = 0;
     quint32 textsCapacity_ = 0;
     bool ordered_ = true;  // columns strictly ascending, nothing empty
+    quint32 decimalsSeen_ = 0;
 };
+static_assert(kMaxDecimalPlaces < 32, "Row::decimalsSeen() holds a bit per count of places");
 
 }  // namespace xlsx

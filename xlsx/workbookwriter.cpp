@@ -101,13 +101,13 @@ WorkbookWriter::WorkbookWriter()
 WorkbookWriter::~WorkbookWriter() = default;
 
 Status WorkbookWriter::startSheet() {
-    sheet_ = std::make_unique<SheetStream>(scratchFolder_, threads_, deflateLevel_, *styles_);
+    sheet_ = std::make_unique<SheetStream>(scratchFolder_, threads_, deflateLevel_);
     if (!sheet_->status().ok()) {
         status_ = sheet_->status();
         sheet_.reset();
         return status_;
     }
-    background_ = std::make_unique<BackgroundRowSink>(*sheet_);
+    background_ = std::make_unique<BackgroundRowSink>(*sheet_, *styles_, threads_);
     return Status();
 }
 
