@@ -1,5 +1,6 @@
 #include "conversion.h"
 
+#include "fieldsahead.h"
 #include "fileidentity.h"
 #include "sourcefile.h"
 #include "spreadsheetrun.h"
@@ -91,26 +92,28 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     for (const LineTable& table : tables)
         lineCount += table.count();
     int linesWritten = 0;
-    // The fields are values reused from row to row (see textIn()).
-    std::vector<QVariant> fields;
     for (size_t p = 0; p < parts.size(); ++p) {
         const SheetPart& part = parts[p];
         if (!run.startSheet(int(p), part.name)) {
             stop(false);
             return;
         }
+        // The fields are values reused from block to block (see textIn()),
+        // decoded ahead of the requests.
+        FieldsAhead fields(*part.table, part.first, part.count);
         for (int k = 0; k < part.count; ++k) {
             if (report.cancelRequested()) {
                 stop(true);
                 return;
             }
             const int i = part.first + k;
-            const int fieldCount = part.table->fields(i, fields);
+            const QVariant* fieldValues = nullptr;
+            const int fieldCount = fields.next(fieldValues);
             report.fieldCount(fieldCount);
             run.startRow(kFirstRow - 1 + k, fieldCount);
             int cells = 0;
             for (int f = 0; f < fieldCount; ++f) {
-                const QVariant& field = fields[size_t(f)];
+                const QVariant& field = fieldValues[f];
                 cells += textOf(field).isEmpty() ? 0 : 1;
                 if (!run.writeCell(f, field)) {
                     stop(false);

@@ -395,10 +395,13 @@ void TestRefusals::littleAddressSpaceIsEnough() {
 
 void TestRefusals::outOfMemoryOnAnyThreadIsAnError_data() {
     QTest::addColumn<QString>("fault");  // HARVELO_TEST_FAULT
-    QTest::newRow("the sheet thread's first allocation") << "memory:sheet";
+    QTest::newRow("a sheet worker's first allocation") << "memory:sheet";
     QTest::newRow("a deflate worker's first allocation") << "memory:deflate";
-    QTest::newRow("no room to start the sheet thread") << "start:sheet";
+    QTest::newRow("no room to start a sheet worker") << "start:sheet";
     QTest::newRow("no room to start a deflate worker") << "start:deflate";
+    // Without room for a fields worker the converting thread decodes the
+    // fields itself: only running out on one is a failure.
+    QTest::newRow("a fields worker's first allocation") << "memory:fields";
 }
 
 // Memory that runs out on a thread of the writer, or a thread that cannot be
@@ -423,21 +426,23 @@ void TestRefusals::outOfMemoryOnAnyThreadIsAnError() {
 void TestRefusals::threadsAtNeed_data() {
     QTest::addColumn<QString>("cpus");
     QTest::addColumn<int>("lines");  // of about 30 bytes
-    QTest::addColumn<int>("most");   // threads it may start; -1: two per processor
+    QTest::addColumn<int>("most");   // threads it may start; -1: three per processor, less one
     QTest::addColumn<int>("least");
     // A sheet of one batch of rows is written, and a workbook of one piece
     // packed, on the converting thread.
     QTest::newRow("a few lines") << "" << 3 << 0 << 0;
     QTest::newRow("a few lines on one processor") << "taskset -c 0" << 3 << 0 << 0;
-    // A sheet worker and a deflate worker: no more than the processors allow.
+    // A sheet worker and a deflate worker, and on one processor no fields
+    // worker: no more of each than the processors allow.
     QTest::newRow("1 MB on one processor") << "taskset -c 0" << 33000 << 2 << 2;
-    QTest::newRow("1 MB on two processors") << "taskset -c 0,1" << 33000 << 4 << 2;
+    QTest::newRow("1 MB on two processors") << "taskset -c 0,1" << 33000 << 5 << 3;
     QTest::newRow("1 MB on every processor") << "" << 33000 << -1 << 2;
 }
 
-// The threads a conversion starts (told with HARVELO_DEBUG=1 and -v): sheet
-// workers and deflate workers only as batches of rows and pieces of XML wait
-// for them, never more of each than the processors the command may run on.
+// The threads a conversion starts (told with HARVELO_DEBUG=1 and -v): fields
+// workers, sheet workers and deflate workers only as blocks of records,
+// batches of rows and pieces of XML wait for them, never more of each than
+// the processors the command may run on (of fields workers, one fewer).
 void TestRefusals::threadsAtNeed() {
     QFETCH(QString, cpus);
     QFETCH(int, lines);
@@ -456,7 +461,8 @@ void TestRefusals::threadsAtNeed() {
     const int usable = match.captured(2).toInt();
     if (!cpus.isEmpty())
         QCOMPARE(usable, cpus.count(',') + 1);
-    QVERIFY2(started >= least && started <= (most >= 0 ? most : 2 * usable), qPrintable(run.err));
+    QVERIFY2(started >= least && started <= (most >= 0 ? most : 3 * usable - 1),
+             qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestRefusals)
