@@ -19,10 +19,11 @@ constexpr size_t kMostBlocks = 16;
 
 FieldsAhead::FieldsAhead(const LineTable& table, int first, int count)
     : table_(table), end_(first + count), nextRecord_(first), nextBlockFirst_(first) {
-    // The caller sends the requests meanwhile: workers for the other
-    // processors, and none for a run of one block.
+    // One worker keeps ahead of the requests, which cost several times what
+    // the fields do; more would only take processors from the other work.
+    // None for a run of one block or on one processor.
     if (count > kRecordsPerBlock)
-        threads_ = size_t(std::max(usableProcessors() - 1, 0));
+        threads_ = size_t(std::min(usableProcessors() - 1, 1));
     if (threads_ == 0)
         return;
     maxBlocks_ = std::min(2 * threads_ + 2, kMostBlocks);

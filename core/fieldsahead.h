@@ -17,10 +17,10 @@ namespace harvelo {
 // that send them. Records go in blocks to worker threads ("fields"), each
 // of which decodes a whole block into values reused from block to block;
 // the caller takes the blocks in order. At most a few blocks exist at a time,
-// so memory stays flat however many records. Workers start one at a time as
-// blocks wait for them, fewer than the processors the process may use (the
-// caller is busy too); a run of one block, or a process on one processor,
-// starts none and decodes each record as it is asked for.
+// so memory stays flat however many records. One worker starts where the
+// process may use two processors or more (the fields cost a fraction of the
+// requests); a run of one block, or a process on one processor, starts none
+// and decodes each record as it is asked for.
 class FieldsAhead {
 public:
     // Records [first, first + count) of `table`, which must outlive this.

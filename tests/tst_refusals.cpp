@@ -426,7 +426,7 @@ void TestRefusals::outOfMemoryOnAnyThreadIsAnError() {
 void TestRefusals::threadsAtNeed_data() {
     QTest::addColumn<QString>("cpus");
     QTest::addColumn<int>("lines");  // of about 30 bytes
-    QTest::addColumn<int>("most");   // threads it may start; -1: three per processor, less one
+    QTest::addColumn<int>("most");   // threads it may start; -1: as on every processor
     QTest::addColumn<int>("least");
     // A sheet of one batch of rows is written, and a workbook of one piece
     // packed, on the converting thread.
@@ -435,14 +435,15 @@ void TestRefusals::threadsAtNeed_data() {
     // A sheet worker and a deflate worker, and on one processor no fields
     // worker: no more of each than the processors allow.
     QTest::newRow("1 MB on one processor") << "taskset -c 0" << 33000 << 2 << 2;
-    QTest::newRow("1 MB on two processors") << "taskset -c 0,1" << 33000 << 5 << 3;
+    QTest::newRow("1 MB on two processors") << "taskset -c 0,1" << 33000 << 4 << 3;
     QTest::newRow("1 MB on every processor") << "" << 33000 << -1 << 2;
 }
 
-// The threads a conversion starts (told with HARVELO_DEBUG=1 and -v): fields
-// workers, sheet workers and deflate workers only as blocks of records,
-// batches of rows and pieces of XML wait for them, never more of each than
-// the processors the command may run on (of fields workers, one fewer).
+// The threads a conversion starts (told with HARVELO_DEBUG=1 and -v): a
+// fields worker, sheet workers and deflate workers only as blocks of records,
+// batches of rows and pieces of XML wait for them: deflate workers at most
+// one per processor the command may run on, sheet workers one for every two,
+// and a fields worker where there are two or more.
 void TestRefusals::threadsAtNeed() {
     QFETCH(QString, cpus);
     QFETCH(int, lines);
@@ -461,8 +462,9 @@ void TestRefusals::threadsAtNeed() {
     const int usable = match.captured(2).toInt();
     if (!cpus.isEmpty())
         QCOMPARE(usable, cpus.count(',') + 1);
-    QVERIFY2(started >= least && started <= (most >= 0 ? most : 3 * usable - 1),
-             qPrintable(run.err));
+    QVERIFY2(
+        started >= least && started <= (most >= 0 ? most : usable + std::max(usable / 2, 1) + 1),
+        qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestRefusals)

@@ -217,7 +217,7 @@ void TestWindowConversion::showsRunningOutOfMemory_data() {
     QTest::addColumn<QByteArray>("fault");  // HARVELO_TEST_FAULT
     QTest::newRow("the worker's first allocation") << QByteArray("memory:window");
     QTest::newRow("no room to start the worker") << QByteArray("start:window");
-    QTest::newRow("the sheet thread's first allocation") << QByteArray("memory:sheet");
+    QTest::newRow("a sheet worker's first allocation") << QByteArray("memory:sheet");
 }
 
 // Memory that runs out on any of the window's threads, or a thread it cannot

@@ -107,7 +107,10 @@ Status WorkbookWriter::startSheet() {
         sheet_.reset();
         return status_;
     }
-    background_ = std::make_unique<BackgroundRowSink>(*sheet_, *styles_, threads_);
+    // Half the processors keep up with the requests; more threads than
+    // processors would take turns with the converting thread, which bounds
+    // the time (bench/README.md).
+    background_ = std::make_unique<BackgroundRowSink>(*sheet_, *styles_, std::max(threads_ / 2, 1));
     return Status();
 }
 
