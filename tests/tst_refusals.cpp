@@ -394,14 +394,15 @@ void TestRefusals::littleAddressSpaceIsEnough() {
 }
 
 void TestRefusals::outOfMemoryOnAnyThreadIsAnError_data() {
-    QTest::addColumn<QString>("fault");  // HARVELO_TEST_FAULT
-    QTest::newRow("a sheet worker's first allocation") << "memory:sheet";
-    QTest::newRow("a deflate worker's first allocation") << "memory:deflate";
-    QTest::newRow("no room to start a sheet worker") << "start:sheet";
-    QTest::newRow("no room to start a deflate worker") << "start:deflate";
+    QTest::addColumn<QString>("fault");   // HARVELO_TEST_FAULT
+    QTest::addColumn<int>("processors");  // the fewest that start the thread
+    QTest::newRow("a sheet worker's first allocation") << "memory:sheet" << 1;
+    QTest::newRow("a deflate worker's first allocation") << "memory:deflate" << 1;
+    QTest::newRow("no room to start a sheet worker") << "start:sheet" << 1;
+    QTest::newRow("no room to start a deflate worker") << "start:deflate" << 1;
     // Without room for a fields worker the converting thread decodes the
     // fields itself: only running out on one is a failure.
-    QTest::newRow("a fields worker's first allocation") << "memory:fields";
+    QTest::newRow("a fields worker's first allocation") << "memory:fields" << 2;
 }
 
 // Memory that runs out on a thread of the writer, or a thread that cannot be
@@ -410,6 +411,9 @@ void TestRefusals::outOfMemoryOnAnyThreadIsAnError_data() {
 // text is small, so the advice is not to try a smaller one.
 void TestRefusals::outOfMemoryOnAnyThreadIsAnError() {
     QFETCH(QString, fault);
+    QFETCH(int, processors);
+    if (shell("nproc").out.trimmed().toInt() < processors)
+        QSKIP("the thread starts only with more processors than the test may use");
     const ProcessRun run = shell(
         "head -c 3000000 < <(yes 'aaaa,117918.70,cccc,2026-01-23') > in.txt\n"
         "printf 'earlier' > in.xlsx\n"
