@@ -762,9 +762,9 @@ void TestMainWindow::scaledLayout() {
 #if defined(__SANITIZE_ADDRESS__)
         // Qt's xcb plugin loads and unloads libraries whose one-time set-up
         // is never freed; unloaded, they have no name to suppress.
-        environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                           environment.value(QStringLiteral("LSAN_OPTIONS")) +
-                               QStringLiteral(":detect_leaks=0"));
+        environment.insert(
+            QStringLiteral("LSAN_OPTIONS"),
+            environment.value(QStringLiteral("LSAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
 #endif
     } else if (!desktop.isEmpty()) {
         environment.insert(desktop.section('=', 0, 0), desktop.section('=', 1));
