@@ -1,6 +1,7 @@
 #include "conversion.h"
 
 #include "cellblock.h"
+#include "fieldsahead.h"
 #include "fileidentity.h"
 #include "sourcefile.h"
 #include "spreadsheetrun.h"
@@ -126,9 +127,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     for (const LineTable& table : tables)
         lineCount += table.count();
     int linesWritten = 0;
-    // The fields are values reused from row to row (see textIn()), and so
-    // are the values read from them.
-    std::vector<QVariant> fields;
+    // The values read from the fields are reused from row to row.
     std::vector<QVariant> readValues;
     std::vector<QVariant> blockValues;  // a row's fields with the values read from them
     // The rows gathered for the next block, from `blockStart` (0-based in the
@@ -137,10 +136,10 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     int blockStart = 0;
     // Counts the first `count` of `fields` of a row in a block into the
     // result, as the row written cell by cell below counts its own.
-    const auto countCells = [&](int count) {
+    const auto countCells = [&](const QVariant* fields, int count) {
         int cells = 0;
         for (int f = 0; f < count; ++f)
-            if (const QString* text = textInside(fields[size_t(f)]); text && !text->isEmpty())
+            if (const QString* text = textInside(fields[f]); text && !text->isEmpty())
                 ++cells;
         result.cellsWritten += cells;
         result.rowsWritten += cells > 0 ? 1 : 0;
@@ -168,26 +167,30 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             stop(false);
             return;
         }
+        // The fields are values reused from block to block (see textIn()),
+        // decoded ahead of the requests.
+        FieldsAhead ahead(*part.table, part.first, part.count);
         for (int k = 0; k < part.count; ++k) {
             if (report.cancelRequested()) {
                 stop(true);
                 return;
             }
             const int i = part.first + k;
-            const int fieldCount = part.table->fields(i, fields);
+            const QVariant* fields = nullptr;
+            const int fieldCount = ahead.next(fields);
             if (run.takesBlocks()) {
                 // A block holds the values read from the fields, as a row
                 // written cell by cell sends them.
+                blockValues.assign(fields, fields + fieldCount);
                 if (reads) {
-                    blockValues.assign(fields.begin(), fields.begin() + fieldCount);
                     for (int f = 0; f < fieldCount; ++f) {
-                        const QString* text = textInside(fields[size_t(f)]);
+                        const QString* text = textInside(fields[f]);
                         if (text && !text->isEmpty() && reading.readsColumn(f))
                             blockValues[size_t(f)] =
-                                cellValue(fields[size_t(f)], *text, f, reader, readValues);
+                                cellValue(fields[f], *text, f, reader, readValues);
                     }
                 }
-                const std::vector<QVariant>& row = reads ? blockValues : fields;
+                const std::vector<QVariant>& row = blockValues;
                 CellBlock::Fit fit = block.add(row, fieldCount);
                 if (fit == CellBlock::Fit::Full) {
                     if (!sendBlock())
@@ -198,7 +201,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
                     if (block.rows() == 1)
                         blockStart = k;
                     report.fieldCount(fieldCount);
-                    countCells(fieldCount);
+                    countCells(fields, fieldCount);
                     continue;
                 }
                 // The rows before this one go first: rows arrive in order.
@@ -209,7 +212,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             run.startRow(kFirstRow - 1 + k, fieldCount);
             int cells = 0;
             for (int f = 0; f < fieldCount; ++f) {
-                const QVariant& field = fields[size_t(f)];
+                const QVariant& field = fields[f];
                 // Every field holds a text (see textIn()).
                 const QString* text = textInside(field);
                 const bool empty = !text || text->isEmpty();

@@ -39,13 +39,14 @@ Error invalidTextError(const char* line, qint64 bad, qint64 lineNo) {
 // included, after checking that it is valid UTF-8 without NUL; `lineNo`
 // counts on from the caller's value. A CR right before a line feed belongs to
 // the line end. Stops at the first error, either found here or returned by
-// visit.
+// visit. Text already `checked` is not checked again.
 template <typename Visit>
-Error forEachLine(const char* p, qint64 n, qint64& lineNo, Visit&& visit) {
+Error forEachLine(const char* p, qint64 n, qint64& lineNo, bool checked, Visit&& visit) {
     for (qint64 i = 0; i < n; ++lineNo) {
         const void* lf = std::memchr(p + i, '\n', size_t(n - i));
         const qint64 end = lf ? static_cast<const char*>(lf) - p : n;
-        const qint64 bad = findInvalidUtf8(reinterpret_cast<const unsigned char*>(p + i), end - i);
+        const qint64 bad =
+            checked ? -1 : findInvalidUtf8(reinterpret_cast<const unsigned char*>(p + i), end - i);
         if (bad >= 0)
             return invalidTextError(p + i, bad, lineNo);
         qint64 len = end - i;
@@ -104,7 +105,7 @@ void LineTableBuilder::reserve(qint64 bytes) {
     adviseHugePages(table_.text_.constData(), bytes);
 }
 
-Error LineTableBuilder::addLines(const char* text, qint64 size) {
+Error LineTableBuilder::addLines(const char* text, qint64 size, bool checked) {
     // The records live in one QByteArray, which holds at most 2 GiB; they
     // never take more bytes than the lines they come from.
     if (size > kMaxTableText - table_.text_.size())
@@ -112,9 +113,11 @@ Error LineTableBuilder::addLines(const char* text, qint64 size) {
                      Messages::tr("the file holds more than 2 GB of text, more than one "
                                   "conversion can take; split it into smaller files"),
                      nextLine_);
-    return forEachLine(text, size, nextLine_, [&](const char* line, qint64 len, qint64 lineNo) {
-        return format_.quoted ? addQuotedLine(line, len, lineNo) : addPlainLine(line, len, lineNo);
-    });
+    return forEachLine(text, size, nextLine_, checked,
+                       [&](const char* line, qint64 len, qint64 lineNo) {
+                           return format_.quoted ? addQuotedLine(line, len, lineNo)
+                                                 : addPlainLine(line, len, lineNo);
+                       });
 }
 
 Error LineTableBuilder::addPlainLine(const char* line, qint64 size, qint64 lineNo) {

@@ -17,7 +17,8 @@ public:
     // Room for about `bytes` of text, asked for once.
     void reserve(qint64 bytes);
     // Whole lines: `text` ends with a line feed, or is the end of the source.
-    Error addLines(const char* text, qint64 size);
+    // `checked`: it is known to be valid UTF-8 without NUL (ParallelCheck).
+    Error addLines(const char* text, qint64 size, bool checked = false);
     // Whether a line that has not ended yet, `size` bytes so far, is due for
     // a check: when it reaches 128 KiB, and again each time it doubles, so
     // that checking costs no more than reading.

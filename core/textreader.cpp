@@ -3,6 +3,7 @@
 #include "encodingguess.h"
 #include "linetablebuilder.h"
 #include "memorylimit.h"
+#include "parallelcheck.h"
 #include "sourcefile.h"
 #include "textdecoding.h"
 
@@ -142,6 +143,7 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
     qint64 scanned = 0;  // how many of them are known to hold no line end
     std::optional<Decoding> decoding;
     QByteArray head;  // the first bytes, for a hint when the text is refused as UTF-8
+    ParallelCheck check;
     for (bool atEnd = false; !atEnd;) {
         // A file or a buffer tells how much is left: a small one costs a small read.
         const int piece =
@@ -180,13 +182,16 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
         if (cut > 0) {
             Error error;
             if (decoding->kind == Decoding::Kind::Utf8) {
-                error = builder.addLines(pending.constData(), cut);
+                error = builder.addLines(pending.constData(), cut,
+                                         check.allValid(pending.constData(), cut));
                 if (error.isError() && decoding->skip == 0)
                     error = withLikelyEncoding(error, head, pending.constData(), cut);
             } else {
                 Result<QByteArray> text =
                     decoding->toUtf8(pending.constData(), cut, builder.nextLine());
-                error = text.ok() ? builder.addLines(text.value().constData(), text.value().size())
+                error = text.ok() ? builder.addLines(text.value().constData(), text.value().size(),
+                                                     check.allValid(text.value().constData(),
+                                                                    text.value().size()))
                                   : text.error();
             }
             if (error.isError())

@@ -387,11 +387,15 @@ void TestRefusals::littleAddressSpaceIsEnough() {
 }
 
 void TestRefusals::outOfMemoryOnAnyThreadIsAnError_data() {
-    QTest::addColumn<QString>("fault");  // HARVELO_TEST_FAULT
-    QTest::newRow("the sheet thread's first allocation") << "memory:sheet";
-    QTest::newRow("a deflate worker's first allocation") << "memory:deflate";
-    QTest::newRow("no room to start the sheet thread") << "start:sheet";
-    QTest::newRow("no room to start a deflate worker") << "start:deflate";
+    QTest::addColumn<QString>("fault");   // HARVELO_TEST_FAULT
+    QTest::addColumn<int>("processors");  // the fewest that start the thread
+    QTest::newRow("a sheet worker's first allocation") << "memory:sheet" << 1;
+    QTest::newRow("a deflate worker's first allocation") << "memory:deflate" << 1;
+    QTest::newRow("no room to start a sheet worker") << "start:sheet" << 1;
+    QTest::newRow("no room to start a deflate worker") << "start:deflate" << 1;
+    // Without room for a fields worker the converting thread decodes the
+    // fields itself: only running out on one is a failure.
+    QTest::newRow("a fields worker's first allocation") << "memory:fields" << 2;
 }
 
 // Memory that runs out on a thread of the writer, or a thread that cannot be
@@ -400,6 +404,9 @@ void TestRefusals::outOfMemoryOnAnyThreadIsAnError_data() {
 // text is small, so the advice is not to try a smaller one.
 void TestRefusals::outOfMemoryOnAnyThreadIsAnError() {
     QFETCH(QString, fault);
+    QFETCH(int, processors);
+    if (shell("nproc").out.trimmed().toInt() < processors)
+        QSKIP("the thread starts only with more processors than the test may use");
     const ProcessRun run = shell(
         "head -c 3000000 < <(yes 'aaaa,117918.70,cccc,2026-01-23') > in.txt\n"
         "printf 'earlier' > in.xlsx\n"
@@ -416,20 +423,24 @@ void TestRefusals::outOfMemoryOnAnyThreadIsAnError() {
 void TestRefusals::threadsAtNeed_data() {
     QTest::addColumn<QString>("cpus");
     QTest::addColumn<int>("lines");  // of about 30 bytes
-    QTest::addColumn<int>("most");   // threads it may start; 0: one per processor and the sheet's
+    QTest::addColumn<int>("most");   // threads it may start; -1: as on every processor
     QTest::addColumn<int>("least");
-    // A workbook of one piece is packed without a deflate worker.
-    QTest::newRow("a few lines") << "" << 3 << 1 << 1;
-    QTest::newRow("a few lines on one processor") << "taskset -c 0" << 3 << 1 << 1;
-    // The sheet thread and one worker: no more than the processors allow.
+    // A sheet of one batch of rows is written, and a workbook of one piece
+    // packed, on the converting thread.
+    QTest::newRow("a few lines") << "" << 3 << 0 << 0;
+    QTest::newRow("a few lines on one processor") << "taskset -c 0" << 3 << 0 << 0;
+    // A sheet worker and a deflate worker, and on one processor no fields
+    // worker: no more of each than the processors allow.
     QTest::newRow("1 MB on one processor") << "taskset -c 0" << 33000 << 2 << 2;
-    QTest::newRow("1 MB on two processors") << "taskset -c 0,1" << 33000 << 3 << 2;
-    QTest::newRow("1 MB on every processor") << "" << 33000 << 0 << 2;
+    QTest::newRow("1 MB on two processors") << "taskset -c 0,1" << 33000 << 4 << 3;
+    QTest::newRow("1 MB on every processor") << "" << 33000 << -1 << 2;
 }
 
-// The threads a conversion starts (told with HARVELO_DEBUG=1 and -v): the
-// sheet thread, and deflate workers only as pieces wait for them, never more
-// than the processors the command may run on.
+// The threads a conversion starts (told with HARVELO_DEBUG=1 and -v): a
+// fields worker, sheet workers and deflate workers only as blocks of records,
+// batches of rows and pieces of XML wait for them: deflate workers at most
+// one per processor the command may run on, sheet workers one for every two,
+// and a fields worker where there are two or more.
 void TestRefusals::threadsAtNeed() {
     QFETCH(QString, cpus);
     QFETCH(int, lines);
@@ -448,7 +459,9 @@ void TestRefusals::threadsAtNeed() {
     const int usable = match.captured(2).toInt();
     if (!cpus.isEmpty())
         QCOMPARE(usable, cpus.count(',') + 1);
-    QVERIFY2(started >= least && started <= (most > 0 ? most : usable + 1), qPrintable(run.err));
+    QVERIFY2(
+        started >= least && started <= (most >= 0 ? most : usable + std::max(usable / 2, 1) + 1),
+        qPrintable(run.err));
 }
 
 // A container's CPU quota (docker --cpus 2) holds like an affinity: a cgroup

@@ -220,6 +220,8 @@ private slots:
     void findsEachFaultAnywhere_data();
     void findsEachFaultAnywhere();
     void checksInBlocksWhereTheProcessorCan();
+    void faultsInAnyBlockNameTheFirstLine_data();
+    void faultsInAnyBlockNameTheFirstLine();
     void decodesLikeQt();
     void emptyFilesGiveNoLines_data();
     void emptyFilesGiveNoLines();
@@ -601,6 +603,67 @@ void TestTextTable::findsEachFaultAnywhere() {
             }
         }
     }
+}
+
+// A text of several pieces of reading (4 MiB), each checked by blocks of
+// lines on several threads: a fault in any block is refused with the line
+// and message that reading the faulty line alone gives, and the first of two
+// faults is the one named, whichever block holds it.
+void TestTextTable::faultsInAnyBlockNameTheFirstLine_data() {
+    QTest::addColumn<bool>("quoted");
+    QTest::addColumn<QList<int>>("lines");  // faulty lines, 1-based
+    QTest::addColumn<QByteArray>("fault");  // what each holds
+    QTest::addColumn<int>("named");         // the line the refusal names
+    QTest::addColumn<QString>("message");   // empty: what the faulty line alone gives
+    const QList<QByteArray> faults{"a,b\xFF,c", QByteArray("a,\0,c", 5),
+                                   "a," + QByteArray(40000, 'x') + ",c"};
+    const QList<const char*> names{"bad byte", "NUL", "over-long field"};
+    // 31 bytes a line: 200,000 lines are two pieces of 4 MiB and a bit.
+    for (int f = 0; f < faults.size(); ++f) {
+        for (const int line : {1, 9000, 70000, 135000, 200000}) {
+            QTest::addRow("%s on line %d", names[f], line)
+                << false << QList<int>{line} << faults[f] << line << QString();
+            QTest::addRow("%s on line %d, with --csv", names[f], line)
+                << true << QList<int>{line} << faults[f] << line << QString();
+        }
+        QTest::addRow("%s on lines 70000 and 150000", names[f])
+            << false << QList<int>{150000, 70000} << faults[f] << 70000 << QString();
+    }
+    // An open quote takes in every line after it: near the end it is left
+    // open, early its field outgrows a cell.
+    const QByteArray openQuote("a,\"b,c");
+    QTest::newRow("open quote near the end")
+        << true << QList<int>{199990} << openQuote << 199990 << QString();
+    QTest::newRow("open quote on line 1")
+        << true << QList<int>{1} << openQuote << 1
+        << QStringLiteral("field 2 has more than 32767 characters, the most a cell holds");
+}
+
+void TestTextTable::faultsInAnyBlockNameTheFirstLine() {
+    QFETCH(bool, quoted);
+    QFETCH(QList<int>, lines);
+    QFETCH(QByteArray, fault);
+    QFETCH(int, named);
+    QFETCH(QString, message);
+    TextFormat format;
+    format.quoted = quoted;
+    const QByteArray good("aaaa,117918.70,cccc,2026-01-23\n");
+    QByteArray text;
+    text.reserve(200000 * good.size() + fault.size());
+    for (int line = 1; line <= 200000; ++line)
+        text += lines.contains(line) ? fault + '\n' : good;
+    const Result<LineTable> read = parseTextLines(text, format);
+    QVERIFY(!read.ok());
+    const Result<LineTable> alone = parseTextLines(fault + '\n', format);
+    QVERIFY(!alone.ok());
+    QCOMPARE(read.error().message, message.isEmpty() ? alone.error().message : message);
+    QCOMPARE(read.error().line, qint64(named));
+
+    // Without faults, every line is read.
+    const QByteArray clean = QByteArray(good).repeated(200000);
+    const Result<LineTable> whole = parseTextLines(clean, format);
+    QVERIFY(whole.ok());
+    QCOMPARE(whole.value().count(), 200000);
 }
 
 // The tests above hold the check of blocks to the same answers where the

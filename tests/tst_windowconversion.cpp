@@ -256,7 +256,7 @@ void TestWindowConversion::showsRunningOutOfMemory_data() {
     QTest::addColumn<QByteArray>("fault");  // HARVELO_TEST_FAULT
     QTest::newRow("the worker's first allocation") << QByteArray("memory:window");
     QTest::newRow("no room to start the worker") << QByteArray("start:window");
-    QTest::newRow("the sheet thread's first allocation") << QByteArray("memory:sheet");
+    QTest::newRow("a sheet worker's first allocation") << QByteArray("memory:sheet");
 }
 
 // Memory that runs out on any of the window's threads, or a thread it cannot
@@ -264,7 +264,11 @@ void TestWindowConversion::showsRunningOutOfMemory_data() {
 // on, and the earlier workbook is untouched.
 void TestWindowConversion::showsRunningOutOfMemory() {
     QFETCH(QByteArray, fault);
-    const QString source = writeFixture(dir_.filePath("list.txt"), "a,1\nb,2\n");
+    // More rows than one batch, which the converting thread would write itself.
+    QByteArray lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "a,1\n";
+    const QString source = writeFixture(dir_.filePath("list.txt"), lines);
     const QByteArray earlier = emptyZipPackage();
     const QString output = writeFixture(dir_.filePath("list.xlsx"), earlier);
     Window w(source);

@@ -323,6 +323,23 @@ void TestWorkbookWriter::matchesTheLibrarysOwnCells_data() {
                  {3, 0, 1.0, 30, "0.000000000000000000000000000000"},
                  {4, 0, 7.0}}
         << Widths{{0, 243}};
+    // Thousands of rows, written by several sheet workers in batches: formats
+    // first used late (two at once in one row, in column order) keep their
+    // first-use numbers, and widths learnt in a late batch reach the head.
+    {
+        Cells many;
+        for (int row = 1; row <= 3000; ++row)
+            many << Cell{row, 0, double(row)};
+        many << Cell{2000, 1, QStringLiteral("Trần Thu Trang")};
+        many << Cell{2100, 2, 117918.7, 2, "0.00"};
+        many << Cell{2900, 3, 123456789012.0, 0, "0"} << Cell{2900, 4, 1.5, 1, "0.0"};
+        many << Cell{2950, 2, 2.25, 2, "0.00"};
+        std::stable_sort(many.begin(), many.end(), [](const Cell& a, const Cell& b) {
+            return a.row < b.row || (a.row == b.row && a.column < b.column);
+        });
+        newRow("formats and widths first met in later batches")
+            << many << Widths{{1, 99}, {2, 72}, {3, 98}};
+    }
     newRow("xml specials and quotes") << Cells{{1, 0, QStringLiteral("a < b && c > d")},
                                                {1, 1, QStringLiteral("\"quoted\" 'single'")},
                                                {1, 2, QStringLiteral("=SUM(A1:A3)")},

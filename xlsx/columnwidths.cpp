@@ -144,6 +144,13 @@ void ColumnWidths::widen(int column, quint32 width) {
     widest = std::max(widest, width);
 }
 
+void ColumnWidths::merge(const ColumnWidths& other) {
+    if (other.content_.size() > content_.size())
+        content_.resize(other.content_.size(), 0);
+    for (size_t column = 0; column < other.content_.size(); ++column)
+        content_[column] = std::max(content_[column], other.content_[column]);
+}
+
 void ColumnWidths::addNumber(int column, double value, int format) {
     if (format < 0) {
         widen(column, generalWidth(value));

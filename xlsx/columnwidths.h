@@ -25,6 +25,12 @@ public:
     void addNumber(int column, double value, int format);
     void addText(int column, QStringView text);
 
+    // Widens each column to what `other` learnt: learning two sets of cells
+    // apart and merging them gives the widths of learning them all.
+    void merge(const ColumnWidths& other);
+    // Forgets every cell, keeping the memory.
+    void clear() { content_.clear(); }
+
     // The columns seen so far; those never seen keep the default width.
     int count() const { return int(content_.size()); }
     // The pixels a column needs: at least the default width.

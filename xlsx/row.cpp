@@ -23,6 +23,7 @@ void Row::reset(int row) {
     cells_.clear();
     textsSize_ = 0;
     ordered_ = true;
+    formatsSeen_ = 0;
 }
 
 inline void Row::append(const RowCell& cell) {
@@ -37,6 +38,10 @@ void Row::setNumber(int column, double number, int format) {
     cell.kind = CellKind::Number;
     cell.format = qint16(format);
     cell.number = number;
+    if (format >= 0 && format <= kMaxDecimalPlaces)
+        formatsSeen_ |= quint32(1) << format;
+    else if (format >= kFirstCustomFormat)
+        formatsSeen_ |= kCustomFormatSeen;
     append(cell);
 }
 
@@ -112,6 +117,7 @@ void Row::swap(Row& other) noexcept {
     std::swap(textsSize_, other.textsSize_);
     std::swap(textsCapacity_, other.textsCapacity_);
     std::swap(ordered_, other.ordered_);
+    std::swap(formatsSeen_, other.formatsSeen_);
 }
 
 }  // namespace xlsx

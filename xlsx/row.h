@@ -52,6 +52,10 @@ public:
 
     void settle();
     const std::vector<RowCell>& cells() const { return cells_; }
+    // Bit d is set once a number with d decimal places was written since
+    // reset(), kCustomFormatSeen once one with a custom format was; a cell
+    // written over may leave its bit behind.
+    quint32 formatsSeen() const { return formatsSeen_; }
     QStringView text(const RowCell& cell) const {
         return QStringView(texts_.get() + cell.textOffset, qsizetype(cell.textSize));
     }
@@ -71,6 +75,9 @@ private:
     quint32 textsSize_ = 0;
     quint32 textsCapacity_ = 0;
     bool ordered_ = true;  // columns strictly ascending, nothing empty
+    quint32 formatsSeen_ = 0;
 };
+constexpr quint32 kCustomFormatSeen = quint32(1) << 31;
+static_assert(kMaxDecimalPlaces < 31, "Row::formatsSeen() holds a bit per count of places");
 
 }  // namespace xlsx

@@ -23,12 +23,12 @@ int NumberStyles::styleOf(int format) {
         return 0;
     int* style = nullptr;
     if (format <= kMaxDecimalPlaces) {
-        style = &styles_[size_t(format)];
+        style = &styles_.byDecimals[size_t(format)];
     } else if (format >= kFirstCustomFormat) {
         const size_t index = size_t(format - kFirstCustomFormat);
-        if (customStyles_.size() <= index)
-            customStyles_.resize(index + 1, 0);
-        style = &customStyles_[index];
+        if (styles_.custom.size() <= index)
+            styles_.custom.resize(index + 1, 0);
+        style = &styles_.custom[index];
     } else {
         return 0;
     }
@@ -39,9 +39,41 @@ int NumberStyles::styleOf(int format) {
     return *style;
 }
 
-SheetStream::SheetStream(const QString& scratchFolder, int threads, int level, NumberStyles& styles)
-    : styles_(styles),
-      scratch_(std::make_unique<ScratchFile>(scratchFolder)),
+void NumberStyles::learnCells(const Row& row) {
+    for (const RowCell& cell : row.cells()) {
+        if (cell.kind == CellKind::Number && cell.format >= 0) {
+            styleOf(cell.format);
+            if (cell.format <= kMaxDecimalPlaces)
+                known_ |= quint32(1) << cell.format;
+        }
+    }
+}
+
+void renderRows(const Row* rows, size_t count, const StyleTable& styles, RenderedRows& out) {
+    out.xml.clear();
+    out.rowEnds.clear();
+    out.extent = SheetExtent();
+    out.widths.clear();
+    const auto styleOf = [&styles](int format) { return styles.of(format); };
+    for (size_t r = 0; r < count; ++r) {
+        const Row& row = rows[r];
+        if (!appendRow(out.xml, row, styleOf))
+            continue;
+        out.rowEnds.push_back(quint32(out.xml.size()));
+        // A settled row's columns ascend: its first and last cells bound it.
+        out.extent.add(row.index(), row.cells().front().column);
+        out.extent.add(row.index(), row.cells().back().column);
+        for (const RowCell& cell : row.cells()) {
+            if (cell.kind == CellKind::Number)
+                out.widths.addNumber(cell.column, cell.number, cell.format);
+            else
+                out.widths.addText(cell.column, row.text(cell));
+        }
+    }
+}
+
+SheetStream::SheetStream(const QString& scratchFolder, int threads, int level)
+    : scratch_(std::make_unique<ScratchFile>(scratchFolder)),
       deflater_([this](const char* data, size_t size) { return writePacked(data, size); }, threads,
                 level) {
     piece_.reserve(kPieceSize + 64 * 1024);
@@ -49,21 +81,21 @@ SheetStream::SheetStream(const QString& scratchFolder, int threads, int level, N
 
 SheetStream::~SheetStream() = default;
 
-Status SheetStream::writeRow(Row& row) {
-    if (!appendRow(piece_, row, [this](int format) { return styles_.styleOf(format); }))
-        return Status();
-    // A settled row's columns ascend: its first and last cells bound it.
-    extent_.add(row.index(), row.cells().front().column);
-    extent_.add(row.index(), row.cells().back().column);
-    for (const RowCell& cell : row.cells()) {
-        if (cell.kind == CellKind::Number)
-            widths_.addNumber(cell.column, cell.number, cell.format);
-        else
-            widths_.addText(cell.column, row.text(cell));
+Status SheetStream::writeRendered(const RenderedRows& rows) {
+    extent_.merge(rows.extent);
+    widths_.merge(rows.widths);
+    // A piece ends after the first row that brings it to kPieceSize.
+    size_t from = 0;
+    for (const quint32 end : rows.rowEnds) {
+        if (piece_.size() + (end - from) < kPieceSize)
+            continue;
+        piece_.append(rows.xml, from, end - from);
+        from = end;
+        if (const Status status = deflater_.write(piece_); !status.ok())
+            return status;
     }
-    if (piece_.size() < kPieceSize)
-        return Status();
-    return deflater_.write(piece_);
+    piece_.append(rows.xml, from, rows.xml.size() - from);
+    return Status();
 }
 
 Status SheetStream::finish(PackedSheet& packed) {

@@ -66,6 +66,13 @@ void SheetExtent::add(int row, int column) {
     lastColumn = std::max(lastColumn, column);
 }
 
+void SheetExtent::merge(const SheetExtent& other) {
+    if (other.isEmpty())
+        return;
+    add(other.firstRow, other.firstColumn);
+    add(other.lastRow, other.lastColumn);
+}
+
 std::string sheetHead(const SheetExtent& extent, const ColumnWidths& widths, bool selected) {
     std::string head(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"

@@ -26,6 +26,8 @@ struct SheetExtent {
 
     bool isEmpty() const { return firstRow < 0; }
     void add(int row, int column);
+    // Grows to hold `other` as well.
+    void merge(const SheetExtent& other);
 };
 
 // Everything before the first row, for a sheet whose cells span `extent`:

@@ -105,13 +105,16 @@ WorkbookWriter::WorkbookWriter()
 WorkbookWriter::~WorkbookWriter() = default;
 
 Status WorkbookWriter::startSheet() {
-    sheet_ = std::make_unique<SheetStream>(scratchFolder_, threads_, deflateLevel_, *styles_);
+    sheet_ = std::make_unique<SheetStream>(scratchFolder_, threads_, deflateLevel_);
     if (!sheet_->status().ok()) {
         status_ = sheet_->status();
         sheet_.reset();
         return status_;
     }
-    background_ = std::make_unique<BackgroundRowSink>(*sheet_);
+    // Half the processors keep up with the requests; more threads than
+    // processors would take turns with the converting thread, which bounds
+    // the time (bench/README.md).
+    background_ = std::make_unique<BackgroundRowSink>(*sheet_, *styles_, std::max(threads_ / 2, 1));
     return Status();
 }
 

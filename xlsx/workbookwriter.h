@@ -2,11 +2,17 @@
 
 // How a workbook is written, from rows to a finished .xlsx.
 //
-// Threads. The caller's thread settles each row (cells in column order) and
-// hands it to a BackgroundRowSink: rows travel in batches of 256, at most 8
-// batches wait, one lock per batch. The sink's own thread (the sheet thread)
-// turns rows into sheet XML (sheetxml.h), gathering the used range and the
-// column widths on the way, and cuts the XML into pieces of 1 MiB. The
+// Threads. The caller's thread settles each row (cells in column order),
+// gives each number format it uses first its style (in row order, so the
+// numbers do not depend on the threads), and hands the row to a
+// BackgroundRowSink: rows travel in batches of 256, one lock per batch. Sheet
+// workers (started as batches wait, at most one for every two processors the
+// process may use, at least one; none for a sheet of one batch, which
+// drain() writes) each turn a
+// batch into sheet XML with its used range and column widths; whichever
+// finishes the earliest batch joins the finished ones in order to the
+// SheetStream, which merges the ranges and widths and cuts the XML into
+// pieces of 1 MiB after the same rows as if one thread had written it. The
 // pieces go to a ParallelDeflater (deflate.h), whose workers (started as
 // pieces wait, at most one per processor the process may use)
 // each take the next piece, prime ISA-L with the 32 KiB of text before it
@@ -29,12 +35,13 @@
 // into a pending file beside the target (filesystem.h: nameless, unbuffered),
 // which is synced and then renamed over the target.
 //
-// Memory. Flat whatever the number of rows: at most 8 batches of rows,
+// Memory. Flat whatever the number of rows: at most 2 × workers + 2 (at
+// least 8) batches of rows,
 // 2 × workers + 1 pieces (1 MiB of XML each, with its packed form and its
 // 32 KiB primer) and a 1 MiB buffer to copy the packed rows at the save.
 //
 // Failures. Every write is checked where it happens and carries the
-// system's error number (devicewrite.h). A failure on the sheet thread or in
+// system's error number (devicewrite.h). A failure on a sheet worker or in
 // a worker is kept and returned by the next writeRow() (so it surfaces some
 // rows later), by addSheet() and by save(); a sheet that failed is never
 // packed, and a save that fails leaves the target as it was.
