@@ -229,6 +229,11 @@ void announceReadout(QLabel* label) {
     // interface for nothing.
     if (!QAccessible::isActive() || !label->isVisible())
         return;
+    // The new name first: a screen reader reads the notification's name from
+    // what it keeps of the object (libatspi's cache), which only a name change
+    // renews; the "showing" alone would repeat the first status.
+    QAccessibleEvent renamed(announcement, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

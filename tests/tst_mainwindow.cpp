@@ -985,9 +985,12 @@ void TestMainWindow::statusLineAnnounced() {
     // What a screen reader is told of the status line, while one listens:
     // its name changes, and the notifications shown on it, which Orca speaks
     // wherever the focus is (a name change only for the focused object).
-    static QStringList told, announced;
+    // `notified` is the notification's own events in order: "name X" for a
+    // name change, "shown X" for its showing.
+    static QStringList told, announced, notified;
     told.clear();
     announced.clear();
+    notified.clear();
     QVERIFY(setScreenReaderListening(true));
     QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
         const auto type = event->type();
@@ -995,11 +998,16 @@ void TestMainWindow::statusLineAnnounced() {
         if ((type == QAccessible::NameChanged || type == QAccessible::ValueChanged) &&
             event->object() != nullptr && event->object()->objectName() == QLatin1String("info_2"))
             told << face->text(QAccessible::Name);
-        if (type == QAccessible::ObjectShow && face != nullptr &&
-            face->role() == QAccessible::Notification && face->parent() != nullptr &&
-            face->parent()->object() != nullptr &&
-            face->parent()->object()->objectName() == QLatin1String("info_2"))
+        const bool notification = face != nullptr && face->role() == QAccessible::Notification &&
+                                  face->parent() != nullptr &&
+                                  face->parent()->object() != nullptr &&
+                                  face->parent()->object()->objectName() == QLatin1String("info_2");
+        if (notification && type == QAccessible::ObjectShow) {
             announced << face->text(QAccessible::Name);
+            notified << "shown " + face->text(QAccessible::Name);
+        } else if (notification && type == QAccessible::NameChanged) {
+            notified << "name " + face->text(QAccessible::Name);
+        }
     });
     const auto stopListening = qScopeGuard([] {
         QAccessible::installUpdateHandler(nullptr);
@@ -1019,6 +1027,14 @@ void TestMainWindow::statusLineAnnounced() {
              qPrintable(told.join('|') + QStringLiteral(" / ") + announced.join('|')));
     QVERIFY2(announced.contains(harvelo::status::outputAbsent()), qPrintable(announced.join('|')));
     QCOMPARE(announced.last(), w.status()->text());
+    // Each showing comes after a name change to its text, which renews what
+    // a screen reader keeps of the notification (AT-SPI's cache): without
+    // it Orca would read every later status as the first.
+    for (int i = 0; i < notified.size(); ++i) {
+        if (notified[i].startsWith(QLatin1String("shown ")))
+            QVERIFY2(i > 0 && notified[i - 1] == "name " + notified[i].mid(6),
+                     qPrintable(notified.join('|')));
+    }
     QCOMPARE(w.window.focusWidget(), w.widget("open_file"));
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.status());
     QVERIFY2(face->text(QAccessible::Description).endsWith(w.status()->toolTip()),
