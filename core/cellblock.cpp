@@ -28,10 +28,10 @@ qint64 CellBlock::bytesOf(const QVariant& field) {
     return 4 + 2 * qint64(sizeOf(field)) + 2;
 }
 
-CellBlock::Fit CellBlock::add(const std::vector<QVariant>& fields, int count) {
+CellBlock::Fit CellBlock::add(const QVariant* fields, int count) {
     qint64 rowBytes = 0;
     for (int f = 0; f < count; ++f) {
-        const QVariant& field = fields[size_t(f)];
+        const QVariant& field = fields[f];
         if (sizeOf(field) > kLongestFieldInBlock)
             return Fit::CellByCell;
         rowBytes += bytesOf(field);
@@ -43,7 +43,7 @@ CellBlock::Fit CellBlock::add(const std::vector<QVariant>& fields, int count) {
         (!isEmpty() && blockBytes(rows() + 1, columns, textBytes_ + rowBytes) > kBlockBytes))
         return Fit::Full;
     starts_.push_back(int(fields_.size()));
-    fields_.insert(fields_.end(), fields.begin(), fields.begin() + count);
+    fields_.insert(fields_.end(), fields, fields + count);
     columns_ = columns;
     textBytes_ += rowBytes;
     return Fit::Added;

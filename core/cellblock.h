@@ -35,7 +35,7 @@ public:
     };
 
     // Adds the first `count` of `fields` (texts) as the block's next row.
-    Fit add(const std::vector<QVariant>& fields, int count);
+    Fit add(const QVariant* fields, int count);
     bool isEmpty() const { return starts_.empty(); }
     int rows() const { return int(starts_.size()); }
     // The block as one array, its width the widest row's; the block is

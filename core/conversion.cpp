@@ -181,8 +181,8 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             if (run.takesBlocks()) {
                 // A block holds the values read from the fields, as a row
                 // written cell by cell sends them.
-                blockValues.assign(fields, fields + fieldCount);
                 if (reads) {
+                    blockValues.assign(fields, fields + fieldCount);
                     for (int f = 0; f < fieldCount; ++f) {
                         const QString* text = textInside(fields[f]);
                         if (text && !text->isEmpty() && reading.readsColumn(f))
@@ -190,7 +190,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
                                 cellValue(fields[f], *text, f, reader, readValues);
                     }
                 }
-                const std::vector<QVariant>& row = blockValues;
+                const QVariant* row = reads ? blockValues.data() : fields;
                 CellBlock::Fit fit = block.add(row, fieldCount);
                 if (fit == CellBlock::Fit::Full) {
                     if (!sendBlock())

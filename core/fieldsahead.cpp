@@ -96,15 +96,20 @@ void FieldsAhead::queueBlocks(std::unique_lock<std::mutex>& lock) {
         }
     }
     if (workers_.empty()) {
-        while (!waiting_.empty()) {
-            Block* block = waiting_.front();
-            waiting_.pop_front();
-            lock.unlock();
-            decode(*block);
-            lock.lock();
-            block->done = true;
-        }
+        while (!waiting_.empty())
+            decodeFirstWaiting(lock);
     }
+}
+
+// Decodes the first block no worker took, letting go of the lock meanwhile;
+// called with the lock held.
+void FieldsAhead::decodeFirstWaiting(std::unique_lock<std::mutex>& lock) {
+    Block* block = waiting_.front();
+    waiting_.pop_front();
+    lock.unlock();
+    decode(*block);
+    lock.lock();
+    block->done = true;
 }
 
 // Running out of memory on a worker ends it and fails the run, never the
@@ -119,12 +124,7 @@ void FieldsAhead::work() {
             --idle_;
             if (stopping_)
                 return;
-            Block* block = waiting_.front();
-            waiting_.pop_front();
-            lock.unlock();
-            decode(*block);
-            lock.lock();
-            block->done = true;
+            decodeFirstWaiting(lock);
             changed_.notify_all();
         }
     } catch (const std::bad_alloc&) {

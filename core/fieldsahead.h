@@ -46,6 +46,7 @@ private:
 
     void queueBlocks(std::unique_lock<std::mutex>& lock);
     void work();
+    void decodeFirstWaiting(std::unique_lock<std::mutex>& lock);
     void decode(Block& block) const;
 
     const LineTable& table_;

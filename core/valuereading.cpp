@@ -353,6 +353,8 @@ struct Readings {
     }
     // Both hold and give different values ("1.234"; not "01/01/2026").
     bool twoWays() const { return first && second && firstValue.value != secondValue.value; }
+    bool any() const { return first || second; }
+    const Parsed& value() const { return first ? firstValue : secondValue; }
 };
 
 template <typename Char>
@@ -614,26 +616,28 @@ FieldReading FieldReader::read(QStringView field, int column) {
 
     Parsed parsed;
     bool found = false;
+    // In a column that said both, a field that reads two ways stays text.
+    const auto takeOneWay = [&](const Readings& readings) {
+        if (readings.twoWays())
+            return false;
+        found = readings.any();
+        parsed = readings.value();
+        return true;
+    };
     if (numbers == Told::Both) {
-        const Readings readings = numberReadings(b, e, currencies_);
-        if (readings.twoWays()) {
+        if (!takeOneWay(numberReadings(b, e, currencies_))) {
             result.kind = FieldReading::KeptText;
             return result;
         }
-        found = readings.first || readings.second;
-        parsed = readings.first ? readings.firstValue : readings.secondValue;
     } else {
         found = parseNumber(b, e, numbers == Told::Second, currencies_, &parsed);
     }
     if (!found && isDigit(*b)) {
         if (dates == Told::Both) {
-            const Readings readings = dateReadings(b, e);
-            if (readings.twoWays()) {
+            if (!takeOneWay(dateReadings(b, e))) {
                 result.kind = FieldReading::KeptText;
                 return result;
             }
-            found = readings.first || readings.second;
-            parsed = readings.first ? readings.firstValue : readings.secondValue;
         } else {
             found = parseDate(b, e, dates == Told::First, &parsed);
         }

@@ -54,15 +54,6 @@ TestArgument argument(VARTYPE vt, const QVariant& value = QVariant()) {
     return {vt, value};
 }
 
-// A rows × columns block of `values`, row after row.
-QVariant arrayOf(int rows, int columns, const QVariantList& values) {
-    automation::ValueArray array;
-    array.rows = rows;
-    array.columns = columns;
-    array.values = values.toVector();
-    return QVariant::fromValue(array);
-}
-
 // The arguments of one Invoke as COM lays them out: last first, so that a
 // property's new value, the last of them, comes first as the named
 // argument DISPID_PROPERTYPUT.

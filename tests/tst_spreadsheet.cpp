@@ -8,6 +8,7 @@
 #include "automation/valuearray.h"
 #include "casetables.h"
 #include "libreoffice.h"
+#include "recordingserver.h"
 #include "testenvironment.h"
 #include "testfiles.h"
 #include "workbookreader.h"
@@ -99,15 +100,6 @@ private:
 // then cells, SaveAs, Close and Quit on demand. Failures keep the handle's
 // lastError() in `error`. Like the conversion, it gives the server the folder
 // it will save into for its working files.
-// A rows × columns array of `values`, row after row, as a block is written.
-QVariant arrayOf(int rows, int columns, const QVariantList& values) {
-    automation::ValueArray array;
-    array.rows = rows;
-    array.columns = columns;
-    array.values = values.toVector();
-    return QVariant::fromValue(array);
-}
-
 struct Client {
     explicit Client(const QString& workingFolder)
         : excel(new AutomationObject(QString::fromLatin1(kProgId),

@@ -51,6 +51,14 @@ private:
 
 }  // namespace
 
+QVariant arrayOf(int rows, int columns, const QVariantList& values) {
+    automation::ValueArray array;
+    array.rows = rows;
+    array.columns = columns;
+    array.values = values.toVector();
+    return QVariant::fromValue(array);
+}
+
 QString describeVariant(const QVariant& value) {
     switch (value.userType()) {
         case QMetaType::Bool:

@@ -27,3 +27,6 @@ struct RecordingLog {
 std::shared_ptr<RecordingLog> registerRecordingServer(
     const QString& progId, automation::CellTransfer transfer = automation::CellTransfer::PerCell);
 QString describeVariant(const QVariant& value);
+// A rows × columns block of `values`, row after row, as a block is written
+// to a range's Value.
+QVariant arrayOf(int rows, int columns, const QVariantList& values);
