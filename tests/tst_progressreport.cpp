@@ -1,5 +1,6 @@
 #include "app/progressreport.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
@@ -20,9 +21,15 @@ private slots:
     void launcherEntry();
 
 public slots:
-    void updated(const QString& entry, const QVariantMap& properties) {
-        entries << entry;
-        updates << properties;
+    // Only this process's own signals: where the session bus was already
+    // made (by Qt's accessibility bridge, with a bus in the environment), it
+    // is a bus other test programs send theirs on too.
+    void updated(const QDBusMessage& message) {
+        if (message.service() != QDBusConnection::sessionBus().baseService() ||
+            message.arguments().size() != 2)
+            return;
+        entries << message.arguments().at(0).toString();
+        updates << qdbus_cast<QVariantMap>(message.arguments().at(1));
     }
 
 private:
@@ -48,7 +55,7 @@ void TestProgressReport::initTestCase() {
     QVERIFY(QDBusConnection::sessionBus().isConnected());
     QVERIFY(QDBusConnection::sessionBus().connect(
         QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-        QStringLiteral("Update"), this, SLOT(updated(QString, QVariantMap))));
+        QStringLiteral("Update"), this, SLOT(updated(QDBusMessage))));
 }
 
 void TestProgressReport::cleanupTestCase() {
