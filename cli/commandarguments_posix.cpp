@@ -1,6 +1,6 @@
 #include "commandarguments.h"
 
-#include "core/textdecoding.h"
+#include "core/utf8check.h"
 
 #include <cstring>
 

@@ -1,7 +1,8 @@
 #include "linetablebuilder.h"
 
 #include "hugepages.h"
-#include "textdecoding.h"
+#include "utf8check.h"
+#include "utf8lengths.h"
 
 #include "common/messages.h"
 

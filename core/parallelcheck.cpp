@@ -1,6 +1,6 @@
 #include "parallelcheck.h"
 
-#include "textdecoding.h"
+#include "utf8check.h"
 
 #include "common/threads.h"
 

@@ -5,7 +5,7 @@
 #include "memorylimit.h"
 #include "parallelcheck.h"
 #include "sourcefile.h"
-#include "textdecoding.h"
+#include "widetext.h"
 
 #include "common/messages.h"
 #include "common/testpause.h"

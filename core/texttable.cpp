@@ -1,6 +1,6 @@
 #include "texttable.h"
 
-#include "textdecoding.h"
+#include "utf8decoding.h"
 
 #include "common/varianttext.h"
 

@@ -2,9 +2,17 @@
 
 #include <QtGlobal>
 
-// The two ways findInvalidUtf8() (textdecoding.h) checks text, which it
-// chooses between once by what the processor can do: here for the tests,
-// which hold both to the same answers.
+namespace harvelo {
+
+// Offset of the first byte in [s, s + n) that breaks UTF-8 or is NUL, or -1.
+// Rejects overlong forms, surrogates and code points past U+10FFFF.
+qint64 findInvalidUtf8(const unsigned char* s, qint64 n);
+
+}  // namespace harvelo
+
+// The two ways findInvalidUtf8() checks text, which it chooses between once
+// by what the processor can do: here for the tests, which hold both to the
+// same answers.
 namespace harvelo::utf8check {
 
 // A byte at a time past runs of ASCII: the exact check, on any processor.

@@ -2,8 +2,8 @@
 
 // The records of a read table as lists of fields, for comparing with what a
 // test expects. Header-only: the fuzz harnesses use it too, without Qt Test.
-#include "core/textdecoding.h"
 #include "core/texttable.h"
+#include "core/utf8decoding.h"
 
 #include <QList>
 #include <QStringList>
