@@ -8,7 +8,7 @@
 // U+DC80 + byte (as Python's "surrogateescape" does), where Qt would put a
 // U+FFFD and so name another file; such a name can then be told from the
 // others and shown as its bytes (\xe9). On Windows they are UTF-16 already.
-// One file per platform: commandarguments_posix.cpp, commandarguments_win.cpp.
+// One half per platform: commandarguments_posix.cpp, system_win.cpp.
 QStringList commandArguments(int argc, char* argv[]);
 
 // Whether `name` holds such a byte: a name the system has, that no UTF-8

@@ -4,8 +4,8 @@
 
 // What a path reaches, as the system tells it (the file at the end of its
 // links), never guessed from its name: a regular file in /dev/shm is a
-// regular file, a missing /proc/x.xlsx is missing. One file per platform:
-// pathkind_posix.cpp, pathkind_win.cpp.
+// regular file, a missing /proc/x.xlsx is missing. One half per platform:
+// pathkind_posix.cpp, system_win.cpp.
 enum class PathKind {
     Missing,  // nothing there, or nothing the system lets us look at
     RegularFile,

@@ -9,6 +9,6 @@
 // that names no file as written becomes the files its last part matches in
 // its folder, sorted by name; one that matches nothing is an error (`why`,
 // and an empty list). Elsewhere the shell has already expanded them, and the
-// arguments come back as they are. One file per platform: wildcards_posix.cpp,
+// arguments come back as they are. One half per platform: system_posix.cpp,
 // wildcards_win.cpp.
 QStringList expandWildcards(const QStringList& arguments, QString* why);

@@ -1,6 +1,15 @@
+// The Windows halves of cli/'s units that take a few lines there.
+
+#include "commandarguments.h"
 #include "pathkind.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+
+// Qt reads Windows' own UTF-16 command line: nothing is lost.
+QStringList commandArguments(int, char*[]) {
+    return QCoreApplication::arguments();
+}
 
 PathKind pathKind(const QString& path) {
     const QFileInfo info(path);

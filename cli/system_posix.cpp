@@ -1,5 +1,8 @@
+// The POSIX halves of cli/'s units that take a few lines there.
+
 #include "wildcards.h"
 
+// The shell has expanded them already.
 QStringList expandWildcards(const QStringList& arguments, QString*) {
     return arguments;
 }
