@@ -19,6 +19,15 @@ QByteArray placedAt(int offset, const QByteArray& bytes) {
     return QByteArray(offset, 'p') + bytes + QByteArray(",\xFF,\xFF").repeated(kSlack / 4);
 }
 
+// `size` bytes of ASCII, no two of a block alike: a byte widened to the
+// wrong unit shows.
+QByteArray asciiRun(int size) {
+    QByteArray run(size, ' ');
+    for (int i = 0; i < size; ++i)
+        run[i] = char('A' + i % 58);
+    return run;
+}
+
 // The whole-file check as it was written first, a byte at a time past each
 // word of ASCII: the reference for the check that goes a block at a time.
 qint64 bytewiseInvalidUtf8(const unsigned char* s, qint64 n) {
@@ -147,7 +156,7 @@ void TestUtf8::checksAndDecodesAfterAnyRunOfAscii_data() {
     for (int run = 0; run <= 40; ++run) {
         for (const auto& tail : tails) {
             QTest::addRow("%d ASCII, %s", run, tail.name)
-                << QByteArray(run, 'x') + tail.tail
+                << asciiRun(run) + tail.tail
                 << (tail.faultInTail < 0 ? -1 : run + tail.faultInTail);
         }
     }
@@ -161,9 +170,9 @@ void TestUtf8::checksAndDecodesAfterAnyRunOfAscii_data() {
         {"4-byte", QByteArray("\xF0\x9D\x84\x9E")},
     };
     for (int run = 0; run <= 40; ++run) {
-        QTest::addRow("%d ASCII alone", run) << QByteArray(run, 'w') << qint64(-1);
+        QTest::addRow("%d ASCII alone", run) << asciiRun(run) << qint64(-1);
         for (const auto& character : characters) {
-            const QByteArray ascii(run, 'y');
+            const QByteArray ascii = asciiRun(run);
             QTest::addRow("%s character, %d ASCII to the end", character.name, run)
                 << character.bytes + ascii << qint64(-1);
             QTest::addRow("%s character, %d ASCII, %s character", character.name, run,
