@@ -163,7 +163,9 @@ HARVELO_SSSE3 inline __m128i blockFaults(__m128i bytes, __m128i prev1, __m128i p
                                          __m128i prev3) {
     const __m128i nul = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
     // ASCII (whole lines of it, or the digits of a few fields) can be wrong
-    // only for a character the bytes before it leave unfinished.
+    // only for a character the bytes before it leave unfinished. (Asked of
+    // the block directly: through ascii::notAscii() GCC orders the branches
+    // of findInvalidInBlocks() otherwise.)
     if (_mm_movemask_epi8(bytes) == 0)
         return _mm_or_si128(nul, unfinished(prev3));
     const __m128i pairs =
