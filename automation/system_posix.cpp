@@ -1,7 +1,10 @@
+// The POSIX halves of automation/'s units that take a few lines there.
+
 #include "systemserver.h"
 
 namespace automation {
 
+// Only Windows has system automation servers.
 bool SystemServers::available() {
     return false;
 }
