@@ -117,15 +117,13 @@ void SpreadsheetRun::startRow(int row, int columns) {
 }
 
 // Inlined into writeCell(): the path of every cell.
-template <class Text>
-Q_ALWAYS_INLINE bool SpreadsheetRun::writeRange(Text& rangeMember, Text& valueMember,
-                                                const QVariant& reference, const QVariant& value) {
+Q_ALWAYS_INLINE bool SpreadsheetRun::writeRange(const QVariant& reference, const QVariant& value) {
     // The range object lives only for this write: its handle, kept for the
     // next one, lets go of it at the end.
-    bool written = worksheet_->querySubObject(range_, rangeMember, reference);
+    bool written = worksheet_->querySubObject(range_, rangeRequest_, reference);
     if (!written)
         fail(*worksheet_);
-    else if (!(written = range_.call(valueMember, value)))
+    else if (!(written = range_.call(valueRequest_, value)))
         fail(range_);
     range_.release();
     return written;
@@ -135,17 +133,15 @@ bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
     step_ = Step::WritingCells;
     Q_ASSERT(size_t(column) < references_.size());
     QVariant& reference = references_[size_t(column)];
-    cellNames_.setName(textIn(reference), column);
-    return writeRange(rangeOfCell_, valueOfCell_, reference, text);
+    cellNames_.setName(rewritableText(reference), column);
+    return writeRange(reference, text);
 }
 
 bool SpreadsheetRun::writeBlock(int row, const automation::ValueArray& block) {
     step_ = Step::WritingCells;
     const QString reference =
         cellName(row, 0) + QLatin1Char(':') + cellName(row + block.rows - 1, block.columns - 1);
-    const char* rangeText = kRangeRequest;
-    const char* valueText = kValueRequest;
-    return writeRange(rangeText, valueText, reference, QVariant::fromValue(block));
+    return writeRange(reference, QVariant::fromValue(block));
 }
 
 Error SpreadsheetRun::save() {

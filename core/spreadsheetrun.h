@@ -78,12 +78,8 @@ private:
     // one is known; returns the run's failure.
     Error fail(const automation::AutomationObject& object);
     // The two requests of a cell or a block: the Range named by
-    // `reference`, then its Value set to `value`; the members as prepared
-    // (automation::Member, a cell's) or as plain texts (a block's), so that
-    // the cell's requests each have one caller and are inlined into it.
-    template <class Text>
-    bool writeRange(Text& rangeMember, Text& valueMember, const QVariant& reference,
-                    const QVariant& value);
+    // `reference`, then its Value set to `value`.
+    bool writeRange(const QVariant& reference, const QVariant& value);
 
     std::unique_ptr<automation::AutomationObject> app_;
     QString outputPath_;
@@ -91,14 +87,12 @@ private:
     automation::AutomationObject* sheets_ = nullptr;
     automation::AutomationObject* worksheet_ = nullptr;
     automation::AutomationObject range_;  // empty between two cells
-    // The two requests of every cell, resolved once.
-    static constexpr const char* kRangeRequest = "Range(QVariant,QVariant)";
-    static constexpr const char* kValueRequest = "SetValue(const QVariant&)";
-    automation::Member rangeOfCell_{kRangeRequest};
-    automation::Member valueOfCell_{kValueRequest};
+    // The two requests of every cell or block, resolved once.
+    automation::PreparedMember rangeRequest_{"Range(QVariant,QVariant)"};
+    automation::PreparedMember valueRequest_{"SetValue(const QVariant&)"};
     RowCellNames cellNames_;
     // A value per column holding the A1 name of its cell in the current row,
-    // rewritten in place (see textIn()).
+    // rewritten in place (see rewritableText()).
     std::vector<QVariant> references_;
     bool takesBlocks_ = false;
     Step step_ = Step::Starting;
