@@ -117,13 +117,15 @@ void SpreadsheetRun::startRow(int row, int columns) {
 }
 
 // Inlined into writeCell(): the path of every cell.
-Q_ALWAYS_INLINE bool SpreadsheetRun::writeRange(const QVariant& reference, const QVariant& value) {
+template <class Text>
+Q_ALWAYS_INLINE bool SpreadsheetRun::writeRange(Text& rangeMember, Text& valueMember,
+                                                const QVariant& reference, const QVariant& value) {
     // The range object lives only for this write: its handle, kept for the
     // next one, lets go of it at the end.
-    bool written = worksheet_->querySubObject(range_, rangeRequest_, reference);
+    bool written = worksheet_->querySubObject(range_, rangeMember, reference);
     if (!written)
         fail(*worksheet_);
-    else if (!(written = range_.call(valueRequest_, value)))
+    else if (!(written = range_.call(valueMember, value)))
         fail(range_);
     range_.release();
     return written;
@@ -134,14 +136,16 @@ bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
     Q_ASSERT(size_t(column) < references_.size());
     QVariant& reference = references_[size_t(column)];
     cellNames_.setName(rewritableText(reference), column);
-    return writeRange(reference, text);
+    return writeRange(rangeOfCell_, valueOfCell_, reference, text);
 }
 
 bool SpreadsheetRun::writeBlock(int row, const automation::ValueArray& block) {
     step_ = Step::WritingCells;
     const QString reference =
         cellName(row, 0) + QLatin1Char(':') + cellName(row + block.rows - 1, block.columns - 1);
-    return writeRange(reference, QVariant::fromValue(block));
+    const char* rangeText = kRangeRequest;
+    const char* valueText = kValueRequest;
+    return writeRange(rangeText, valueText, reference, QVariant::fromValue(block));
 }
 
 Error SpreadsheetRun::save() {

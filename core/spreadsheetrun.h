@@ -78,8 +78,14 @@ private:
     // one is known; returns the run's failure.
     Error fail(const automation::AutomationObject& object);
     // The two requests of a cell or a block: the Range named by
-    // `reference`, then its Value set to `value`.
-    bool writeRange(const QVariant& reference, const QVariant& value);
+    // `reference`, then its Value set to `value`; the members as prepared (a
+    // cell's) or as plain texts, parsed and looked up once a block (a
+    // block's). A second caller of the prepared requests measured 40
+    // instructions a cell more (1,040 against 1,000, bench/cellcost): link-time
+    // optimisation no longer inlined them into the cell's loop.
+    template <class Text>
+    bool writeRange(Text& rangeMember, Text& valueMember, const QVariant& reference,
+                    const QVariant& value);
 
     std::unique_ptr<automation::AutomationObject> app_;
     QString outputPath_;
@@ -87,9 +93,11 @@ private:
     automation::AutomationObject* sheets_ = nullptr;
     automation::AutomationObject* worksheet_ = nullptr;
     automation::AutomationObject range_;  // empty between two cells
-    // The two requests of every cell or block, resolved once.
-    automation::PreparedMember rangeRequest_{"Range(QVariant,QVariant)"};
-    automation::PreparedMember valueRequest_{"SetValue(const QVariant&)"};
+    // The two requests of every cell, resolved once.
+    static constexpr const char* kRangeRequest = "Range(QVariant,QVariant)";
+    static constexpr const char* kValueRequest = "SetValue(const QVariant&)";
+    automation::PreparedMember rangeOfCell_{kRangeRequest};
+    automation::PreparedMember valueOfCell_{kValueRequest};
     RowCellNames cellNames_;
     // A value per column holding the A1 name of its cell in the current row,
     // rewritten in place (see rewritableText()).

@@ -92,6 +92,7 @@ private slots:
     void reusedBufferIsReadAgain();
     void reusedHandleFollowsItsObjectsType();
     void preparedMemberFollowsItsObjectsType();
+    void preparedMemberThatFindsNothing_data();
     void preparedMemberThatFindsNothing();
     void reusedHandle_data();
     void reusedHandle();
@@ -373,28 +374,45 @@ void TestAutomation::preparedMemberFollowsItsObjectsType() {
     QCOMPARE(log->asked.value(QStringLiteral("Remote.SetValue")), 2);
 }
 
+void TestAutomation::preparedMemberThatFindsNothing_data() {
+    // The types of the objects the member goes to in turn; only a Shape has
+    // a member Name, and it shares its ids.
+    QTest::addColumn<QStringList>("types");
+    QTest::newRow("missing, then found") << QStringList{"Cell", "Shape"};
+    QTest::newRow("found, missing, found again") << QStringList{"Shape", "Cell", "Shape"};
+    QTest::newRow("missing twice") << QStringList{"Cell", "Cell", "Shape", "Shape"};
+}
+
 // A prepared member the object lacks sends nothing and says so; it is still
-// looked up afresh on an object of a type that has it.
+// looked up afresh on an object of a type that has it, and what it failed to
+// find is not taken for what it found before.
 void TestAutomation::preparedMemberThatFindsNothing() {
+    QFETCH(QStringList, types);
     auto log = std::make_shared<IdLog>();
     ServerRegistry::add(QStringLiteral("Test.Counting"), [log](const ServerOptions&, QString*) {
         return CountingObject::make(QStringLiteral("Sheet"), log);
     });
+    QStringList expected;
     {
         AutomationObject sheet(QStringLiteral("Test.Counting"));
         AutomationObject item;
         PreparedMember name("Name(QVariant)");
-        QVERIFY(sheet.querySubObject(item, "Item(QVariant)", QString("Cell")));
-        QVERIFY(!item.call(name, QString("x")));
-        QCOMPARE(item.lastFailure(), harvelo::ErrorKind::NoSuchMember);
-        QVERIFY2(item.lastError().contains("Name(QVariant)"), qPrintable(item.lastError()));
-        QVERIFY(sheet.querySubObject(item, "Item(QVariant)", QString("Shape")));
-        QVERIFY2(item.call(name, QString("x")), qPrintable(item.lastError()));
-        QCOMPARE(item.lastFailure(), harvelo::ErrorKind::None);
-        QVERIFY(item.lastError().isEmpty());
+        for (const QString& type : types) {
+            QVERIFY(sheet.querySubObject(item, "Item(QVariant)", type));
+            if (type != QLatin1String("Shape")) {
+                QVERIFY(!item.call(name, QString("x")));
+                QCOMPARE(item.lastFailure(), harvelo::ErrorKind::NoSuchMember);
+                QVERIFY2(item.lastError().contains("Name(QVariant)"), qPrintable(item.lastError()));
+                continue;
+            }
+            QVERIFY2(item.call(name, QString("x")), qPrintable(item.lastError()));
+            QCOMPARE(item.lastFailure(), harvelo::ErrorKind::None);
+            QVERIFY(item.lastError().isEmpty());
+            expected << QStringLiteral("Shape.Name#1");
+        }
     }
     ServerRegistry::remove(QStringLiteral("Test.Counting"));
-    QCOMPARE(log->invoked.filter(".Name"), QStringList({"Shape.Name#1"}));
+    QCOMPARE(log->invoked.filter(".Name"), expected);
 }
 
 void TestAutomation::reusedHandle_data() {
