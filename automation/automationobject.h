@@ -13,7 +13,8 @@ namespace automation {
 // On its first request it is looked up on the object it goes to, and then,
 // while it goes to objects of that type (Dispatch::memberTypeKey()), sent by
 // its id with no lookup, as a COM client asks for ids once. On objects that
-// keep their own ids it is looked up on every request.
+// keep their own ids it is looked up on every request. (The figures below
+// are bench/cellcost's, the converting thread's instructions a cell.)
 class PreparedMember {
 public:
     // `text` is kept, not copied: a literal, as callers write them.
@@ -22,9 +23,10 @@ public:
 private:
     friend class AutomationObject;
     const char* text_;
+    // Parsed once: parsed each request too, a cell cost 3,327 instructions, not 1,575.
     MemberText parsed_;
-    // The type of object `resolution_` holds for; null until one that shares
-    // its ids has been reached.
+    // Resolved once a type: looked up each request, a cell cost 1,575 instructions, not 1,005.
+    // `typeKey_`: the type `resolution_` holds for, null until one that shares its ids is reached.
     const void* typeKey_ = nullptr;
     MemberResolution resolution_;
 };
