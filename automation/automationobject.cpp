@@ -1,129 +1,19 @@
 #include "automationobject.h"
 
-#include "membertext.h"
 #include "serverregistry.h"
 
 #include "common/messages.h"
 #include "common/varianttext.h"
 
-#include <QMutex>
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 using harvelo::Messages;
-
-#include <algorithm>
-#include <cstring>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <unordered_map>
-#include <utility>
 
 namespace automation {
 
 const QVariant AutomationObject::kNoArgument;
-
-// Which member of an object a member text reaches, and how: "Name(params)"
-// calls it with at most as many arguments as params lists; "SetName(...)"
-// writes the property Name when the object has no member SetName; a bare
-// "Name" reads the property without arguments and writes it with one.
-struct Resolution {
-    enum class Form { Method, Setter, Property };
-
-    MemberId id = kUnknownMember;
-    QString name;  // the member the request goes to
-    Form form = Form::Property;
-    int maxArguments = 0;  // how many arguments travel at most
-};
-
-namespace {
-
-// Every member text ever parsed, kept for the process's life: callers write
-// them as literals, so there are a handful.
-struct ParsedText {
-    std::string text;
-    MemberText parsed;
-};
-
-const ParsedText& internedMemberText(const char* text) {
-    static QMutex mutex;
-    static std::unordered_map<std::string, std::unique_ptr<ParsedText>> table;
-    QMutexLocker lock(&mutex);
-    std::unique_ptr<ParsedText>& slot = table[text];
-    if (!slot)
-        slot.reset(new ParsedText{text, parseMemberText(text)});
-    return *slot;
-}
-
-// Callers repeat a handful of member texts millions of times, usually from
-// the same string literal; each thread remembers the last few without a lock.
-// A hit on the same address is still checked by content, so a reused buffer
-// cannot fool it. The entries are plain pointers: a thread-local that needs
-// a destructor kept MinGW programs under Wine from ending once a worker
-// thread had used it.
-const MemberText& parsedMemberText(const char* text) {
-    struct Entry {
-        const char* address;
-        const ParsedText* parsed;
-    };
-    constexpr int kSize = 8;
-    thread_local Entry cache[kSize] = {};
-    thread_local int next = 0;
-    for (const Entry& entry : cache) {
-        if (entry.address == text && entry.parsed->text == text)
-            return entry.parsed->parsed;
-    }
-    const ParsedText& parsed = internedMemberText(text);
-    cache[next] = {text, &parsed};
-    next = (next + 1) % kSize;
-    return parsed.parsed;
-}
-
-Resolution resolve(const MemberText& text, Dispatch& object) {
-    Resolution resolution;
-    resolution.name = text.name;
-    resolution.id = object.memberId(text.name);
-    resolution.form = text.hasParentheses ? Resolution::Form::Method : Resolution::Form::Property;
-    if (resolution.id == kUnknownMember && !text.setterProperty.isEmpty()) {
-        resolution.form = Resolution::Form::Setter;
-        resolution.name = text.setterProperty;
-        resolution.id = object.memberId(text.setterProperty);
-    }
-    const int listed = text.hasParentheses ? text.listedArguments : kMaxArguments;
-    resolution.maxArguments =
-        std::min(listed, resolution.form == Resolution::Form::Method ? kMaxArguments : 1);
-    return resolution;
-}
-
-}  // namespace
-
-// A member text resolved for one type of object, kept for the process's
-// life like the parsed texts.
-struct ResolvedText {
-    std::string text;
-    const void* typeKey;
-    const MemberText* parsed;
-    Resolution resolution;
-};
-
-namespace {
-
-// The member text resolved for objects of `typeKey`, asked of the object once
-// per type.
-const ResolvedText& internedResolution(const char* text, const void* typeKey, Dispatch& object) {
-    static QMutex mutex;
-    static std::map<std::pair<std::string, const void*>, std::unique_ptr<ResolvedText>> table;
-    const MemberText& parsed = internedMemberText(text).parsed;
-    QMutexLocker lock(&mutex);
-    std::unique_ptr<ResolvedText>& slot = table[{text, typeKey}];
-    if (!slot) {
-        slot.reset(new ResolvedText{text, typeKey, &parsed,
-                                    parsed.valid ? resolve(parsed, object) : Resolution()});
-    }
-    return *slot;
-}
-
-}  // namespace
 
 AutomationObject::AutomationObject(const QString& progId, const ServerOptions& options)
     : origin_(progId) {
@@ -182,84 +72,46 @@ void AutomationObject::fail(const char* member, const QString& why, harvelo::Err
     lastReason_ = reason.isEmpty() ? why : reason;
 }
 
-// The path of every request: inlined into the three ways to send one.
-Q_ALWAYS_INLINE MemberId AutomationObject::prepare(const char* member,
-                                                   const QVariant* const (&args)[kMaxArguments],
+// The path of every prepared request.
+Q_ALWAYS_INLINE MemberId AutomationObject::prepare(PreparedMember& member,
+                                                   const QVariant* const* args, int count,
                                                    Request& request) {
-    // A handle in a loop sends the same text to objects of one type again
-    // and again. A hit on the same address is still checked by content, so a
-    // reused buffer cannot fool it.
-    if (object_ && lastResolved_ && lastText_ == member &&
-        lastResolved_->typeKey == object_->memberTypeKey() &&
-        std::strcmp(lastResolved_->text.c_str(), member) == 0)
-        return fill(lastResolved_->resolution, member, args, kMaxArguments, request);
-    return prepareAfresh(member, args, request);
+    if (object_ && member.typeKey_ && member.typeKey_ == object_->memberTypeKey())
+        return fill(member.resolution_, member.text_, args, count, request);
+    return prepareAfresh(member, args, count, request);
 }
 
-Q_ALWAYS_INLINE MemberId AutomationObject::prepare(Member& member, const QVariant* const* args,
-                                                   int count, Request& request) {
-    if (object_ && member.resolved_ && member.resolved_->typeKey == object_->memberTypeKey())
-        return fill(member.resolved_->resolution, member.text_, args, count, request);
-    // The first request, another type of object, or one that keeps its own
-    // ids: resolved as a plain text is, and remembered when the type allows.
-    const QVariant* all[kMaxArguments];
-    for (int i = 0; i < kMaxArguments; ++i)
-        all[i] = i < count ? args[i] : &kNoArgument;
-    const MemberId id = prepareAfresh(member.text_, all, request);
-    if (id != kUnknownMember && lastText_ == member.text_)
-        member.resolved_ = lastResolved_;
-    // The request must point at the caller's arguments, not at `all`.
-    request.arguments = args;
-    return id;
-}
-
-MemberId AutomationObject::prepareAfresh(const char* member,
-                                         const QVariant* const (&args)[kMaxArguments],
-                                         Request& request) {
+MemberId AutomationObject::prepareAfresh(PreparedMember& member, const QVariant* const* args,
+                                         int count, Request& request) {
+    const char* text = member.text_ ? member.text_ : "";
     if (!object_) {
         // Nothing was started: why is all a person needs.
         lastFailure_ = harvelo::ErrorKind::ServerUnavailable;
         lastReason_ = creationError_;
-        lastError_ = QStringLiteral("\"%1\": %2")
-                         .arg(QString::fromLatin1(member ? member : ""), creationDetail_);
+        lastError_ = QStringLiteral("\"%1\": %2").arg(QString::fromLatin1(text), creationDetail_);
         return kUnknownMember;
     }
-    if (!member)
-        member = "";
-    // Objects that share their ids are resolved once per type; the others
-    // (COM objects, which remember their ids themselves) on every request.
-    const MemberText* text;
-    const Resolution* resolution;
-    const ResolvedText* interned = nullptr;
-    std::optional<Resolution> ownResolution;
-    if (const void* typeKey = object_->memberTypeKey()) {
-        interned = &internedResolution(member, typeKey, *object_);
-        text = interned->parsed;
-        resolution = &interned->resolution;
-    } else {
-        text = &parsedMemberText(member);
-        resolution = &ownResolution.emplace(text->valid ? resolve(*text, *object_) : Resolution());
-    }
-    if (!text->valid) {
-        fail(member, QStringLiteral("not a member text"));
+    if (!member.parsed_.valid) {
+        fail(text, QStringLiteral("not a member text"));
         return kUnknownMember;
     }
-    if (resolution->id == kUnknownMember) {
-        fail(member, QStringLiteral("no member \"%1\"").arg(resolution->name),
-             harvelo::ErrorKind::NoSuchMember,
-             Messages::tr("it has no member \"%1\"").arg(resolution->name));
+    // Kept in the member: the request names the member by a view of it.
+    member.typeKey_ = nullptr;
+    member.resolution_ = resolveMemberText(member.parsed_, *object_);
+    const QString& name = member.resolution_.name;
+    if (member.resolution_.id == kUnknownMember) {
+        fail(text, QStringLiteral("no member \"%1\"").arg(name), harvelo::ErrorKind::NoSuchMember,
+             Messages::tr("it has no member \"%1\"").arg(name));
         return kUnknownMember;
     }
-    if (interned) {
-        lastText_ = member;
-        lastResolved_ = interned;
-    }
-    return fill(*resolution, member, args, kMaxArguments, request);
+    // Null for objects that keep their own ids (COM's): asked again next time.
+    member.typeKey_ = object_->memberTypeKey();
+    return fill(member.resolution_, text, args, count, request);
 }
 
-Q_ALWAYS_INLINE MemberId AutomationObject::fill(const Resolution& resolution, const char* member,
-                                                const QVariant* const* args, int given,
-                                                Request& request) {
+Q_ALWAYS_INLINE MemberId AutomationObject::fill(const MemberResolution& resolution,
+                                                const char* member, const QVariant* const* args,
+                                                int given, Request& request) {
     // Only the leading arguments that hold a value travel, and no more than
     // the member takes.
     const int most = std::min(given, resolution.maxArguments);
@@ -268,12 +120,12 @@ Q_ALWAYS_INLINE MemberId AutomationObject::fill(const Resolution& resolution, co
         ++count;
     request.arguments = args;
     request.argumentCount = count;
-    request.member = harvelo::viewOf(resolution.name);
+    request.member = harvelo::nonNullView(resolution.name);
     switch (resolution.form) {
-        case Resolution::Form::Method:
+        case MemberResolution::Form::Method:
             request.kind = InvokeKind::Method;
             break;
-        case Resolution::Form::Setter:
+        case MemberResolution::Form::Setter:
             if (count == 0) {
                 fail(member,
                      QStringLiteral("writing the property %1 needs a value").arg(request.member));
@@ -281,7 +133,7 @@ Q_ALWAYS_INLINE MemberId AutomationObject::fill(const Resolution& resolution, co
             }
             request.kind = InvokeKind::PropertyPut;
             break;
-        case Resolution::Form::Property:
+        case MemberResolution::Form::Property:
             request.kind = count == 0 ? InvokeKind::PropertyGet : InvokeKind::PropertyPut;
             break;
     }
@@ -300,9 +152,12 @@ void AutomationObject::refused(const Reply& reply, const char* member) {
 template <class Read>
 bool AutomationObject::send(const char* member, const QVariant* const (&args)[kMaxArguments],
                             Read read) {
+    // A plain text is parsed and looked up for this request alone: the
+    // requests a loop repeats are prepared members.
+    PreparedMember prepared(member);
     Request request;
-    const MemberId id = prepare(member, args, request);
-    return id != kUnknownMember && sendPrepared(member, id, request, read);
+    const MemberId id = prepareAfresh(prepared, args, kMaxArguments, request);
+    return id != kUnknownMember && sendPrepared(prepared.text_, id, request, read);
 }
 
 template <class Read>
@@ -370,7 +225,7 @@ bool AutomationObject::querySubObject(AutomationObject& handle, const char* memb
     return send(member, args, [&](Reply& reply) { return holdsObject(reply, handle, member); });
 }
 
-bool AutomationObject::call(Member& member, const QVariant& value) {
+bool AutomationObject::call(PreparedMember& member, const QVariant& value) {
     const QVariant* const args[] = {&value};
     Request request;
     const MemberId id = prepare(member, args, 1, request);
@@ -378,7 +233,7 @@ bool AutomationObject::call(Member& member, const QVariant& value) {
            sendPrepared(member.text_, id, request, [](Reply&) { return true; });
 }
 
-bool AutomationObject::querySubObject(AutomationObject& handle, Member& member,
+bool AutomationObject::querySubObject(AutomationObject& handle, PreparedMember& member,
                                       const QVariant& value) {
     handle.release();
     const QVariant* const args[] = {&value};

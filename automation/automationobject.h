@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dispatch.h"
+#include "membertext.h"
 #include "serverregistry.h"
 
 #include <QString>
@@ -8,23 +9,26 @@
 
 namespace automation {
 
-struct Resolution;
-struct ResolvedText;
-
-// A member text a loop sends again and again, and what it reached: it is
-// parsed and looked up on the first object it is sent to, and then, for
-// objects of that type (Dispatch::memberTypeKey()), sent by its id with no
-// lookup, as a COM client asks for ids once. Objects that keep their own ids
-// are asked each time, as with a plain member text.
-class Member {
+// A member text a loop sends again and again, parsed once when it is made.
+// On its first request it is looked up on the object it goes to, and then,
+// while it goes to objects of that type (Dispatch::memberTypeKey()), sent by
+// its id with no lookup, as a COM client asks for ids once. On objects that
+// keep their own ids it is looked up on every request. (The figures below
+// are bench/cellcost's, the converting thread's instructions a cell.)
+class PreparedMember {
 public:
     // `text` is kept, not copied: a literal, as callers write them.
-    explicit Member(const char* text) : text_(text) {}
+    explicit PreparedMember(const char* text) : text_(text), parsed_(parseMemberText(text)) {}
 
 private:
     friend class AutomationObject;
     const char* text_;
-    const ResolvedText* resolved_ = nullptr;
+    // Parsed once: parsed each request too, a cell cost 3,327 instructions, not 1,575.
+    MemberText parsed_;
+    // Resolved once a type: looked up each request, a cell cost 1,575 instructions, not 1,005.
+    // `typeKey_`: the type `resolution_` holds for, null until one that shares its ids is reached.
+    const void* typeKey_ = nullptr;
+    MemberResolution resolution_;
 };
 
 // The container side of automation: a handle on a server object, created from
@@ -103,8 +107,8 @@ public:
                         const QVariant& v7 = noArgument(), const QVariant& v8 = noArgument());
     // The same two requests for a prepared member and exactly one argument:
     // the shape of a request sent once a cell.
-    bool call(Member& member, const QVariant& value);
-    bool querySubObject(AutomationObject& handle, Member& member, const QVariant& value);
+    bool call(PreparedMember& member, const QVariant& value);
+    bool querySubObject(AutomationObject& handle, PreparedMember& member, const QVariant& value);
 
     // Lets go of the server object this handle holds; the handle stays, empty,
     // for the next querySubObject(handle, …).
@@ -119,18 +123,17 @@ private:
     void attachTo(AutomationObject* parent);
     void detach();
     // Resolves `member` for this object and fills in `request`: its kind, the
-    // member's name and the leading arguments that hold a value. The member's
-    // id, or kUnknownMember with the failure noted when nothing can be sent.
-    MemberId prepare(const char* member, const QVariant* const (&args)[kMaxArguments],
+    // member's name and the leading arguments of `args` (`count` of them)
+    // that hold a value. The member's id, or kUnknownMember with the failure
+    // noted when nothing can be sent.
+    MemberId prepare(PreparedMember& member, const QVariant* const* args, int count,
                      Request& request);
-    // The same for a prepared member and `count` arguments.
-    MemberId prepare(Member& member, const QVariant* const* args, int count, Request& request);
-    // The same for a member text this handle has not just sent.
-    MemberId prepareAfresh(const char* member, const QVariant* const (&args)[kMaxArguments],
+    // The same for a member not yet resolved for this object's type.
+    MemberId prepareAfresh(PreparedMember& member, const QVariant* const* args, int count,
                            Request& request);
     // The part of prepare() that follows the member's resolution.
-    MemberId fill(const Resolution& resolution, const char* member, const QVariant* const* args,
-                  int count, Request& request);
+    MemberId fill(const MemberResolution& resolution, const char* member,
+                  const QVariant* const* args, int count, Request& request);
     // Notes why the server refused the request.
     void refused(const Reply& reply, const char* member);
     // Sends the request and hands the server's reply to `read` when it was
@@ -169,10 +172,6 @@ private:
     QString origin_;
     QString creationError_;   // why nothing was started, for a person
     QString creationDetail_;  // the same with what only those who debug need
-    // The member text this handle sent last and what it reached, for
-    // objects that share their ids (Dispatch::memberTypeKey()).
-    const char* lastText_ = nullptr;
-    const ResolvedText* lastResolved_ = nullptr;
     QString lastError_;
     harvelo::ErrorKind lastFailure_ = harvelo::ErrorKind::None;
     QString lastReason_;

@@ -18,7 +18,8 @@ constexpr HRESULT kExcelBusy = HRESULT(0x800AC472);
 volatile LONG filtersAlive = 0;
 
 // This thread's server's busy spell: trivially destructible, as a
-// thread-local must be under Wine (see parsedMemberText()).
+// thread-local must be under Wine (one that needs a destructor kept MinGW
+// programs from ending once a worker thread had used it).
 thread_local BusySpell busySpell;
 
 class BusyRetryFilter final : public ComObjectBase<IMessageFilter> {

@@ -1,5 +1,6 @@
 #include "membertext.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace automation {
@@ -74,6 +75,23 @@ MemberText parseMemberText(const char* text) {
     }
     member.valid = true;
     return member;
+}
+
+MemberResolution resolveMemberText(const MemberText& text, Dispatch& object) {
+    MemberResolution resolution;
+    resolution.name = text.name;
+    resolution.id = object.memberId(text.name);
+    resolution.form =
+        text.hasParentheses ? MemberResolution::Form::Method : MemberResolution::Form::Property;
+    if (resolution.id == kUnknownMember && !text.setterProperty.isEmpty()) {
+        resolution.form = MemberResolution::Form::Setter;
+        resolution.name = text.setterProperty;
+        resolution.id = object.memberId(text.setterProperty);
+    }
+    const int listed = text.hasParentheses ? text.listedArguments : kMaxArguments;
+    resolution.maxArguments =
+        std::min(listed, resolution.form == MemberResolution::Form::Method ? kMaxArguments : 1);
+    return resolution;
 }
 
 }  // namespace automation

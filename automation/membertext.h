@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dispatch.h"
+
 #include <QString>
 
 namespace automation {
@@ -16,5 +18,21 @@ struct MemberText {
 };
 
 MemberText parseMemberText(const char* text);
+
+// Which member of an object a member text reaches, and how: "Name(params)"
+// calls it with at most as many arguments as params lists; "SetName(...)"
+// writes the property Name when the object has no member SetName; a bare
+// "Name" reads the property without arguments and writes it with one.
+struct MemberResolution {
+    enum class Form { Method, Setter, Property };
+
+    MemberId id = kUnknownMember;
+    QString name;  // the member the request goes to
+    Form form = Form::Property;
+    int maxArguments = 0;  // how many arguments travel at most
+};
+
+// Asks `object` for the member `text` names (a valid one).
+MemberResolution resolveMemberText(const MemberText& text, Dispatch& object);
 
 }  // namespace automation

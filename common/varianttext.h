@@ -24,8 +24,8 @@ namespace harvelo {
 // detaching; a shared one is left to data(), which detaches it first.
 static_assert(QT_VERSION < QT_VERSION_CHECK(6, 0, 0), "QVariant's parts are Qt 5's");
 
-// The text `value` holds, or null when it holds anything else.
-inline const QString* textInside(const QVariant& value) {
+// The text `value` holds, to read; null when it holds anything else.
+inline const QString* constTextOrNull(const QVariant& value) {
     const QVariant::Private& d = value.data_ptr();
     if (d.type != QMetaType::QString)
         return nullptr;
@@ -33,8 +33,8 @@ inline const QString* textInside(const QVariant& value) {
 }
 
 // The text `value` holds, to be rewritten in place; a value that holds
-// anything else is made an empty text first.
-inline QString& textIn(QVariant& value) {
+// anything else is made an empty text first, so there is always one.
+inline QString& rewritableText(QVariant& value) {
     if (value.data_ptr().type != QMetaType::QString)
         value = QString();
     QVariant::Private& d = value.data_ptr();
@@ -43,17 +43,12 @@ inline QString& textIn(QVariant& value) {
     return *reinterpret_cast<QString*>(&d.data.ptr);
 }
 
-// A view of `text`. QStringView's own constructor asks first whether the
-// string is null, for every text a cell sends; a null string's data is an
-// empty text all the same.
-inline QStringView viewOf(const QString& text) {
+// A view of `text` that is never null, a null string's being empty.
+// QStringView's own constructor asks first whether the string is null, for
+// every text a cell sends; a null string's data is an empty text all the
+// same.
+inline QStringView nonNullView(const QString& text) {
     return QStringView(text.constData(), text.size());
-}
-
-// The text a value holds, which must be one (see textIn()).
-inline const QString& textOf(const QVariant& value) {
-    Q_ASSERT(value.userType() == QMetaType::QString);
-    return *textInside(value);
 }
 
 }  // namespace harvelo

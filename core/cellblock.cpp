@@ -17,7 +17,7 @@ qint64 blockBytes(int rows, int columns, qint64 textBytes) {
 
 // The length of the text a field holds (a field is always a text).
 int sizeOf(const QVariant& field) {
-    const QString* text = textInside(field);
+    const QString* text = constTextOrNull(field);
     return text ? int(text->size()) : 0;
 }
 

@@ -78,7 +78,7 @@ T& valueIn(QVariant& slot) {
 // Out of line: the usual cell, a plain text, stays the loop's own.
 Q_NEVER_INLINE const QVariant& cellValue(const QVariant& field, const QString& text, int column,
                                          FieldReader& reader, std::vector<QVariant>& held) {
-    const FieldReading read = reader.read(viewOf(text), column);
+    const FieldReading read = reader.read(nonNullView(text), column);
     if (read.kind == FieldReading::AsText)
         return field;
     if (held.size() <= size_t(column))
@@ -139,7 +139,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     const auto countCells = [&](const QVariant* fields, int count) {
         int cells = 0;
         for (int f = 0; f < count; ++f)
-            if (const QString* text = textInside(fields[f]); text && !text->isEmpty())
+            if (const QString* text = constTextOrNull(fields[f]); text && !text->isEmpty())
                 ++cells;
         result.cellsWritten += cells;
         result.rowsWritten += cells > 0 ? 1 : 0;
@@ -167,7 +167,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             stop(false);
             return;
         }
-        // The fields are values reused from block to block (see textIn()),
+        // The fields are values reused from block to block (see rewritableText()),
         // decoded ahead of the requests.
         FieldsAhead ahead(*part.table, part.first, part.count);
         for (int k = 0; k < part.count; ++k) {
@@ -184,7 +184,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
                 if (reads) {
                     blockValues.assign(fields, fields + fieldCount);
                     for (int f = 0; f < fieldCount; ++f) {
-                        const QString* text = textInside(fields[f]);
+                        const QString* text = constTextOrNull(fields[f]);
                         if (text && !text->isEmpty() && reading.readsColumn(f))
                             blockValues[size_t(f)] =
                                 cellValue(fields[f], *text, f, reader, readValues);
@@ -213,8 +213,8 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
             int cells = 0;
             for (int f = 0; f < fieldCount; ++f) {
                 const QVariant& field = fields[f];
-                // Every field holds a text (see textIn()).
-                const QString* text = textInside(field);
+                // Every field holds a text (see rewritableText()).
+                const QString* text = constTextOrNull(field);
                 const bool empty = !text || text->isEmpty();
                 cells += empty ? 0 : 1;
                 if (!run.writeCell(f, reads && !empty && reading.readsColumn(f)

@@ -135,7 +135,7 @@ bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
     step_ = Step::WritingCells;
     Q_ASSERT(size_t(column) < references_.size());
     QVariant& reference = references_[size_t(column)];
-    cellNames_.setName(textIn(reference), column);
+    cellNames_.setName(rewritableText(reference), column);
     return writeRange(rangeOfCell_, valueOfCell_, reference, text);
 }
 

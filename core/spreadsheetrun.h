@@ -78,9 +78,11 @@ private:
     // one is known; returns the run's failure.
     Error fail(const automation::AutomationObject& object);
     // The two requests of a cell or a block: the Range named by
-    // `reference`, then its Value set to `value`; the members as prepared
-    // (automation::Member, a cell's) or as plain texts (a block's), so that
-    // the cell's requests each have one caller and are inlined into it.
+    // `reference`, then its Value set to `value`; the members as prepared (a
+    // cell's) or as plain texts, parsed and looked up once a block (a
+    // block's). A second caller of the prepared requests measured 40
+    // instructions a cell more (1,040 against 1,000, bench/cellcost): link-time
+    // optimisation no longer inlined them into the cell's loop.
     template <class Text>
     bool writeRange(Text& rangeMember, Text& valueMember, const QVariant& reference,
                     const QVariant& value);
@@ -94,11 +96,11 @@ private:
     // The two requests of every cell, resolved once.
     static constexpr const char* kRangeRequest = "Range(QVariant,QVariant)";
     static constexpr const char* kValueRequest = "SetValue(const QVariant&)";
-    automation::Member rangeOfCell_{kRangeRequest};
-    automation::Member valueOfCell_{kValueRequest};
+    automation::PreparedMember rangeOfCell_{kRangeRequest};
+    automation::PreparedMember valueOfCell_{kValueRequest};
     RowCellNames cellNames_;
     // A value per column holding the A1 name of its cell in the current row,
-    // rewritten in place (see textIn()).
+    // rewritten in place (see rewritableText()).
     std::vector<QVariant> references_;
     bool takesBlocks_ = false;
     Step step_ = Step::Starting;

@@ -60,10 +60,10 @@ int LineTable::fields(int index, std::vector<QVariant>& out) const {
 namespace {
 
 // A field is written in place whether it is a string or a value holding one.
-QString& textIn(QString& slot) {
+QString& rewritableText(QString& slot) {
     return slot;
 }
-using harvelo::textIn;
+using harvelo::rewritableText;
 
 // Calls found(at) for the offset of every `separator` in [s, s + n), in order.
 template <class Found>
@@ -103,7 +103,8 @@ int splitInto(const char* utf8, int size, std::vector<Slot>& fields, char separa
     const auto field = [&](int end) {
         if (size_t(count) == fields.size())
             fields.emplace_back();
-        decodeUtf8Into(textIn(fields[size_t(count)]), utf8 + start, end - start, size - start);
+        decodeUtf8Into(rewritableText(fields[size_t(count)]), utf8 + start, end - start,
+                       size - start);
         ++count;
         start = end + 1;
     };

@@ -77,7 +77,7 @@ QString notTextMessage(const automation::Request& request, int index);
 // The text argument `index` holds, or null when it holds something else (see
 // notTextMessage()); valid during the request.
 inline const QString* textArgument(const automation::Request& request, int index) {
-    return harvelo::textInside(request.argument(index));
+    return harvelo::constTextOrNull(request.argument(index));
 }
 // The text is a view into the caller's argument, valid during the request.
 inline bool stringArgument(const automation::Request& request, int index, QStringView* value,

@@ -29,7 +29,7 @@ Reply replyFrom(const Status& status, const QString& prefix = QString());
 // arguments a call takes, and what it does with the object's state. The
 // request reaches `run` only once it fits the row.
 template <class State>
-struct Member {
+struct MemberDefinition {
     const char* name;
     quint8 access;  // MemberAccess flags
     quint8 minArguments;
@@ -41,9 +41,9 @@ struct Member {
 template <class State>
 class ObjectType {
 public:
-    ObjectType(const char* name, std::initializer_list<Member<State>> members)
+    ObjectType(const char* name, std::initializer_list<MemberDefinition<State>> members)
         : name_(QLatin1String(name)), table_(specsOf(members)) {
-        for (const Member<State>& member : members)
+        for (const MemberDefinition<State>& member : members)
             handlers_.push_back(member.run);
     }
 
@@ -54,9 +54,9 @@ public:
     }
 
 private:
-    static std::vector<MemberSpec> specsOf(std::initializer_list<Member<State>> members) {
+    static std::vector<MemberSpec> specsOf(std::initializer_list<MemberDefinition<State>> members) {
         std::vector<MemberSpec> specs;
-        for (const Member<State>& member : members)
+        for (const MemberDefinition<State>& member : members)
             specs.push_back({QLatin1String(member.name), member.access, member.minArguments,
                              member.maxArguments});
         return specs;

@@ -142,8 +142,8 @@ Status WorkbookDocument::setCellElsewhere(int sheet, int row, int column, const 
 
 Status WorkbookDocument::setValue(int column, const QVariant& value) {
     // Texts first: a conversion sends nothing else.
-    if (const QString* text = harvelo::textInside(value)) {
-        const CellValue cell = classifyCell(harvelo::viewOf(*text));
+    if (const QString* text = harvelo::constTextOrNull(value)) {
+        const CellValue cell = classifyCell(harvelo::nonNullView(*text));
         switch (cell.kind) {
             case xlsx::CellKind::Empty:
                 row_.setEmpty(column);
@@ -152,7 +152,7 @@ Status WorkbookDocument::setValue(int column, const QVariant& value) {
                 row_.setNumber(column, cell.number, cell.decimals);
                 return Status();
             case xlsx::CellKind::Text:
-                return row_.setText(column, harvelo::viewOf(*text));
+                return row_.setText(column, harvelo::nonNullView(*text));
         }
         return Status();
     }
@@ -183,7 +183,7 @@ Status WorkbookDocument::setOtherValue(int column, const QVariant& value) {
             }
             if (value.userType() == qMetaTypeId<harvelo::KeptText>())
                 return row_.setText(
-                    column, harvelo::viewOf(
+                    column, harvelo::nonNullView(
                                 static_cast<const harvelo::KeptText*>(value.constData())->text));
             // The same rules as for the digits written out, so that 16-digit
             // integers stay exact (as text) rather than being rounded.

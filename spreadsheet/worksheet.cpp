@@ -117,11 +117,11 @@ Reply range(SheetState& sheet, const Request& request) {
     const QString* reference = textArgument(request, 0);
     if (!reference)
         return Reply::failure(notTextMessage(request, 0));
-    const CellReference cell = parseCellReference(harvelo::viewOf(*reference));
+    const CellReference cell = parseCellReference(harvelo::nonNullView(*reference));
     if (!cell.ok()) {
         // Asked only once a single cell is ruled out: a cell costs no search.
         if (reference->contains(QLatin1Char(':')))
-            return area(sheet, harvelo::viewOf(*reference));
+            return area(sheet, harvelo::nonNullView(*reference));
         return Reply::failure(cell.error);
     }
     return Reply::withObject(rangeFor(sheet, cell.row, cell.column));

@@ -92,6 +92,7 @@ private slots:
     void reusedBufferIsReadAgain();
     void reusedHandleFollowsItsObjectsType();
     void preparedMemberFollowsItsObjectsType();
+    void preparedMemberThatFindsNothing_data();
     void preparedMemberThatFindsNothing();
     void reusedHandle_data();
     void reusedHandle();
@@ -190,7 +191,7 @@ void TestAutomation::requestsAsSent() {
     QStringList expected{"create", received, received};
     // So does a prepared member with one argument, resolved or not.
     if (args.size() <= 1) {
-        Member prepared(text.constData());
+        PreparedMember prepared(text.constData());
         for (int i = 0; i < 2; ++i) {
             QVERIFY2(app.call(prepared, v[0]), qPrintable(app.lastError()));
             expected << received;
@@ -265,9 +266,9 @@ void TestAutomation::memberIdsAreAskedOncePerType_data() {
     QTest::newRow("ids of one object only") << "Remote" << 0 << false;
 }
 
-// A conversion asks one sheet for millions of cells, each a new object: the
-// member texts are resolved once per type, not per object or request, and
-// every request still carries its own type's id.
+// A conversion asks one sheet for millions of cells, each a new object: its
+// prepared members are resolved once per type, not per object or request,
+// and every request still carries its own type's id.
 void TestAutomation::memberIdsAreAskedOncePerType() {
     QFETCH(QString, type);
     QFETCH(int, valueId);
@@ -281,12 +282,15 @@ void TestAutomation::memberIdsAreAskedOncePerType() {
     constexpr int kCells = 50;
     {
         AutomationObject sheet(QStringLiteral("Test.Counting"));
+        AutomationObject cell;
+        PreparedMember itemOf("Item(QVariant)");
+        PreparedMember setValue("SetValue(const QVariant&)");
+        PreparedMember value("Value");
         for (int i = 0; i < kCells; ++i) {
-            std::unique_ptr<AutomationObject> cell(sheet.querySubObject("Item(QVariant)", type));
-            QVERIFY2(cell, qPrintable(sheet.lastError()));
-            QVERIFY2(cell->dynamicCall("SetValue(const QVariant&)", i).isValid(),
-                     qPrintable(cell->lastError()));
-            QCOMPARE(cell->dynamicCall("Value").toString(), QStringLiteral("done"));
+            QVERIFY2(sheet.querySubObject(cell, itemOf, type), qPrintable(sheet.lastError()));
+            QVERIFY2(cell.call(setValue, i), qPrintable(cell.lastError()));
+            QVERIFY2(cell.call(value, AutomationObject::noArgument()),
+                     qPrintable(cell.lastError()));
         }
     }
     ServerRegistry::remove(QStringLiteral("Test.Counting"));
@@ -299,11 +303,12 @@ void TestAutomation::memberIdsAreAskedOncePerType() {
     QCOMPARE(log->asked.value(type + QStringLiteral(".Value")), 2 * perType);
     const QString expected = QStringLiteral("%1.Value#%2").arg(type).arg(valueId);
     QCOMPARE(log->invoked.count(expected), 2 * kCells);
+
     QCOMPARE(log->invoked.count(QStringLiteral("Sheet of %1.Item#0").arg(type)), kCells);
 }
 
-// A handle remembers the member text it sent last; a caller that writes
-// another text into the same buffer gets the member that text names.
+// A caller that writes another text into the same buffer gets the member
+// that text names: nothing is remembered by the text's address.
 void TestAutomation::reusedBufferIsReadAgain() {
     auto log = std::make_shared<IdLog>();
     ServerRegistry::add(QStringLiteral("Test.Counting"), [log](const ServerOptions&, QString*) {
@@ -353,8 +358,8 @@ void TestAutomation::preparedMemberFollowsItsObjectsType() {
     {
         AutomationObject sheet(QStringLiteral("Test.Counting"));
         AutomationObject item;
-        Member itemOf("Item(QVariant)");
-        Member setValue("SetValue(const QVariant&)");
+        PreparedMember itemOf("Item(QVariant)");
+        PreparedMember setValue("SetValue(const QVariant&)");
         for (const char* type : {"Cell", "Shape", "Cell", "Remote", "Remote", "Shape"}) {
             QVERIFY(sheet.querySubObject(item, itemOf, QString(type)));
             QVERIFY2(item.call(setValue, 1), qPrintable(item.lastError()));
@@ -369,28 +374,45 @@ void TestAutomation::preparedMemberFollowsItsObjectsType() {
     QCOMPARE(log->asked.value(QStringLiteral("Remote.SetValue")), 2);
 }
 
+void TestAutomation::preparedMemberThatFindsNothing_data() {
+    // The types of the objects the member goes to in turn; only a Shape has
+    // a member Name, and it shares its ids.
+    QTest::addColumn<QStringList>("types");
+    QTest::newRow("missing, then found") << QStringList{"Cell", "Shape"};
+    QTest::newRow("found, missing, found again") << QStringList{"Shape", "Cell", "Shape"};
+    QTest::newRow("missing twice") << QStringList{"Cell", "Cell", "Shape", "Shape"};
+}
+
 // A prepared member the object lacks sends nothing and says so; it is still
-// looked up afresh on an object of a type that has it.
+// looked up afresh on an object of a type that has it, and what it failed to
+// find is not taken for what it found before.
 void TestAutomation::preparedMemberThatFindsNothing() {
+    QFETCH(QStringList, types);
     auto log = std::make_shared<IdLog>();
     ServerRegistry::add(QStringLiteral("Test.Counting"), [log](const ServerOptions&, QString*) {
         return CountingObject::make(QStringLiteral("Sheet"), log);
     });
+    QStringList expected;
     {
         AutomationObject sheet(QStringLiteral("Test.Counting"));
         AutomationObject item;
-        Member name("Name(QVariant)");
-        QVERIFY(sheet.querySubObject(item, "Item(QVariant)", QString("Cell")));
-        QVERIFY(!item.call(name, QString("x")));
-        QCOMPARE(item.lastFailure(), harvelo::ErrorKind::NoSuchMember);
-        QVERIFY2(item.lastError().contains("Name(QVariant)"), qPrintable(item.lastError()));
-        QVERIFY(sheet.querySubObject(item, "Item(QVariant)", QString("Shape")));
-        QVERIFY2(item.call(name, QString("x")), qPrintable(item.lastError()));
-        QCOMPARE(item.lastFailure(), harvelo::ErrorKind::None);
-        QVERIFY(item.lastError().isEmpty());
+        PreparedMember name("Name(QVariant)");
+        for (const QString& type : types) {
+            QVERIFY(sheet.querySubObject(item, "Item(QVariant)", type));
+            if (type != QLatin1String("Shape")) {
+                QVERIFY(!item.call(name, QString("x")));
+                QCOMPARE(item.lastFailure(), harvelo::ErrorKind::NoSuchMember);
+                QVERIFY2(item.lastError().contains("Name(QVariant)"), qPrintable(item.lastError()));
+                continue;
+            }
+            QVERIFY2(item.call(name, QString("x")), qPrintable(item.lastError()));
+            QCOMPARE(item.lastFailure(), harvelo::ErrorKind::None);
+            QVERIFY(item.lastError().isEmpty());
+            expected << QStringLiteral("Shape.Name#1");
+        }
     }
     ServerRegistry::remove(QStringLiteral("Test.Counting"));
-    QCOMPARE(log->invoked.filter(".Name"), QStringList({"Shape.Name#1"}));
+    QCOMPARE(log->invoked.filter(".Name"), expected);
 }
 
 void TestAutomation::reusedHandle_data() {

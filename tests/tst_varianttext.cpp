@@ -2,8 +2,8 @@
 
 #include <QtTest>
 
-using harvelo::textIn;
-using harvelo::textInside;
+using harvelo::constTextOrNull;
+using harvelo::rewritableText;
 
 // Values read and rewritten in place, as the conversion and the server read
 // two values a cell: the text a value holds is found without Qt's calls, and
@@ -38,7 +38,7 @@ void TestVariantText::textsFound() {
     // What Qt's own calls say.
     const bool qtSaysText = value.userType() == QMetaType::QString;
     QCOMPARE(qtSaysText, isText);
-    const QString* text = textInside(value);
+    const QString* text = constTextOrNull(value);
     QCOMPARE(text != nullptr, isText);
     if (text) {
         QCOMPARE(static_cast<const void*>(text), value.constData());
@@ -46,7 +46,7 @@ void TestVariantText::textsFound() {
     }
     // Rewriting makes anything else an empty text first.
     QVariant rewritten = value;
-    QString& slot = textIn(rewritten);
+    QString& slot = rewritableText(rewritten);
     QCOMPARE(slot, isText ? value.toString() : QString(""));
     slot = QStringLiteral("C9");
     QCOMPARE(rewritten.userType(), int(QMetaType::QString));
@@ -59,7 +59,7 @@ void TestVariantText::textsFound() {
 void TestVariantText::rewritingLeavesCopies() {
     QVariant name(QStringLiteral("A1"));
     const QVariant kept = name;
-    QString& slot = textIn(name);
+    QString& slot = rewritableText(name);
     slot.resize(3);
     QChar* out = slot.data();
     out[0] = QLatin1Char('B');
@@ -67,7 +67,7 @@ void TestVariantText::rewritingLeavesCopies() {
     out[2] = QLatin1Char('0');
     QCOMPARE(name.toString(), QStringLiteral("B10"));
     QCOMPARE(kept.toString(), QStringLiteral("A1"));
-    const QString* keptText = textInside(kept);
+    const QString* keptText = constTextOrNull(kept);
     QVERIFY(keptText);
     QCOMPARE(keptText->constData(), kept.toString().constData());
 }
