@@ -109,18 +109,25 @@ quint32 generalWidth(double value) {
     return quint32(length) * kDigit;
 }
 
+}  // namespace
+
+void ColumnWidths::widen(int column, quint32 width) {
+    if (size_t(column) >= content_.size())
+        content_.resize(size_t(column) + 1, 0);
+    quint32& widest = content_[size_t(column)];
+    widest = std::max(widest, width);
+}
+
 // A custom format's width: a date's characters, or a number's digits, its
 // thousands separators and what the format adds (a currency symbol counts
 // as wide as any character).
-quint32 customWidth(double value, int format) {
-    // A key's format never changes: each thread asks for it once.
-    static thread_local std::vector<harvelo::CustomFormat> known;
+quint32 ColumnWidths::customWidth(double value, int format) {
     const size_t index = size_t(format - kFirstCustomFormat);
-    if (known.size() <= index)
-        known.resize(index + 1);
-    if (known[index].code.isEmpty())
-        known[index] = harvelo::customFormat(format);
-    const harvelo::CustomFormat& last = known[index];
+    if (formats_.size() <= index)
+        formats_.resize(index + 1);
+    if (formats_[index].code.isEmpty())
+        formats_[index] = harvelo::customFormat(format);
+    const harvelo::CustomFormat& last = formats_[index];
     if (last.date)
         return quint32(last.characters) * kDigit;
     const double shown = std::fabs(value) + halfOfLastPlace(last.decimals);
@@ -133,15 +140,6 @@ quint32 customWidth(double value, int format) {
     if (value < 0)
         width += kMinus;
     return width + quint32(last.characters) * kWideCharacter;
-}
-
-}  // namespace
-
-void ColumnWidths::widen(int column, quint32 width) {
-    if (size_t(column) >= content_.size())
-        content_.resize(size_t(column) + 1, 0);
-    quint32& widest = content_[size_t(column)];
-    widest = std::max(widest, width);
 }
 
 void ColumnWidths::merge(const ColumnWidths& other) {

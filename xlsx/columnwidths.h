@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/typedvalue.h"
+
 #include <QStringView>
 #include <QtGlobal>
 
@@ -38,9 +40,15 @@ public:
 
 private:
     void widen(int column, quint32 width);
+    quint32 customWidth(double value, int format);
 
     // The widest content of each column in 1/16 pixel, margins aside.
     std::vector<quint32> content_;
+    // The custom formats met, by key from kFirstCustomFormat: a key's format
+    // never changes, so each is asked of the process's registry once. Kept
+    // here, not in a thread_local: MinGW's runtime frees a thread's storage
+    // before it destroys such an object, and the thread crashed as it ended.
+    std::vector<harvelo::CustomFormat> formats_;
 };
 
 // What a column of `pixels` is written as: its width in characters, to 1/256.
