@@ -11,7 +11,10 @@ namespace harvelo {
 namespace {
 
 // Large enough that a block costs one lock in hundreds of records, small
-// enough that the blocks in flight hold little.
+// enough that the blocks in flight hold little (16 blocks: about 6 MiB of
+// values). The worker shares the processors with the sheet and deflate
+// workers and is sometimes kept off one for milliseconds: 16 blocks ahead
+// (not 4) keep the requests from waiting for it meanwhile.
 constexpr int kRecordsPerBlock = 512;
 constexpr size_t kMostBlocks = 16;
 
@@ -26,7 +29,7 @@ FieldsAhead::FieldsAhead(const LineTable& table, int first, int count)
         threads_ = size_t(std::min(usableProcessors() - 1, 1));
     if (threads_ == 0)
         return;
-    maxBlocks_ = std::min(2 * threads_ + 2, kMostBlocks);
+    maxBlocks_ = kMostBlocks;
     workers_.reserve(threads_);
     free_.reserve(maxBlocks_);
     std::unique_lock<std::mutex> lock(mutex_);

@@ -18,8 +18,10 @@ BackgroundRowSink::BackgroundRowSink(SheetStream& target, NumberStyles& styles, 
     : target_(target),
       styles_(styles),
       threads_(size_t(std::max(threads, 1))),
-      // Enough batches that every worker has one and the next waits.
-      maxQueued_(std::max<size_t>(8, 2 * threads_ + 2)) {
+      // Enough batches that every worker has one and the next waits, and
+      // that the converting thread goes on while the workers are kept off
+      // the processors for a while: 8 made it wait about a tenth of its time.
+      maxQueued_(std::max<size_t>(16, 2 * threads_ + 2)) {
     static_cast<void>(Status::outOfMemory());  // made while there is memory
     workers_.reserve(threads_);
     // Every batch but the one being filled can come back at once.
