@@ -22,7 +22,7 @@ constexpr int kDefaultDeflateLevel = 3;
 constexpr size_t kDeflateWindow = 32768;
 
 // Deflates pieces of one raw deflate stream (ISA-L's igzip, chosen over zlib
-// for speed at the same size; see bench/README.md). Each piece can be packed
+// for speed at the same size; see bench/HISTORY.md). Each piece can be packed
 // on its own thread: it is primed with the text before it and ends on a byte
 // boundary (a sync flush), so the pieces' outputs simply follow each other.
 class PieceDeflater {
