@@ -57,6 +57,10 @@ public:
         if (!setup_.makeState)
             setup_.makeState = [] { return std::make_unique<WorkerState>(); };
         workers_.reserve(setup_.threads);
+        // Room for every job the users keep at once (the deflater 2 × workers
+        // + 1, the sheet at least 16, the fields 16), so that giving a job
+        // back allocates nothing, even once memory ran out.
+        free_.reserve(2 * setup_.threads + 18);
     }
     // Stops the workers; jobs not handed on are dropped.
     ~OrderedPool() { stop(); }
