@@ -2,13 +2,11 @@
 
 #include "texttable.h"
 
+#include "common/orderedpool.h"
+
 #include <QVariant>
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace harvelo {
@@ -41,12 +39,14 @@ private:
         int count = 0;
         std::vector<std::vector<QVariant>> records;
         std::vector<int> fieldCounts;
-        bool done = false;
+    };
+    // A worker that ran out of memory.
+    struct Failure {
+        bool failed = false;
+        bool ok() const { return !failed; }
     };
 
-    void queueBlocks(std::unique_lock<std::mutex>& lock);
-    void work();
-    void decodeFirstWaiting(std::unique_lock<std::mutex>& lock);
+    void queueBlocks();
     void decode(Block& block) const;
 
     const LineTable& table_;
@@ -54,20 +54,10 @@ private:
     int nextRecord_;                // the caller's next record
     int nextBlockFirst_;            // the first record of the next block to queue
     size_t threads_ = 0;            // the most workers that may start
-    size_t maxBlocks_ = 0;          // blocks queued or taken at any time
     std::vector<QVariant> own_;     // with no workers: the record being sent
     std::unique_ptr<Block> taken_;  // the block the caller reads from
     int takenAt_ = 0;
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<Block>> inOrder_;  // queued, in record order
-    std::deque<Block*> waiting_;                  // blocks no worker took yet
-    std::vector<std::unique_ptr<Block>> free_;
-    size_t idle_ = 0;
-    bool stopping_ = false;
-    bool failed_ = false;  // memory ran out on a worker
-    std::vector<std::thread> workers_;
+    std::unique_ptr<OrderedPool<Block, Failure>> pool_;
 };
 
 }  // namespace harvelo

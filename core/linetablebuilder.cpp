@@ -1,6 +1,7 @@
 #include "linetablebuilder.h"
 
 #include "hugepages.h"
+#include "parallelcheck.h"
 #include "utf8check.h"
 #include "utf8lengths.h"
 
@@ -119,6 +120,77 @@ Error LineTableBuilder::addLines(const char* text, qint64 size, bool checked) {
                            return format_.quoted ? addQuotedLine(line, len, lineNo)
                                                  : addPlainLine(line, len, lineNo);
                        });
+}
+
+Error LineTableBuilder::addLines(const char* text, qint64 size, ParallelCheck& blocks) {
+    // A quoted record may span blocks: only the check runs ahead.
+    if (format_.quoted)
+        return addLines(text, size, blocks.allValid(text, size));
+    if (size > kMaxTableText - table_.text_.size())
+        return addLines(text, size, false);  // refused there
+    if (blocks_.size() < ParallelCheck::mostBlocks(size))
+        blocks_.resize(ParallelCheck::mostBlocks(size));
+    size_t count = 0;
+    const bool split = blocks.forEachBlock(
+        text, size, count, [&](size_t index, const char* block, qint64 blockSize) {
+            return splitPlainBlock(block, blockSize, blocks_[index]);
+        });
+    size_t records = 0;
+    for (size_t b = 0; b < count; ++b)
+        records += blocks_[b].ends.size();
+    if (!split || records > size_t(maxRecords_ - table_.count()))
+        return addLines(text, size, false);
+    for (size_t b = 0; b < count; ++b)
+        joinPlainBlock(blocks_[b]);
+    return Error();
+}
+
+// Splits a block of lines into records as addPlainLine() would; false, with
+// the block to be read line by line, where a byte breaks UTF-8 or is NUL, or
+// a record is long enough that it might break a limit. Runs on a worker.
+bool LineTableBuilder::splitPlainBlock(const char* text, qint64 size, PlainBlock& block) {
+    block.text.clear();
+    block.ends.clear();
+    block.jumps.clear();
+    block.lines = 0;
+    if (findInvalidUtf8(reinterpret_cast<const unsigned char*>(text), size) >= 0)
+        return false;
+    qint64 lineNo = 0;
+    qint64 previous = -2;  // the first record always notes its line
+    bool fits = true;
+    static_cast<void>(
+        forEachLine(text, size, lineNo, true, [&](const char* line, qint64 len, qint64 at) {
+            if (len == 0)
+                return Error();
+            // Shorter records break no limit (checkRecordFits()).
+            if (len >= kMaxColumns) {
+                fits = false;
+                return Error(ErrorKind::TooBigForSheet, QString(), at);
+            }
+            if (at != previous + 1)
+                block.jumps.push_back({int(block.ends.size()), at});
+            previous = at;
+            block.text.append(line, size_t(len));
+            block.ends.push_back(quint32(block.text.size()));
+            return Error();
+        }));
+    block.lines = lineNo;
+    return fits;
+}
+
+// Adds a block's records after those of the table, as addPlainLine() would
+// have added them one by one.
+void LineTableBuilder::joinPlainBlock(const PlainBlock& block) {
+    const int first = table_.count();
+    const quint32 base = quint32(table_.text_.size());
+    table_.text_.append(block.text.data(), int(block.text.size()));
+    for (const quint32 end : block.ends)
+        table_.starts_.push_back(base + end);
+    // Records between two jumps follow line after line, which is what the
+    // table assumes where it notes none.
+    for (const LineTable::LineJump& jump : block.jumps)
+        table_.noteSourceLine(first + jump.index, nextLine_ + jump.line);
+    nextLine_ += block.lines;
 }
 
 Error LineTableBuilder::addPlainLine(const char* line, qint64 size, qint64 lineNo) {

@@ -32,6 +32,20 @@ ParallelCheck::~ParallelCheck() {
 }
 
 bool ParallelCheck::allValid(const char* text, qint64 size) {
+    size_t blocks = 0;
+    const Work check = [](size_t, const char* block, qint64 blockSize) {
+        return findInvalidUtf8(reinterpret_cast<const unsigned char*>(block), blockSize) < 0;
+    };
+    return forEachBlock(text, size, blocks, check);
+}
+
+size_t ParallelCheck::mostBlocks(qint64 size) {
+    // Every block but the last holds at least kBlockSize bytes.
+    return size_t(size / kBlockSize) + 1;
+}
+
+bool ParallelCheck::forEachBlock(const char* text, qint64 size, size_t& blocks, const Work& job) {
+    blocks = 0;
     if (threads_ == 0 || size < 2 * kBlockSize)
         return false;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -46,6 +60,8 @@ bool ParallelCheck::allValid(const char* text, qint64 size) {
         blocks_.push_back({text + at, end - at});
         at = end;
     }
+    blocks = blocks_.size();
+    work_ = &job;
     nextBlock_ = 0;
     unfinished_ = blocks_.size();
     faultFound_ = false;
@@ -61,17 +77,17 @@ bool ParallelCheck::allValid(const char* text, qint64 size) {
     lock.lock();
     checkBlocks(lock);
     changed_.wait(lock, [this] { return unfinished_ == 0; });
+    work_ = nullptr;
     return !faultFound_;
 }
 
 void ParallelCheck::checkBlocks(std::unique_lock<std::mutex>& lock) {
     while (nextBlock_ < blocks_.size()) {
-        const Block block = blocks_[nextBlock_++];
+        const size_t index = nextBlock_++;
+        const Block block = blocks_[index];
         const bool skip = faultFound_;
         lock.unlock();
-        const bool fault =
-            !skip &&
-            findInvalidUtf8(reinterpret_cast<const unsigned char*>(block.text), block.size) >= 0;
+        const bool fault = !skip && !(*work_)(index, block.text, block.size);
         lock.lock();
         faultFound_ = faultFound_ || fault;
         if (--unfinished_ == 0)

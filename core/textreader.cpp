@@ -182,17 +182,15 @@ Result<LineTable> readTextLines(QIODevice& source, const TextFormat& format, qin
         if (cut > 0) {
             Error error;
             if (decoding->kind == Decoding::Kind::Utf8) {
-                error = builder.addLines(pending.constData(), cut,
-                                         check.allValid(pending.constData(), cut));
+                error = builder.addLines(pending.constData(), cut, check);
                 if (error.isError() && decoding->skip == 0)
                     error = withLikelyEncoding(error, head, pending.constData(), cut);
             } else {
                 Result<QByteArray> text =
                     decoding->toUtf8(pending.constData(), cut, builder.nextLine());
-                error = text.ok() ? builder.addLines(text.value().constData(), text.value().size(),
-                                                     check.allValid(text.value().constData(),
-                                                                    text.value().size()))
-                                  : text.error();
+                error = text.ok()
+                            ? builder.addLines(text.value().constData(), text.value().size(), check)
+                            : text.error();
             }
             if (error.isError())
                 return error;

@@ -70,8 +70,6 @@ public:
     int fields(int index, std::vector<QString>& out) const;
     int fields(int index, std::vector<QVariant>& out) const;
 
-private:
-    friend class LineTableBuilder;
     // Where a record's source line is not the line after the previous
     // record's (after empty lines, or a record over several lines): most
     // files need a handful of these, not a number per record.
@@ -79,6 +77,9 @@ private:
         int index;
         qint64 line;
     };
+
+private:
+    friend class LineTableBuilder;
     void noteSourceLine(int index, qint64 line);
 
     QByteArray text_;

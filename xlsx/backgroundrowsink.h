@@ -1,14 +1,11 @@
 #pragma once
 
+#include "common/orderedpool.h"
 #include "xlsx/row.h"
 #include "xlsx/rowsink.h"
 #include "xlsx/sheetstream.h"
 
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace xlsx {
@@ -46,31 +43,17 @@ private:
         // The styles as they stood once the batch's last row was learnt.
         StyleTable styles{};
         RenderedRows rendered;
-        bool done = false;
         Status status;
     };
 
-    Status queueFilling(std::unique_lock<std::mutex>& lock, bool mayStart);
-    void work();
-    void render(std::unique_lock<std::mutex>& lock);
-    void writeRendered(std::unique_lock<std::mutex>& lock);
-    std::unique_ptr<Batch> takeFreeBatch();  // called with the lock held
+    Status queueFilling(bool mayStart);
+    Status handOn(Batch& batch, bool failed);
 
     SheetStream& target_;
     NumberStyles& styles_;
-    const size_t threads_;
     const size_t maxQueued_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<Batch>> inOrder_;  // every batch not yet joined
-    std::deque<Batch*> waiting_;                  // batches no worker took yet
-    std::vector<std::unique_ptr<Batch>> free_;
     std::unique_ptr<Batch> filling_;
-    size_t idle_ = 0;  // workers waiting for a batch
-    bool writing_ = false;
-    bool stopping_ = false;
-    Status status_;
-    std::vector<std::thread> workers_;
+    harvelo::OrderedPool<Batch, Status> pool_;
 };
 
 }  // namespace xlsx

@@ -90,38 +90,26 @@ quint32 crc32Combine(quint32 crcA, quint32 crcB, quint64 sizeB) {
 }
 
 ParallelDeflater::ParallelDeflater(Sink sink, int threads, int level)
-    : sink_(std::move(sink)),
-      level_(level),
-      threads_(std::max(threads, 1)),
-      maxQueued_(size_t(threads_) * 2 + 1) {
-    // Made now, while there is memory: a worker that runs out reports it.
-    static_cast<void>(Status::outOfMemory());
-    workers_.reserve(size_t(threads_));
-    free_.reserve(maxQueued_);
-}
+    : sink_(std::move(sink)), maxQueued_(size_t(std::max(threads, 1)) * 2 + 1), pool_([&] {
+          decltype(pool_)::Setup setup;
+          setup.role = "deflate";
+          setup.threads = size_t(std::max(threads, 1));
+          // Made now, while there is memory: a worker that runs out reports it.
+          setup.outOfMemory = Status::outOfMemory();
+          setup.makeState = [level] { return std::make_unique<PieceDeflater>(level); };
+          setup.work = [](Piece& piece, PieceDeflater& deflater) { pack(piece, deflater); };
+          setup.handOn = [this](Piece& piece, bool failed) { return handOn(piece, failed); };
+          return setup;
+      }()) {}
 
-ParallelDeflater::~ParallelDeflater() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& worker : workers_)
-        worker.join();
-}
+ParallelDeflater::~ParallelDeflater() = default;
 
 Status ParallelDeflater::write(std::string& piece) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return inOrder_.size() < maxQueued_ || !status_.ok(); });
-    if (!status_.ok())
-        return status_;
-    std::unique_ptr<Piece> next;
-    if (free_.empty()) {
+    if (Status status = pool_.waitForRoom(maxQueued_); !status.ok())
+        return status;
+    std::unique_ptr<Piece> next = pool_.takeFree();
+    if (!next)
         next = std::make_unique<Piece>();
-    } else {
-        next = std::move(free_.back());
-        free_.pop_back();
-    }
     next->dictionary.swap(tail_);
     next->input.swap(piece);
     piece.clear();
@@ -136,117 +124,40 @@ Status ParallelDeflater::write(std::string& piece) {
     }
     tail_.append(next->input, next->input.size() - keep, keep);
     size_ += next->input.size();
-    waiting_.push_back(next.get());
-    inOrder_.push_back(std::move(next));
     // Workers start as pieces wait for them, one at a time, as pigz does:
     // a small sheet, all in one piece, is packed by finish() on the caller's
     // thread and starts none.
-    if (inOrder_.size() > 1 && waiting_.size() > idle_ && workers_.size() < size_t(threads_)) {
-        try {
-            workers_.push_back(harvelo::startThread("deflate", [this] { work(); }));
-        } catch (const std::system_error&) {
-            // No room for another thread: those running go on alone, and
-            // without any the stream cannot be packed.
-            if (workers_.empty()) {
-                status_ = Status::outOfMemory();
-                return status_;
-            }
-        }
-    }
-    lock.unlock();
-    changed_.notify_all();
-    return Status();
+    const bool mayStart = pool_.queued() > 0;
+    return pool_.submit(std::move(next), mayStart);
 }
 
 Status ParallelDeflater::finish() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (workers_.empty() && !waiting_.empty()) {
-        PieceDeflater deflater(level_);
-        while (!waiting_.empty())
-            pack(deflater, lock);
-    }
-    // The last piece leaves the queue before its CRC is counted: wait for both.
-    changed_.wait(lock, [this] { return (inOrder_.empty() && !writing_) || !status_.ok(); });
-    return status_;
+    return pool_.finish();
 }
 
-// A worker ends the stream with a failure rather than let running out of
-// memory leave its thread, which would end the process.
-void ParallelDeflater::work() {
+void ParallelDeflater::pack(Piece& piece, PieceDeflater& deflater) {
+    piece.output.clear();
     try {
-        harvelo::failFirstAllocationIfAsked("deflate");
-        PieceDeflater deflater(level_);
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            ++idle_;
-            changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-            --idle_;
-            if (stopping_)
-                return;
-            pack(deflater, lock);
-        }
+        piece.status =
+            deflater.deflate(piece.input.data(), piece.input.size(), piece.dictionary.data(),
+                             piece.dictionary.size(), false, piece.output);
     } catch (const std::bad_alloc&) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (status_.ok())
-            status_ = Status::outOfMemory();
-        changed_.notify_all();
+        piece.status = Status::outOfMemory();
     }
+    piece.crc = crc32Of(0, piece.input.data(), piece.input.size());
 }
 
-// Packs the first waiting piece, then writes what is ready; called with the
-// lock held, which it lets go of while packing.
-void ParallelDeflater::pack(PieceDeflater& deflater, std::unique_lock<std::mutex>& lock) {
-    Piece* piece = waiting_.front();
-    waiting_.pop_front();
-    lock.unlock();
-
-    piece->output.clear();
-    try {
-        piece->status =
-            deflater.deflate(piece->input.data(), piece->input.size(), piece->dictionary.data(),
-                             piece->dictionary.size(), false, piece->output);
-    } catch (const std::bad_alloc&) {
-        piece->status = Status::outOfMemory();
-    }
-    piece->crc = crc32Of(0, piece->input.data(), piece->input.size());
-
-    lock.lock();
-    piece->packed = true;
-    writePacked(lock);
-}
-
-// Writes the packed pieces at the front, in order; one thread at a time.
-void ParallelDeflater::writePacked(std::unique_lock<std::mutex>& lock) {
-    if (writing_)
-        return;
-    writing_ = true;
-    while (!inOrder_.empty() && inOrder_.front()->packed) {
-        std::unique_ptr<Piece> piece = std::move(inOrder_.front());
-        inOrder_.pop_front();
-        const bool failed = !status_.ok() || stopping_;
-        lock.unlock();
-        Status status = piece->status;
-        if (!failed && status.ok()) {
-            try {
-                status = sink_(piece->output.data(), piece->output.size());
-            } catch (const std::bad_alloc&) {
-                status = Status::outOfMemory();
-            }
-        }
-        lock.lock();
-        if (status_.ok() && !status.ok())
-            status_ = status;
-        crc_ = crc32Combine(crc_, piece->crc, piece->input.size());
-        piece->packed = false;
-        piece->input.clear();
-        piece->output.clear();
-        piece->dictionary.clear();
-        // Give the text buffer back to the next write(), which swaps it in.
-        free_.push_back(std::move(piece));
-        changed_.notify_all();
-    }
-    writing_ = false;
-    changed_.notify_all();
+// Writes a packed piece, in order; one thread at a time. Its text buffer goes
+// back to the next write(), which swaps it in.
+Status ParallelDeflater::handOn(Piece& piece, bool failed) {
+    Status status = piece.status;
+    if (!failed && status.ok())
+        status = sink_(piece.output.data(), piece.output.size());
+    crc_ = crc32Combine(crc_, piece.crc, piece.input.size());
+    piece.input.clear();
+    piece.output.clear();
+    piece.dictionary.clear();
+    return status;
 }
 
 }  // namespace xlsx

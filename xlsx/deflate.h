@@ -1,16 +1,13 @@
 #pragma once
 
+#include "common/orderedpool.h"
 #include "xlsx/status.h"
 
 #include <QtGlobal>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct isal_zstream;
@@ -25,7 +22,7 @@ constexpr int kDefaultDeflateLevel = 3;
 constexpr size_t kDeflateWindow = 32768;
 
 // Deflates pieces of one raw deflate stream (ISA-L's igzip, chosen over zlib
-// for speed at the same size; see bench/README.md). Each piece can be packed
+// for speed at the same size; see bench/HISTORY.md). Each piece can be packed
 // on its own thread: it is primed with the text before it and ends on a byte
 // boundary (a sync flush), so the pieces' outputs simply follow each other.
 class PieceDeflater {
@@ -89,31 +86,18 @@ private:
         std::string dictionary;
         std::string output;
         quint32 crc = 0;
-        bool packed = false;
         Status status;
     };
 
-    void work();
-    void pack(PieceDeflater& deflater, std::unique_lock<std::mutex>& lock);
-    void writePacked(std::unique_lock<std::mutex>& lock);
+    static void pack(Piece& piece, PieceDeflater& deflater);
+    Status handOn(Piece& piece, bool failed);
 
     Sink sink_;
-    int level_;
-    int threads_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<Piece>> inOrder_;  // every piece not yet written
-    std::deque<Piece*> waiting_;                  // pieces no worker took yet
-    std::vector<std::unique_ptr<Piece>> free_;
-    size_t idle_ = 0;  // workers waiting for a piece
-    bool writing_ = false;
-    bool stopping_ = false;
-    Status status_;
+    size_t maxQueued_;
     std::string tail_;
     quint32 crc_ = 0;
     quint64 size_ = 0;
-    size_t maxQueued_;
-    std::vector<std::thread> workers_;
+    harvelo::OrderedPool<Piece, Status, PieceDeflater> pool_;
 };
 
 }  // namespace xlsx

@@ -113,7 +113,7 @@ Status WorkbookWriter::startSheet() {
     }
     // Half the processors keep up with the requests; more threads than
     // processors would take turns with the converting thread, which bounds
-    // the time (bench/README.md).
+    // the time (bench/HISTORY.md).
     background_ = std::make_unique<BackgroundRowSink>(*sheet_, *styles_, std::max(threads_ / 2, 1));
     return Status();
 }

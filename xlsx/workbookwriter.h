@@ -36,7 +36,7 @@
 // which is synced and then renamed over the target.
 //
 // Memory. Flat whatever the number of rows: at most 2 × workers + 2 (at
-// least 8) batches of rows,
+// least 16) batches of rows,
 // 2 × workers + 1 pieces (1 MiB of XML each, with its packed form and its
 // 32 KiB primer) and a 1 MiB buffer to copy the packed rows at the save.
 //
