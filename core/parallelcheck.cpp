@@ -87,7 +87,18 @@ void ParallelCheck::checkBlocks(std::unique_lock<std::mutex>& lock) {
         const Block block = blocks_[index];
         const bool skip = faultFound_;
         lock.unlock();
-        const bool fault = !skip && !(*work_)(index, block.text, block.size);
+        bool fault = false;
+        if (!skip) {
+            // Memory that runs out in a block leaves its piece to the
+            // line-by-line reading, which reports it as a one-threaded read
+            // does; it never ends the process from a worker.
+            try {
+                failFirstAllocationIfAsked("block");
+                fault = !(*work_)(index, block.text, block.size);
+            } catch (const std::bad_alloc&) {
+                fault = true;
+            }
+        }
         lock.lock();
         faultFound_ = faultFound_ || fault;
         if (--unfinished_ == 0)

@@ -33,7 +33,8 @@ public:
     // Calls job(block, text, size) for each block of `text` (whole lines),
     // blocks numbered from 0 in their order, on the workers and the caller;
     // true when there were several blocks and every call returned true.
-    // `blocks` is set to how many there were. `job` may not throw.
+    // `blocks` is set to how many there were. `job` may throw only
+    // std::bad_alloc, which counts as a block not done.
     using Work = std::function<bool(size_t block, const char* text, qint64 size)>;
     bool forEachBlock(const char* text, qint64 size, size_t& blocks, const Work& job);
     // The most blocks forEachBlock() cuts `size` bytes into.

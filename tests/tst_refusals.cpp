@@ -53,6 +53,7 @@ private slots:
     void littleAddressSpaceIsEnough();
     void outOfMemoryOnAnyThreadIsAnError_data();
     void outOfMemoryOnAnyThreadIsAnError();
+    void outOfMemoryInABlockIsReadAgain();
     void threadsAtNeed_data();
     void threadsAtNeed();
     void threadsWithinACpuQuota();
@@ -418,6 +419,22 @@ void TestRefusals::outOfMemoryOnAnyThreadIsAnError() {
     QCOMPARE(run.out, QStringLiteral("status 1\nearlier\nin.txt\nin.xlsx\n"));
     QCOMPARE(run.err, QStringLiteral("harvelo-convert: in.txt: not enough memory is left for the "
                                      "conversion; close other programs and convert again\n"));
+}
+
+// Memory that runs out while a reading worker splits a block of lines leaves
+// that piece to the line-by-line reading: the same workbook, no abort.
+void TestRefusals::outOfMemoryInABlockIsReadAgain() {
+    if (shell("nproc").out.trimmed().toInt() < 2)
+        QSKIP("blocks are split ahead only with more than one processor");
+    const ProcessRun run = shell(
+        "export SOURCE_DATE_EPOCH=1700000000\n"
+        "head -c 3000000 < <(yes 'aaaa,117918.70,cccc,2026-01-23') > in.txt\n"
+        "\"$CONVERT\" -q -o whole.xlsx in.txt || exit\n"
+        "HARVELO_TEST_FAULT=memory:block \"$CONVERT\" -q -o again.xlsx in.txt; echo \"status $?\"\n"
+        "cmp whole.xlsx again.xlsx && echo same");
+    QVERIFY2(run.finished, qPrintable(run.output()));
+    QCOMPARE(run.out, QStringLiteral("status 0\nsame\n"));
+    QCOMPARE(run.err, QString());
 }
 
 void TestRefusals::threadsAtNeed_data() {
