@@ -147,6 +147,11 @@ int describeScaledWindow(int argc, char* argv[]) {
     enableDisplayScaling();
     QApplication app(argc, argv);
     useFormFont();
+    if (const QString family = qEnvironmentVariable("HARVELO_TEST_FONT"); !family.isEmpty()) {
+        QFont font = QApplication::font();
+        font.setFamily(family);
+        QApplication::setFont(font);
+    }
     MainWindow window;
     window.findChild<QTimer*>()->stop();
     window.show();
@@ -719,6 +724,11 @@ void TestMainWindow::scaledLayout_data() {
     // An X display (Xvfb) of 1366 × 768 whose screen says 100 DPI and which
     // names no logical DPI (no Xft.dpi): 100 %, not Qt 5's 104 %.
     QTest::newRow("X display of 100 DPI, no Xft.dpi") << 1.0 << QStringLiteral("Xvfb");
+    // There too, at full size, a font taller than the form's own, as Wine
+    // falls back to one for Windows' dialog font: the status line's
+    // descenders must still show.
+    QTest::newRow("X display, a taller font")
+        << 1.0 << QStringLiteral("Xvfb HARVELO_TEST_FONT=DejaVu Serif");
 }
 
 // The scale must be chosen before the QApplication exists, so each runs in a
@@ -741,7 +751,9 @@ void TestMainWindow::scaledLayout() {
             xserver.waitForFinished(5000);
         }
     });
-    if (desktop == QLatin1String("Xvfb")) {
+    if (desktop.startsWith(QLatin1String("Xvfb"))) {
+        if (const QString font = desktop.section(' ', 1); !font.isEmpty())
+            environment.insert(font.section('=', 0, 0), font.section('=', 1));
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (kWindows || xvfb.isEmpty())
             QSKIP("needs Xvfb (scripts/install-deps test)");
@@ -823,7 +835,8 @@ void TestMainWindow::scaledLayout() {
             // On Windows offscreen (under Wine) only the Liberation fonts are
             // there, standing in with metrics no form was drawn for: the
             // text's fit is judged where the form's own fonts are.
-            const bool standInFonts = QSysInfo::productType() == QLatin1String("windows");
+            const bool standInFonts = QSysInfo::productType() == QLatin1String("windows") ||
+                                      desktop.contains(QLatin1String("HARVELO_TEST_FONT="));
             QVERIFY2(
                 standInFonts || (room.width() <= area.width() && room.height() <= area.height()),
                 qPrintable(QStringLiteral("%1's text takes %2 × %3 of %4 × %5")
