@@ -153,8 +153,10 @@ private:
             QSize(metrics.horizontalAdvance(text), metrics.height()), label->contentsRect());
         const int left = metrics.horizontalAdvance(text.left(offset));
         const int width = metrics.horizontalAdvance(text.mid(offset, 1));
-        return QRect(label->mapToGlobal(line.topLeft() + QPoint(left, 0)),
-                     QSize(width, line.height()));
+        // What shows of it: a text wider than the label is cut at its sides.
+        const QRect box = QRect(line.topLeft() + QPoint(left, 0), QSize(width, line.height()))
+                              .intersected(label->rect());
+        return box.isEmpty() ? QRect() : box.translated(label->mapToGlobal(QPoint()));
     }
 };
 
