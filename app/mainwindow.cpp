@@ -165,7 +165,9 @@ void MainWindow::useSourceFile(const QString& path) {
     QSettings().setValue(lastFolderKey, QFileInfo(sourcePath).absolutePath());
     writtenWorkbook.clear();
     openFolderAction->setEnabled(false);
-    showStatus(harvelo::status::loaded());
+    // Told even when it is the status already shown: it answers this choice.
+    ui->info_2->setText(harvelo::status::loaded());
+    announceReadout(ui->info_2);
     ui->info_2->setToolTip(QString());
     copyBatchList->setVisible(false);
     ui->Convert->setEnabled(true);
@@ -219,6 +221,11 @@ void MainWindow::startConversion(QString source) {
 }
 
 void MainWindow::showStatus(const QString& text) {
+    // The same text again is no news: the field count comes ten times a
+    // second while a long file converts, and a screen reader would say it
+    // each time.
+    if (text == ui->info_2->text())
+        return;
     // QLabel tells screen readers of the new name (the status line is named
     // by its text: readoutaccessible.h); a name change is spoken only for the
     // focused object, so each status is also announced (announceReadout).

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -97,8 +99,19 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return QRect(); }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    // Where each character is drawn, in the screen's pixels: a screen
+    // reader's review of the window (Orca's flat review) reads a text only
+    // where its characters have a place, and otherwise says the name ("Clock").
+    QRect characterRect(int offset) const override {
+        const QRect logical = characterBox(offset);
+        return logical.isNull() ? QRect() : inDevicePixels(logical, widget());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        for (int offset = 0; offset < characterCount(); ++offset)
+            if (characterRect(offset).contains(point))
+                return offset;
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int offset, int* startOffset, int* endOffset) const override {
         *startOffset = 0;
@@ -125,9 +138,31 @@ public:
 
 private:
     QString shown() const { return static_cast<const QLabel*>(widget())->text(); }
+
+    // The character at `offset` as the label lays out its one line of plain
+    // text, on the screen in Qt's pixels.
+    QRect characterBox(int offset) const {
+        const auto* label = static_cast<const QLabel*>(widget());
+        const QString text = shown();
+        if (offset < 0 || offset >= text.size())
+            return QRect();
+        const QFontMetrics metrics(label->font());
+        const QRect line = QStyle::alignedRect(
+            label->layoutDirection(),
+            QStyle::visualAlignment(label->layoutDirection(), label->alignment()),
+            QSize(metrics.horizontalAdvance(text), metrics.height()), label->contentsRect());
+        const int left = metrics.horizontalAdvance(text.left(offset));
+        const int width = metrics.horizontalAdvance(text.mid(offset, 1));
+        // What shows of it: a text wider than the label is cut at its sides.
+        const QRect box = QRect(line.topLeft() + QPoint(left, 0), QSize(width, line.height()))
+                              .intersected(label->rect());
+        return box.isEmpty() ? QRect() : box.translated(label->mapToGlobal(QPoint()));
+    }
 };
 
 const char kAnnouncementName[] = "harveloAnnouncement";
+const char kAnnouncedText[] = "harveloAnnounced";
+const char kAnnouncementTurn[] = "harveloAnnouncementTurn";
 
 // The notification of a label: named by the label's text, where the label is.
 class AnnouncementAccessible : public QAccessibleObject {
@@ -148,7 +183,7 @@ public:
         return state;
     }
     QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name ? label()->text() : QString();
+        return t == QAccessible::Name ? object()->property(kAnnouncedText).toString() : QString();
     }
     QRect rect() const override {
         QAccessibleInterface* of = parent();  // in the screen's pixels already
@@ -219,12 +254,22 @@ void presentInScreenPixels(QWidget* window) {
 }
 
 void announceReadout(QLabel* label) {
-    QObject* announcement =
-        label->findChild<QObject*>(QLatin1String(kAnnouncementName), Qt::FindDirectChildrenOnly);
-    if (announcement == nullptr) {
-        announcement = new QObject(label);
-        announcement->setObjectName(QLatin1String(kAnnouncementName));
+    // Two notifications, taking turns, each keeping the text it announced: a
+    // screen reader that is busy (saying the focus) when a status comes reads
+    // the notification later, by its name then, and keeps only the newest of
+    // its waiting events for one object (Orca does both); with one
+    // notification, a status followed within a moment by the next ("Không
+    // tồn tại", then the count) would be read as the next one.
+    QList<QObject*> announcements =
+        label->findChildren<QObject*>(QLatin1String(kAnnouncementName), Qt::FindDirectChildrenOnly);
+    while (announcements.size() < 2) {
+        announcements << new QObject(label);
+        announcements.last()->setObjectName(QLatin1String(kAnnouncementName));
     }
+    const int turn = label->property(kAnnouncementTurn).toInt();
+    label->setProperty(kAnnouncementTurn, 1 - turn);
+    QObject* announcement = announcements[turn];
+    announcement->setProperty(kAnnouncedText, label->text());
     // Only while a screen reader listens: otherwise Qt would make the
     // interface for nothing.
     if (!QAccessible::isActive() || !label->isVisible())

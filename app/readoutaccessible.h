@@ -13,7 +13,7 @@ void presentAsReadout(QLabel* label, QAccessible::Role role);
 
 // Tells screen readers the label's text now, without moving the focus: a
 // name change is spoken only for the focused object (Orca), so the label
-// keeps a notification of its own, shown anew with each text (AT-SPI's
+// keeps notifications of its own, one shown anew with each text (AT-SPI's
 // "showing" of a notification, which Orca speaks wherever the focus is).
 void announceReadout(QLabel* label);
 

@@ -70,10 +70,12 @@ void scaleForm(QWidget* window, qreal factor) {
         child->setGeometry(geometry);
         QFont font = child->font();
         font.setPointSizeF(builtPointSize(child) * factor);
-        // Font heights do not shrink in proportion (hinting rounds them up):
-        // a scaled label's font is made a little smaller until its lines fit
-        // whole, descenders included, as they do at full size.
-        if (factor != 1 && qobject_cast<QLabel*>(child) != nullptr) {
+        // A label's font is made a little smaller until its lines fit whole,
+        // descenders included: font heights do not shrink in proportion when
+        // the form is drawn smaller (hinting rounds them up), and at full
+        // size a font taller than the form's own (what Wine falls back to for
+        // Windows' dialog font is) would cut the "g" of "xong".
+        if (qobject_cast<QLabel*>(child) != nullptr) {
             while (font.pointSizeF() > 1 &&
                    QFontMetricsF(font, child).height() > geometry.height() - 1)
                 font.setPointSizeF(font.pointSizeF() - 0.25);

@@ -18,6 +18,24 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_PACKAGE_EXECUTABLES harvelo Harvelo)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 
+# The licence page: Harvelo's own terms (LICENSE, in English and
+# Vietnamese), then the third-party components' notices and the GNU licences
+# they name, as Debian keeps their texts. UTF-8 with a byte order mark, which
+# the Unicode installer needs to read it as UTF-8, and Windows' line ends.
+set(licence_page ${PROJECT_BINARY_DIR}/nsis/licence.txt)
+set(licence_text "")
+foreach(part ${HARVELO_LICENCE_FILES})
+    file(READ ${part} text)
+    get_filename_component(name ${part} NAME)
+    string(APPEND licence_text "\n\n==== ${name} ====\n\n${text}")
+endforeach()
+string(REPLACE "\r\n" "\n" licence_text "${licence_text}")
+string(REPLACE "\n" "\r\n" licence_text "${licence_text}")
+string(STRIP "${licence_text}" licence_text)
+string(ASCII 239 187 191 bom)
+file(WRITE ${licence_page} "${bom}${licence_text}\r\n")
+set(CPACK_RESOURCE_FILE_LICENSE ${licence_page})
+
 # The verb runs the window's program, which converts the file without showing
 # a window and speaks only when the conversion fails.
 set(verb "Software\\\\Classes\\\\SystemFileAssociations\\\\.txt\\\\shell\\\\Harvelo")
@@ -40,9 +58,7 @@ string(REPLACE "HKLM \"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 string(REPLACE "!define VERSION" "Target amd64-unicode\n  !define VERSION" template "${template}")
 # The pages are in the language of the user's Windows where NSIS has it
 # (Vietnamese among them; the first, English, elsewhere): the one question
-# the script asks in words of its own is put in both. CPack's placeholder
-# licence page is left out: the project has no licence text of its own yet.
-string(REPLACE "@CPACK_NSIS_LICENSE_PAGE@" "" template "${template}")
+# the script asks in words of its own is put in both.
 string(REPLACE "\"@CPACK_NSIS_PACKAGE_NAME@ is already installed. $\\n$\\nDo you want to uninstall the old version before installing the new one?\""
     "$(alreadyInstalled)" template "${template}")
 string(REPLACE "Function .onInit" "LangString alreadyInstalled \${LANG_ENGLISH} \"Harvelo is already installed.$\\n$\\nDo you want to uninstall the old version before installing the new one?\"

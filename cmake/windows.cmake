@@ -60,3 +60,17 @@ while(plugins)
     list(POP_FRONT plugins folder target)
     install(FILES $<TARGET_FILE:${target}> DESTINATION ${folder})
 endwhile()
+
+# Harvelo's own terms and the notices and licences of what comes with it,
+# beside the programs; the installer's licence page shows the same
+# (nsis.cmake). The GNU licences' texts are Debian's (base-files).
+set(HARVELO_LICENCE_FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt)
+foreach(licence LGPL-3 GPL-3)
+    if(NOT EXISTS /usr/share/common-licenses/${licence})
+        message(FATAL_ERROR "/usr/share/common-licenses/${licence} is missing (Debian's base-files)")
+    endif()
+    configure_file(/usr/share/common-licenses/${licence} ${PROJECT_BINARY_DIR}/licences/${licence}.txt
+        COPYONLY)
+    list(APPEND HARVELO_LICENCE_FILES ${PROJECT_BINARY_DIR}/licences/${licence}.txt)
+endforeach()
+install(FILES ${HARVELO_LICENCE_FILES} DESTINATION .)

@@ -147,6 +147,11 @@ int describeScaledWindow(int argc, char* argv[]) {
     enableDisplayScaling();
     QApplication app(argc, argv);
     useFormFont();
+    if (const QString family = qEnvironmentVariable("HARVELO_TEST_FONT"); !family.isEmpty()) {
+        QFont font = QApplication::font();
+        font.setFamily(family);
+        QApplication::setFont(font);
+    }
     MainWindow window;
     window.findChild<QTimer*>()->stop();
     window.show();
@@ -719,6 +724,11 @@ void TestMainWindow::scaledLayout_data() {
     // An X display (Xvfb) of 1366 × 768 whose screen says 100 DPI and which
     // names no logical DPI (no Xft.dpi): 100 %, not Qt 5's 104 %.
     QTest::newRow("X display of 100 DPI, no Xft.dpi") << 1.0 << QStringLiteral("Xvfb");
+    // There too, at full size, a font taller than the form's own, as Wine
+    // falls back to one for Windows' dialog font: the status line's
+    // descenders must still show.
+    QTest::newRow("X display, a taller font")
+        << 1.0 << QStringLiteral("Xvfb HARVELO_TEST_FONT=DejaVu Serif");
 }
 
 // The scale must be chosen before the QApplication exists, so each runs in a
@@ -741,7 +751,9 @@ void TestMainWindow::scaledLayout() {
             xserver.waitForFinished(5000);
         }
     });
-    if (desktop == QLatin1String("Xvfb")) {
+    if (desktop.startsWith(QLatin1String("Xvfb"))) {
+        if (const QString font = desktop.section(' ', 1); !font.isEmpty())
+            environment.insert(font.section('=', 0, 0), font.section('=', 1));
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (kWindows || xvfb.isEmpty())
             QSKIP("needs Xvfb (scripts/install-deps test)");
@@ -823,7 +835,8 @@ void TestMainWindow::scaledLayout() {
             // On Windows offscreen (under Wine) only the Liberation fonts are
             // there, standing in with metrics no form was drawn for: the
             // text's fit is judged where the form's own fonts are.
-            const bool standInFonts = QSysInfo::productType() == QLatin1String("windows");
+            const bool standInFonts = QSysInfo::productType() == QLatin1String("windows") ||
+                                      desktop.contains(QLatin1String("HARVELO_TEST_FONT="));
             QVERIFY2(
                 standInFonts || (room.width() <= area.width() && room.height() <= area.height()),
                 qPrintable(QStringLiteral("%1's text takes %2 × %3 of %4 × %5")
@@ -967,8 +980,29 @@ void TestMainWindow::accessibleNames() {
         QCOMPARE(face->text(QAccessible::Value), shown);
         QAccessibleTextInterface* text = face->textInterface();
         QVERIFY(text != nullptr);
-        if (text != nullptr)
+        if (text != nullptr) {
             QCOMPARE(text->text(0, text->characterCount()), shown);
+            // Each character has its place, left to right inside the
+            // widget: a review of the screen (Orca's flat review) reads a
+            // text only so, and otherwise says the name ("Clock").
+            const int last = text->characterCount() - 1;
+            const QRect first = text->characterRect(0), end = text->characterRect(last);
+            QVERIFY2(!first.isEmpty() && !end.isEmpty() && first.right() < end.left() &&
+                         face->rect().contains(first) && face->rect().contains(end),
+                     qPrintable(QStringLiteral("%1: %2,%3 %4x%5 … %6,%7 in %8,%9 %10x%11")
+                                    .arg(widget)
+                                    .arg(first.x())
+                                    .arg(first.y())
+                                    .arg(first.width())
+                                    .arg(first.height())
+                                    .arg(end.x())
+                                    .arg(end.y())
+                                    .arg(face->rect().x())
+                                    .arg(face->rect().y())
+                                    .arg(face->rect().width())
+                                    .arg(face->rect().height())));
+            QCOMPARE(text->offsetAtPoint(end.center()), last);
+        }
     }
 }
 
@@ -988,9 +1022,11 @@ void TestMainWindow::statusLineAnnounced() {
     // `notified` is the notification's own events in order: "name X" for a
     // name change, "shown X" for its showing.
     static QStringList told, announced, notified;
+    static QObjectList shownBy;  // the notification of each showing
     told.clear();
     announced.clear();
     notified.clear();
+    shownBy.clear();
     QVERIFY(setScreenReaderListening(true));
     QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
         const auto type = event->type();
@@ -1005,6 +1041,7 @@ void TestMainWindow::statusLineAnnounced() {
         if (notification && type == QAccessible::ObjectShow) {
             announced << face->text(QAccessible::Name);
             notified << "shown " + face->text(QAccessible::Name);
+            shownBy << event->object();
         } else if (notification && type == QAccessible::NameChanged) {
             notified << "name " + face->text(QAccessible::Name);
         }
@@ -1035,10 +1072,25 @@ void TestMainWindow::statusLineAnnounced() {
             QVERIFY2(i > 0 && notified[i - 1] == "name " + notified[i].mid(6),
                      qPrintable(notified.join('|')));
     }
+    // Statuses in a row come on notifications that take turns, each still
+    // named by its own status when the next one comes: a screen reader busy
+    // when one came reads it later, and would read the next status instead.
+    QVERIFY(announced.size() >= 3);
+    for (int i = 1; i < shownBy.size(); ++i)
+        QVERIFY2(shownBy[i] != shownBy[i - 1], qPrintable(announced.join('|')));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(shownBy[shownBy.size() - 2])->text(QAccessible::Name),
+        announced[announced.size() - 2]);
     QCOMPARE(w.window.focusWidget(), w.widget("open_file"));
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.status());
     QVERIFY2(face->text(QAccessible::Description).endsWith(w.status()->toolTip()),
              qPrintable(face->text(QAccessible::Description)));
+
+    // A file chosen again is answered again, though the status stays the same.
+    w.clickOpen();
+    announced.clear();
+    w.clickOpen();
+    QCOMPARE(announced, QStringList{harvelo::status::loaded()});
 }
 
 // A screen reader presses a button through its action, as a click does; a
