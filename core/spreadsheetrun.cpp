@@ -2,7 +2,6 @@
 
 #include "common/messages.h"
 #include "common/sheetnames.h"
-#include "common/varianttext.h"
 
 #include <QDir>
 
@@ -110,12 +109,6 @@ bool SpreadsheetRun::startSheet(int index, const QString& name) {
     return true;
 }
 
-void SpreadsheetRun::startRow(int row, int columns) {
-    cellNames_.setRow(row, columns);
-    if (references_.size() < size_t(columns))
-        references_.resize(size_t(columns));
-}
-
 // Inlined into writeCell(): the path of every cell.
 template <class Text>
 Q_ALWAYS_INLINE bool SpreadsheetRun::writeRange(Text& rangeMember, Text& valueMember,
@@ -131,12 +124,9 @@ Q_ALWAYS_INLINE bool SpreadsheetRun::writeRange(Text& rangeMember, Text& valueMe
     return written;
 }
 
-bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
+bool SpreadsheetRun::writeCell(const QVariant& reference, const QVariant& value) {
     step_ = Step::WritingCells;
-    Q_ASSERT(size_t(column) < references_.size());
-    QVariant& reference = references_[size_t(column)];
-    cellNames_.setName(rewritableText(reference), column);
-    return writeRange(rangeOfCell_, valueOfCell_, reference, text);
+    return writeRange(rangeOfCell_, valueOfCell_, reference, value);
 }
 
 bool SpreadsheetRun::writeBlock(int row, const automation::ValueArray& block) {
