@@ -1,6 +1,5 @@
 #include "fieldsahead.h"
 
-#include "common/cellnames.h"
 #include "common/threads.h"
 #include "common/varianttext.h"
 
@@ -105,13 +104,9 @@ int FieldsAhead::decodeRecord(int index, Values& values, RowCellNames& cellNames
                               int& cells) const {
     const int count = table_.fields(index, values.fields);
     // The names are values kept from record to record, rewritten in place
-    // (see rewritableText()), each with room for the longest name from the
-    // start: one allocation a name, never grown.
-    while (values.names.size() < size_t(count)) {
-        QString name;
-        name.reserve(kMaxCellNameLength);
-        values.names.emplace_back(name);
-    }
+    // (see rewritableText()).
+    if (values.names.size() < size_t(count))
+        values.names.resize(size_t(count));
     cellNames.setRow(firstRow_ + (index - first_), count);
     cells = 0;
     for (int f = 0; f < count; ++f) {
