@@ -134,9 +134,13 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
     // part) on, when the server takes blocks.
     CellBlock block;
     int blockStart = 0;
-    // Counts a row's cells into the result: an empty field leaves its cell
-    // empty, so only what the sheet holds counts.
-    const auto countCells = [&](int cells) {
+    // Counts the first `count` of `fields` of a row in a block into the
+    // result, as the row written cell by cell below counts its own.
+    const auto countCells = [&](const QVariant* fields, int count) {
+        int cells = 0;
+        for (int f = 0; f < count; ++f)
+            if (const QString* text = constTextOrNull(fields[f]); text && !text->isEmpty())
+                ++cells;
         result.cellsWritten += cells;
         result.rowsWritten += cells > 0 ? 1 : 0;
     };
@@ -159,38 +163,32 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
         FieldReader reader(reading);
         // Under the C rules no column is read: the server reads every text.
         const bool reads = !reading.readColumns.empty();
-        // The value a field's cell is sent: what its column's conventions
-        // read from it, or the field itself.
-        const auto valueOf = [&](const QVariant& field, int column) -> const QVariant& {
-            // Every field holds a text (see rewritableText()).
-            const QString* text = constTextOrNull(field);
-            return text && !text->isEmpty() && reading.readsColumn(column)
-                       ? cellValue(field, *text, column, reader, readValues)
-                       : field;
-        };
         if (!run.startSheet(int(p), part.name)) {
             stop(false);
             return;
         }
-        // The fields and their cells' names are values reused from block to
-        // block (see rewritableText()), made ahead of the requests.
-        FieldsAhead ahead(*part.table, part.first, part.count, kFirstRow - 1);
+        // The fields are values reused from block to block (see rewritableText()),
+        // decoded ahead of the requests.
+        FieldsAhead ahead(*part.table, part.first, part.count);
         for (int k = 0; k < part.count; ++k) {
             if (report.cancelRequested()) {
                 stop(true);
                 return;
             }
             const int i = part.first + k;
-            const FieldsAhead::Record record = ahead.next();
-            const QVariant* const fields = record.fields;
-            const int fieldCount = record.count;
+            const QVariant* fields = nullptr;
+            const int fieldCount = ahead.next(fields);
             if (run.takesBlocks()) {
                 // A block holds the values read from the fields, as a row
                 // written cell by cell sends them.
                 if (reads) {
-                    blockValues.clear();
-                    for (int f = 0; f < fieldCount; ++f)
-                        blockValues.push_back(valueOf(fields[f], f));
+                    blockValues.assign(fields, fields + fieldCount);
+                    for (int f = 0; f < fieldCount; ++f) {
+                        const QString* text = constTextOrNull(fields[f]);
+                        if (text && !text->isEmpty() && reading.readsColumn(f))
+                            blockValues[size_t(f)] =
+                                cellValue(fields[f], *text, f, reader, readValues);
+                    }
                 }
                 const QVariant* row = reads ? blockValues.data() : fields;
                 CellBlock::Fit fit = block.add(row, fieldCount);
@@ -203,7 +201,7 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
                     if (block.rows() == 1)
                         blockStart = k;
                     report.fieldCount(fieldCount);
-                    countCells(record.cells);
+                    countCells(fields, fieldCount);
                     continue;
                 }
                 // The rows before this one go first: rows arrive in order.
@@ -211,8 +209,17 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
                     return;
             }
             report.fieldCount(fieldCount);
+            run.startRow(kFirstRow - 1 + k, fieldCount);
+            int cells = 0;
             for (int f = 0; f < fieldCount; ++f) {
-                if (!run.writeCell(record.names[f], reads ? valueOf(fields[f], f) : fields[f])) {
+                const QVariant& field = fields[f];
+                // Every field holds a text (see rewritableText()).
+                const QString* text = constTextOrNull(field);
+                const bool empty = !text || text->isEmpty();
+                cells += empty ? 0 : 1;
+                if (!run.writeCell(f, reads && !empty && reading.readsColumn(f)
+                                          ? cellValue(field, *text, f, reader, readValues)
+                                          : field)) {
                     stop(false);
                     // A fault of the field itself is on this line; a failure to
                     // write is not, as rows reach the disk some rows later.
@@ -222,7 +229,9 @@ void convertTables(const std::vector<LineTable>& tables, const QStringList& name
                     return;
                 }
             }
-            countCells(record.cells);
+            // An empty field leaves its cell empty: only what the sheet holds counts.
+            result.cellsWritten += cells;
+            result.rowsWritten += cells > 0 ? 1 : 0;
             report.progress(++linesWritten, lineCount);
         }
         // A block ends with its sheet.

@@ -1,7 +1,6 @@
 #include "fieldsahead.h"
 
 #include "common/threads.h"
-#include "common/varianttext.h"
 
 #include <algorithm>
 #include <new>
@@ -20,13 +19,8 @@ constexpr size_t kMostBlocks = 16;
 
 }  // namespace
 
-FieldsAhead::FieldsAhead(const LineTable& table, int first, int count, int firstRow)
-    : table_(table),
-      first_(first),
-      firstRow_(firstRow),
-      end_(first + count),
-      nextRecord_(first),
-      nextBlockFirst_(first) {
+FieldsAhead::FieldsAhead(const LineTable& table, int first, int count)
+    : table_(table), end_(first + count), nextRecord_(first), nextBlockFirst_(first) {
     // One worker keeps ahead of the requests, which cost several times what
     // the fields do; more would only take processors from the other work.
     // None for a run of one block or on one processor.
@@ -47,13 +41,11 @@ FieldsAhead::FieldsAhead(const LineTable& table, int first, int count, int first
 
 FieldsAhead::~FieldsAhead() = default;
 
-FieldsAhead::Record FieldsAhead::next() {
-    Record record;
+int FieldsAhead::next(const QVariant*& fields) {
     if (threads_ == 0) {
-        record.count = decodeRecord(nextRecord_++, own_, ownNames_, record.cells);
-        record.fields = own_.fields.data();
-        record.names = own_.names.data();
-        return record;
+        const int count = table_.fields(nextRecord_++, own_);
+        fields = own_.data();
+        return count;
     }
     if (!taken_ || takenAt_ == taken_->count) {
         if (taken_)
@@ -66,12 +58,8 @@ FieldsAhead::Record FieldsAhead::next() {
         queueBlocks();
     }
     ++nextRecord_;
-    const size_t at = size_t(takenAt_++);
-    record.fields = taken_->records[at].fields.data();
-    record.names = taken_->records[at].names.data();
-    record.count = taken_->fieldCounts[at];
-    record.cells = taken_->cellCounts[at];
-    return record;
+    fields = taken_->records[size_t(takenAt_)].data();
+    return taken_->fieldCounts[size_t(takenAt_++)];
 }
 
 // Queues blocks up to the bound, starting a worker for a block that would
@@ -93,29 +81,9 @@ void FieldsAhead::decode(Block& block) const {
     if (block.records.size() < size_t(block.count)) {
         block.records.resize(size_t(block.count));
         block.fieldCounts.resize(size_t(block.count));
-        block.cellCounts.resize(size_t(block.count));
     }
     for (int r = 0; r < block.count; ++r)
-        block.fieldCounts[size_t(r)] = decodeRecord(block.first + r, block.records[size_t(r)],
-                                                    block.cellNames, block.cellCounts[size_t(r)]);
-}
-
-int FieldsAhead::decodeRecord(int index, Values& values, RowCellNames& cellNames,
-                              int& cells) const {
-    const int count = table_.fields(index, values.fields);
-    // The names are values kept from record to record, rewritten in place
-    // (see rewritableText()).
-    if (values.names.size() < size_t(count))
-        values.names.resize(size_t(count));
-    cellNames.setRow(firstRow_ + (index - first_), count);
-    cells = 0;
-    for (int f = 0; f < count; ++f) {
-        cellNames.setName(rewritableText(values.names[size_t(f)]), f);
-        // Every field holds a text (see rewritableText()).
-        const QString* text = constTextOrNull(values.fields[size_t(f)]);
-        cells += text && !text->isEmpty() ? 1 : 0;
-    }
-    return count;
+        block.fieldCounts[size_t(r)] = table_.fields(block.first + r, block.records[size_t(r)]);
 }
 
 }  // namespace harvelo

@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/sheetnames.h"
+#include "common/varianttext.h"
 
 #include <QDir>
 
@@ -109,6 +110,12 @@ bool SpreadsheetRun::startSheet(int index, const QString& name) {
     return true;
 }
 
+void SpreadsheetRun::startRow(int row, int columns) {
+    cellNames_.setRow(row, columns);
+    if (references_.size() < size_t(columns))
+        references_.resize(size_t(columns));
+}
+
 // Inlined into writeCell(): the path of every cell.
 template <class Text>
 Q_ALWAYS_INLINE bool SpreadsheetRun::writeRange(Text& rangeMember, Text& valueMember,
@@ -124,9 +131,12 @@ Q_ALWAYS_INLINE bool SpreadsheetRun::writeRange(Text& rangeMember, Text& valueMe
     return written;
 }
 
-bool SpreadsheetRun::writeCell(const QVariant& reference, const QVariant& value) {
+bool SpreadsheetRun::writeCell(int column, const QVariant& text) {
     step_ = Step::WritingCells;
-    return writeRange(rangeOfCell_, valueOfCell_, reference, value);
+    Q_ASSERT(size_t(column) < references_.size());
+    QVariant& reference = references_[size_t(column)];
+    cellNames_.setName(rewritableText(reference), column);
+    return writeRange(rangeOfCell_, valueOfCell_, reference, text);
 }
 
 bool SpreadsheetRun::writeBlock(int row, const automation::ValueArray& block) {

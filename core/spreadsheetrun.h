@@ -1,6 +1,7 @@
 #pragma once
 
 #include "error.h"
+#include "rowcellnames.h"
 
 #include "automation/automationobject.h"
 #include "automation/valuearray.h"
@@ -10,6 +11,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace harvelo {
 
@@ -39,9 +41,12 @@ public:
     // the first is there from the start, each later one is added after it. A
     // sheet that has its name already is not renamed.
     bool startSheet(int index, const QString& name);
-    // Writes `value` (a text, or a value read from one) into the cell of the
-    // current sheet that `reference` (a text) names in A1 style ("B7").
-    bool writeCell(const QVariant& reference, const QVariant& value);
+    // The cells written from now on are in 0-based `row` of the current sheet,
+    // in its first `columns` columns.
+    void startRow(int row, int columns);
+    // Writes `text` (a value holding a text) into the cell of the current row
+    // in 0-based `column`, one of the row's columns.
+    bool writeCell(int column, const QVariant& text);
     // Whether the server takes its cells in blocks (writeBlock()); asked of
     // the registry when the run is made.
     bool takesBlocks() const { return takesBlocks_; }
@@ -93,6 +98,10 @@ private:
     static constexpr const char* kValueRequest = "SetValue(const QVariant&)";
     automation::PreparedMember rangeOfCell_{kRangeRequest};
     automation::PreparedMember valueOfCell_{kValueRequest};
+    RowCellNames cellNames_;
+    // A value per column holding the A1 name of its cell in the current row,
+    // rewritten in place (see rewritableText()).
+    std::vector<QVariant> references_;
     bool takesBlocks_ = false;
     Step step_ = Step::Starting;
     Error error_;
