@@ -81,6 +81,20 @@ Q_ALWAYS_INLINE MemberId AutomationObject::prepare(PreparedMember& member,
     return prepareAfresh(member, args, count, request);
 }
 
+Q_ALWAYS_INLINE MemberId AutomationObject::prepareOne(PreparedMember& member,
+                                                      const QVariant* const* args,
+                                                      Request& request) {
+    if (object_ && member.typeKey_ && member.typeKey_ == object_->memberTypeKey() &&
+        member.takesValue_ && args[0]->isValid()) {
+        request.kind = member.kindWithValue_;
+        request.member = harvelo::nonNullView(member.resolution_.name);
+        request.arguments = args;
+        request.argumentCount = 1;
+        return member.resolution_.id;
+    }
+    return prepare(member, args, 1, request);
+}
+
 MemberId AutomationObject::prepareAfresh(PreparedMember& member, const QVariant* const* args,
                                          int count, Request& request) {
     const char* text = member.text_ ? member.text_ : "";
@@ -104,6 +118,11 @@ MemberId AutomationObject::prepareAfresh(PreparedMember& member, const QVariant*
              Messages::tr("it has no member \"%1\"").arg(name));
         return kUnknownMember;
     }
+    // What fill() decides for one argument that holds a value.
+    member.takesValue_ = member.resolution_.maxArguments >= 1;
+    member.kindWithValue_ = member.resolution_.form == MemberResolution::Form::Method
+                                ? InvokeKind::Method
+                                : InvokeKind::PropertyPut;
     // Null for objects that keep their own ids (COM's): asked again next time.
     member.typeKey_ = object_->memberTypeKey();
     return fill(member.resolution_, text, args, count, request);
@@ -228,7 +247,7 @@ bool AutomationObject::querySubObject(AutomationObject& handle, const char* memb
 bool AutomationObject::call(PreparedMember& member, const QVariant& value) {
     const QVariant* const args[] = {&value};
     Request request;
-    const MemberId id = prepare(member, args, 1, request);
+    const MemberId id = prepareOne(member, args, request);
     return id != kUnknownMember &&
            sendPrepared(member.text_, id, request, [](Reply&) { return true; });
 }
@@ -238,7 +257,7 @@ bool AutomationObject::querySubObject(AutomationObject& handle, PreparedMember& 
     handle.release();
     const QVariant* const args[] = {&value};
     Request request;
-    const MemberId id = prepare(member, args, 1, request);
+    const MemberId id = prepareOne(member, args, request);
     return id != kUnknownMember && sendPrepared(member.text_, id, request, [&](Reply& reply) {
                return holdsObject(reply, handle, member.text_);
            });

@@ -29,6 +29,10 @@ private:
     // `typeKey_`: the type `resolution_` holds for, null until one that shares its ids is reached.
     const void* typeKey_ = nullptr;
     MemberResolution resolution_;
+    // How a request of one argument that holds a value goes, worked out with
+    // the resolution: such a request then takes no decisions of fill().
+    bool takesValue_ = false;
+    InvokeKind kindWithValue_ = InvokeKind::Method;
 };
 
 // The container side of automation: a handle on a server object, created from
@@ -128,6 +132,8 @@ private:
     // noted when nothing can be sent.
     MemberId prepare(PreparedMember& member, const QVariant* const* args, int count,
                      Request& request);
+    // prepare() for exactly one argument, the request of every cell.
+    MemberId prepareOne(PreparedMember& member, const QVariant* const* args, Request& request);
     // The same for a member not yet resolved for this object's type.
     MemberId prepareAfresh(PreparedMember& member, const QVariant* const* args, int count,
                            Request& request);

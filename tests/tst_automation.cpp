@@ -18,6 +18,7 @@ namespace {
 struct IdLog {
     QMap<QString, int> asked;  // "Type.member" → times
     QStringList invoked;       // "Type.member#id"
+    QStringList shapes;        // each request's kind and its count of arguments: "put 1"
 };
 
 class CountingObject : public Dispatch {
@@ -39,6 +40,10 @@ public:
     }
     Reply invoke(MemberId member, const Request& request) override {
         log_->invoked << QStringLiteral("%1.%2#%3").arg(type_, request.member).arg(member);
+        const char* kind = request.kind == InvokeKind::Method        ? "call"
+                           : request.kind == InvokeKind::PropertyGet ? "get"
+                                                                     : "put";
+        log_->shapes << QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(request.argumentCount);
         if (request.member == QLatin1String("Item"))
             return Reply::withObject(make(request.argument(0).toString(), log_));
         return Reply::success(QStringLiteral("done"));
@@ -90,6 +95,8 @@ private slots:
     void memberIdsAreAskedOncePerType_data();
     void memberIdsAreAskedOncePerType();
     void reusedBufferIsReadAgain();
+    void preparedRequestKeepsItsShape_data();
+    void preparedRequestKeepsItsShape();
     void reusedHandleFollowsItsObjectsType();
     void preparedMemberFollowsItsObjectsType();
     void preparedMemberThatFindsNothing_data();
@@ -305,6 +312,41 @@ void TestAutomation::memberIdsAreAskedOncePerType() {
     QCOMPARE(log->invoked.count(expected), 2 * kCells);
 
     QCOMPARE(log->invoked.count(QStringLiteral("Sheet of %1.Item#0").arg(type)), kCells);
+}
+
+// A prepared member sent again to objects that share their ids goes as the
+// first request went: a value that holds nothing is not sent, and a member
+// that lists no parameters gets none.
+void TestAutomation::preparedRequestKeepsItsShape_data() {
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shape");  // empty: refused before it is sent
+    QTest::newRow("a setter with a value") << "SetValue(const QVariant&)" << QVariant(1) << "put 1";
+    QTest::newRow("a property with a value") << "Value" << QVariant(1) << "put 1";
+    QTest::newRow("a property without one") << "Value" << QVariant() << "get 0";
+    QTest::newRow("a method of no parameters") << "Name(void)" << QVariant(1) << "call 0";
+    QTest::newRow("a setter without a value") << "SetName(const QVariant&)" << QVariant() << "";
+}
+
+void TestAutomation::preparedRequestKeepsItsShape() {
+    QFETCH(QString, member);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shape);
+    auto log = std::make_shared<IdLog>();
+    ServerRegistry::add(QStringLiteral("Test.Counting"), [log](const ServerOptions&, QString*) {
+        return CountingObject::make(QStringLiteral("Shape"), log);
+    });
+    {
+        AutomationObject shapeObject(QStringLiteral("Test.Counting"));
+        const QByteArray text = member.toLatin1();
+        PreparedMember prepared(text.constData());
+        // The first resolves the member; the others go by what it found.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(shapeObject.call(prepared, value), !shape.isEmpty());
+    }
+    ServerRegistry::remove(QStringLiteral("Test.Counting"));
+    const QStringList expected = shape.isEmpty() ? QStringList() : QStringList{shape, shape, shape};
+    QCOMPARE(log->shapes, expected);
 }
 
 // A caller that writes another text into the same buffer gets the member
