@@ -5,6 +5,7 @@
 
 #include "common/cellnames.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -39,12 +40,6 @@ std::string sheetHead(const SheetExtent& extent, const ColumnWidths& widths, boo
 // as text.
 std::string sheetTail(const SheetExtent& extent);
 
-// Appends one settled row (see Row::settle). `styleOf(format)` gives the
-// style index of a number format (0 for none). Returns false, appending
-// nothing, when the row has no cell to write.
-template <typename StyleOf>
-bool appendRow(std::string& out, const Row& row, StyleOf&& styleOf);
-
 void beginRow(std::string& out, int row);
 void endRow(std::string& out);
 
@@ -56,8 +51,8 @@ public:
     std::string_view of(int column) {
         char* out = text_ + kOpening;
         out += harvelo::writeColumnLetters(out, column);
-        for (int i = 0; i < digitCount_; ++i)
-            *out++ = digits_[i];
+        std::memcpy(out, digits_, sizeof digits_);
+        out += digitCount_;
         *out++ = '"';
         return std::string_view(text_, size_t(out - text_));
     }
@@ -78,20 +73,18 @@ void appendTextCell(std::string& out, int row, int column, QStringView text);
 // The number alone, as appendNumberCell writes it.
 void appendNumber(std::string& out, double value);
 
-template <typename StyleOf>
-bool appendRow(std::string& out, const Row& row, StyleOf&& styleOf) {
-    if (row.isEmpty())
-        return false;
-    beginRow(out, row.index());
-    CellStarts starts(row.index());
-    for (const RowCell& cell : row.cells()) {
-        if (cell.kind == CellKind::Number)
-            appendNumberCell(out, starts.of(cell.column), styleOf(cell.format), cell.number);
-        else
-            appendTextCell(out, starts.of(cell.column), row.text(cell));
-    }
-    endRow(out);
-    return true;
-}
+// The same, written at `out`, which has room for what they write (see
+// kMaxCellXmlBytes, kMaxRowXmlBytes), returning the end. `places`, the
+// decimal places of the number's format (or -1), only shows the way to its
+// text: the text does not depend on it.
+char* writeNumberCell(char* out, std::string_view start, int style, double value, int places);
+char* writeTextCell(char* out, std::string_view start, QStringView text);
+char* writeNumber(char* out, double value, int places = -1);
+char* writeRowStart(char* out, int row);
+char* writeRowEnd(char* out);
+// The most a cell's XML takes beside its text's bytes (kMaxXmlBytesPerUnit a
+// unit), and a row's beside its cells'.
+constexpr size_t kMaxCellXmlBytes = 96;
+constexpr size_t kMaxRowXmlBytes = 32;
 
 }  // namespace xlsx
