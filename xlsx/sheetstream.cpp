@@ -18,6 +18,8 @@ namespace {
 // Large enough that priming each piece with the 32 KiB before it costs
 // little, small enough that a few in flight keep memory flat.
 constexpr size_t kPieceSize = 1 << 20;
+// What the room for a batch's rows grows by beyond the row that needs it.
+constexpr size_t kRoomAhead = 16 * 1024;
 
 }  // namespace
 
@@ -67,18 +69,20 @@ void renderRows(const Row* rows, size_t count, const StyleTable& styles, Rendere
             continue;
         const size_t room = kMaxRowXmlBytes + kMaxCellXmlBytes * row.cells().size() +
                             kMaxXmlBytesPerUnit * row.textUnits();
+        // Grown by what is needed, so that little is filled with zeros only
+        // to be written over (the string's capacity still grows by doubling).
         if (xml.size() - used < room)
-            xml.resize(std::max(2 * xml.size(), used + room));
+            xml.resize(used + room + kRoomAhead);
         char* at = writeRowStart(&xml[used], row.index());
         CellStarts starts(row.index());
         for (const RowCell& cell : row.cells()) {
             if (cell.kind == CellKind::Number) {
-                at = writeNumberCell(at, starts.of(cell.column), styles.of(cell.format),
-                                     cell.number, cell.format);
+                at = writeNumberCell(at, starts, cell.column, styles.of(cell.format), cell.number,
+                                     cell.format);
                 out.widths.addNumber(cell.column, cell.number, cell.format);
             } else {
                 const QStringView text = row.text(cell);
-                at = writeTextCell(at, starts.of(cell.column), text);
+                at = writeTextCell(at, starts, cell.column, text);
                 out.widths.addText(cell.column, text);
             }
         }

@@ -121,8 +121,29 @@ char* writeText(char* out, const char (&text)[N]) {
     return out + N - 1;
 }
 
+// The digits of `value` (at most 19 and a sign), two at a time from the last.
 char* writeInt(char* out, qint64 value) {
-    return std::to_chars(out, out + 24, value).ptr;
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    if (value < 0)
+        *out++ = '-';
+    quint64 n = value < 0 ? 0 - quint64(value) : quint64(value);
+    int count = 1;
+    for (quint64 limit = 10; count < 20 && n >= limit; limit *= 10)
+        ++count;
+    char* p = out + count;
+    while (n >= 100) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10)
+        std::memcpy(p - 2, kPairs + 2 * n, 2);
+    else
+        p[-1] = char('0' + n);
+    return out + count;
 }
 
 constexpr int kMaxQuickPlaces = 9;
@@ -186,12 +207,12 @@ void endRow(std::string& out) {
 }
 
 CellStarts::CellStarts(int row) : digitCount_(harvelo::writeRowDigits(digits_, row)) {
-    std::memcpy(text_, "<c r=\"", kOpening);
+    digits_[digitCount_] = '"';
 }
 
-char* writeNumberCell(char* out, std::string_view start, int style, double value, int places) {
-    std::memcpy(out, start.data(), start.size());
-    out += start.size();
+char* writeNumberCell(char* out, const CellStarts& starts, int column, int style, double value,
+                      int places) {
+    out = starts.write(out, column);
     if (style != 0) {
         out = writeText(out, " s=\"");
         out = writeInt(out, style);
@@ -203,9 +224,8 @@ char* writeNumberCell(char* out, std::string_view start, int style, double value
     return writeText(out, "</v></c>");
 }
 
-char* writeTextCell(char* out, std::string_view start, QStringView text) {
-    std::memcpy(out, start.data(), start.size());
-    out += start.size();
+char* writeTextCell(char* out, const CellStarts& starts, int column, QStringView text) {
+    out = starts.write(out, column);
     if (needsPreservedSpace(text))
         out = writeText(out, " t=\"inlineStr\"><is><t xml:space=\"preserve\">");
     else
@@ -214,22 +234,15 @@ char* writeTextCell(char* out, std::string_view start, QStringView text) {
     return writeText(out, "</t></is></c>");
 }
 
-void appendNumberCell(std::string& out, std::string_view start, int style, double value) {
-    appendWritten(out, kMaxCellXmlBytes,
-                  [&](char* at) { return writeNumberCell(at, start, style, value, -1); });
-}
-
 void appendNumberCell(std::string& out, int row, int column, int style, double value) {
-    appendNumberCell(out, CellStarts(row).of(column), style, value);
-}
-
-void appendTextCell(std::string& out, std::string_view start, QStringView text) {
-    appendWritten(out, kMaxCellXmlBytes + kMaxXmlBytesPerUnit * size_t(text.size()),
-                  [&](char* at) { return writeTextCell(at, start, text); });
+    appendWritten(out, kMaxCellXmlBytes, [&](char* at) {
+        return writeNumberCell(at, CellStarts(row), column, style, value, -1);
+    });
 }
 
 void appendTextCell(std::string& out, int row, int column, QStringView text) {
-    appendTextCell(out, CellStarts(row).of(column), text);
+    appendWritten(out, kMaxCellXmlBytes + kMaxXmlBytesPerUnit * size_t(text.size()),
+                  [&](char* at) { return writeTextCell(at, CellStarts(row), column, text); });
 }
 
 void appendNumber(std::string& out, double value) {

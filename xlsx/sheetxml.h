@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <string>
-#include <string_view>
 
 namespace xlsx {
 
@@ -44,31 +43,28 @@ void beginRow(std::string& out, int row);
 void endRow(std::string& out);
 
 // The start of a cell's element, `<c r="C7"`, for the cells of one row: the
-// row's digits are written once, a cell's letters each time.
+// row's digits are made once, a cell's letters each time. Writes fixed-size
+// pieces, so it needs room for kMaxCellStartBytes.
 class CellStarts {
 public:
     explicit CellStarts(int row);
-    std::string_view of(int column) {
-        char* out = text_ + kOpening;
+    char* write(char* out, int column) const {
+        std::memcpy(out, "<c r=\"", 6);
+        out += 6;
         out += harvelo::writeColumnLetters(out, column);
         std::memcpy(out, digits_, sizeof digits_);
-        out += digitCount_;
-        *out++ = '"';
-        return std::string_view(text_, size_t(out - text_));
+        return out + digitCount_ + 1;
     }
 
 private:
-    static constexpr int kOpening = 6;  // <c r="
-    char text_[kOpening + harvelo::kMaxCellNameLength + 1];
-    char digits_[7];
+    char digits_[8];  // and the closing quote
     int digitCount_;
 };
+constexpr size_t kMaxCellStartBytes = 6 + 3 + 8;
 
 // A number cell; `style` 0 is none. The value must be finite.
-void appendNumberCell(std::string& out, std::string_view start, int style, double value);
 void appendNumberCell(std::string& out, int row, int column, int style, double value);
 // An inline text cell; `text` is not empty and has passed checkCellText().
-void appendTextCell(std::string& out, std::string_view start, QStringView text);
 void appendTextCell(std::string& out, int row, int column, QStringView text);
 // The number alone, as appendNumberCell writes it.
 void appendNumber(std::string& out, double value);
@@ -77,8 +73,9 @@ void appendNumber(std::string& out, double value);
 // kMaxCellXmlBytes, kMaxRowXmlBytes), returning the end. `places`, the
 // decimal places of the number's format (or -1), only shows the way to its
 // text: the text does not depend on it.
-char* writeNumberCell(char* out, std::string_view start, int style, double value, int places);
-char* writeTextCell(char* out, std::string_view start, QStringView text);
+char* writeNumberCell(char* out, const CellStarts& starts, int column, int style, double value,
+                      int places);
+char* writeTextCell(char* out, const CellStarts& starts, int column, QStringView text);
 char* writeNumber(char* out, double value, int places = -1);
 char* writeRowStart(char* out, int row);
 char* writeRowEnd(char* out);
