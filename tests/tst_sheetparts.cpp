@@ -185,6 +185,11 @@ void TestSheetParts::numbers_data() {
     QTest::newRow("zero") << 0.0 << QByteArray("0");
     QTest::newRow("negative zero") << -0.0 << QByteArray("-0");
     QTest::newRow("negative integer") << -42.0 << QByteArray("-42");
+    // One digit, the first with two, and a negative one-digit number.
+    QTest::newRow("nine") << 9.0 << QByteArray("9");
+    QTest::newRow("ten") << 10.0 << QByteArray("10");
+    QTest::newRow("minus seven") << -7.0 << QByteArray("-7");
+    QTest::newRow("minus ten") << -10.0 << QByteArray("-10");
     QTest::newRow("largest exact integer") << 9007199254740991.0 << QByteArray("9007199254740991");
     QTest::newRow("its negative") << -9007199254740991.0 << QByteArray("-9007199254740991");
     QTest::newRow("2^53") << 9007199254740992.0 << QByteArray("9007199254740992");

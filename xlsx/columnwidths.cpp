@@ -65,9 +65,18 @@ constexpr int kGeneralLength = 11;
 // shows all of it.
 constexpr int kMarginPixels = 8;
 
+// ASCII by code, the controls and DEL as wide characters: one test a
+// character for most texts.
+constexpr std::array<quint8, 128> kAscii = [] {
+    std::array<quint8, 128> widths{};
+    for (size_t c = 0; c < widths.size(); ++c)
+        widths[c] = c >= 0x20 && c < 0x7F ? kBasicLatin[c - 0x20] : quint8(kWideCharacter);
+    return widths;
+}();
+
 quint32 characterWidth(char16_t c) {
-    if (c >= 0x20 && c < 0x7F)
-        return kBasicLatin[c - 0x20];
+    if (c < 0x80)
+        return kAscii[c];
     if (c >= 0xA0 && c <= 0x1B0)
         return kLatinExtended[c - 0xA0];
     if (c >= 0x1EA0 && c <= 0x1EF9)

@@ -130,8 +130,12 @@ char* writeInt(char* out, qint64 value) {
     if (value < 0)
         *out++ = '-';
     quint64 n = value < 0 ? 0 - quint64(value) : quint64(value);
-    int count = 1;
-    for (quint64 limit = 10; count < 20 && n >= limit; limit *= 10)
+    if (n < 10) {
+        *out = char('0' + n);  // such as a style's index
+        return out + 1;
+    }
+    int count = 2;
+    for (quint64 limit = 100; count < 20 && n >= limit; limit *= 10)
         ++count;
     char* p = out + count;
     while (n >= 100) {

@@ -51,7 +51,11 @@ public:
     char* write(char* out, int column) const {
         std::memcpy(out, "<c r=\"", 6);
         out += 6;
-        out += harvelo::writeColumnLetters(out, column);
+        // Most sheets have no more than 26 columns: one letter.
+        if (column < 26)
+            *out++ = char('A' + column);
+        else
+            out += harvelo::writeColumnLetters(out, column);
         std::memcpy(out, digits_, sizeof digits_);
         return out + digitCount_ + 1;
     }
