@@ -184,8 +184,9 @@ void ColumnWidths::addText(int column, QStringView text) {
         quint32(length) * kWidestCharacter <= content_[size_t(column)])
         return;
     quint32 width = 0;
-    for (qsizetype i = 0; i < length; ++i)
-        width += characterWidth(text[i].unicode());
+    const char16_t* chars = text.utf16();
+    for (const char16_t* c = chars; c < chars + length; ++c)
+        width += *c < 0x80 ? kAscii[*c] : characterWidth(*c);
     widen(column, width);
 }
 

@@ -134,9 +134,30 @@ char* writeInt(char* out, qint64 value) {
         *out = char('0' + n);  // such as a style's index
         return out + 1;
     }
-    int count = 2;
-    for (quint64 limit = 100; count < 20 && n >= limit; limit *= 10)
-        ++count;
+    // The digits from the bits: log10(2) is about 1233 / 4096, which
+    // overshoots a power of ten by at most one.
+    static constexpr quint64 kPowers[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000,
+                                          1000000000000000000,
+                                          10000000000000000000ULL};
+    const int guess = ((64 - __builtin_clzll(n)) * 1233) >> 12;
+    const int count = guess + 1 - (n < kPowers[guess] ? 1 : 0);
     char* p = out + count;
     while (n >= 100) {
         p -= 2;
