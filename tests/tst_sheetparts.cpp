@@ -3,11 +3,14 @@
 // a fault here shows in seconds, before the slow part-by-part comparison in
 // tst_workbookwriter.
 #include "xlsx/packageparts.h"
+#include "xlsx/sheetrules.h"
 #include "xlsx/sheetxml.h"
 
 #include <QtTest>
 
 #include <cfloat>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +79,11 @@ private slots:
     void styles();
     void numbers_data();
     void numbers();
+    void decimalsAtTheirPlaces_data();
+    void decimalsAtTheirPlaces();
+    void decimalsAtTheirPlacesAsTheSearchFindsThem();
+    void texts_data();
+    void texts();
 };
 
 void TestSheetParts::sheet_data() {
@@ -177,6 +185,11 @@ void TestSheetParts::numbers_data() {
     QTest::newRow("zero") << 0.0 << QByteArray("0");
     QTest::newRow("negative zero") << -0.0 << QByteArray("-0");
     QTest::newRow("negative integer") << -42.0 << QByteArray("-42");
+    // One digit, the first with two, and a negative one-digit number.
+    QTest::newRow("nine") << 9.0 << QByteArray("9");
+    QTest::newRow("ten") << 10.0 << QByteArray("10");
+    QTest::newRow("minus seven") << -7.0 << QByteArray("-7");
+    QTest::newRow("minus ten") << -10.0 << QByteArray("-10");
     QTest::newRow("largest exact integer") << 9007199254740991.0 << QByteArray("9007199254740991");
     QTest::newRow("its negative") << -9007199254740991.0 << QByteArray("-9007199254740991");
     QTest::newRow("2^53") << 9007199254740992.0 << QByteArray("9007199254740992");
@@ -195,6 +208,106 @@ void TestSheetParts::numbers() {
     std::string out;
     appendNumber(out, value);
     QCOMPARE(QByteArray::fromStdString(out), text);
+}
+
+// A number with a format of some decimal places takes a shorter road when
+// those places are all it has; the text must stay the shortest that reads
+// back, as the general search finds it.
+std::string numberText(double value, int places) {
+    char text[kMaxCellXmlBytes];
+    return std::string(text, size_t(writeNumber(text, value, places) - text));
+}
+
+void TestSheetParts::decimalsAtTheirPlaces_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("two places") << 43190.68 << 2 << QByteArray("43190.68");
+    QTest::newRow("negative") << -944.17 << 2 << QByteArray("-944.17");
+    QTest::newRow("a trailing zero dropped") << 40973.10 << 2 << QByteArray("40973.1");
+    QTest::newRow("below one") << 0.05 << 2 << QByteArray("0.05");
+    QTest::newRow("more digits than the places")
+        << 0.1 + 0.2 << 2 << QByteArray("0.30000000000000004");
+    QTest::newRow("fewer places than it has") << 3.14159 << 2 << QByteArray("3.14159");
+    QTest::newRow("smallest plain") << 0.0001 << 4 << QByteArray("0.0001");
+    QTest::newRow("below the smallest plain") << 0.00009 << 5 << QByteArray("9E-05");
+    QTest::newRow("nine places") << 0.000123456 << 9 << QByteArray("0.000123456");
+    QTest::newRow("largest at two places")
+        << 9999999999999.99 << 2 << QByteArray("9999999999999.99");
+    QTest::newRow("past it") << 10000000000000.25 << 2 << QByteArray("10000000000000.25");
+    QTest::newRow("a unit in the last place above a hundredth")
+        << 140737488355327.99 << 2 << QByteArray("140737488355327.98");
+    QTest::newRow("negative zero") << -0.0 << 2 << QByteArray("-0");
+    QTest::newRow("whole") << 326.0 << 2 << QByteArray("326");
+    QTest::newRow("more places than the short road takes")
+        << 0.1234567891 << 10 << QByteArray("0.1234567891");
+}
+
+void TestSheetParts::decimalsAtTheirPlaces() {
+    QFETCH(double, value);
+    QFETCH(int, places);
+    QFETCH(QByteArray, text);
+    QCOMPARE(QByteArray::fromStdString(numberText(value, places)), text);
+    QCOMPARE(numberText(value, places), numberText(value, -1));
+}
+
+void TestSheetParts::decimalsAtTheirPlacesAsTheSearchFindsThem() {
+    std::mt19937_64 random(20270104);
+    for (int round = 0; round < 200000; ++round) {
+        const int places = 1 + round % 9;
+        double value;
+        if (round % 4 == 3) {
+            // Any double at all, most of which the short road refuses.
+            const quint64 bits = random();
+            std::memcpy(&value, &bits, sizeof value);
+            if (!std::isfinite(value))
+                continue;
+        } else {
+            // Typed decimals of up to 16 digits, most of which it takes.
+            const int digits = 1 + int(random() % 16);
+            const double scaled = double(random() % quint64(std::pow(10.0, digits)));
+            value = scaled / std::pow(10.0, places) * (round % 2 ? -1 : 1);
+        }
+        QCOMPARE(numberText(value, places), numberText(value, -1));
+    }
+}
+
+// Texts as a cell's character data: plain ASCII is written eight units at a
+// time, so what needs care sits before, on and after the edges of eight.
+void TestSheetParts::texts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("eight plain") << QStringLiteral("abcdefgh") << QByteArray("abcdefgh");
+    QTest::newRow("seventeen plain, DEL among them") << QStringLiteral(
+                                                            "abcdefgh\x7F"
+                                                            "ijklmnop")
+                                                     << QByteArray("abcdefgh\x7Fijklmnop");
+    QTest::newRow("an entity first")
+        << QStringLiteral("&bcdefghij") << QByteArray("&amp;bcdefghij");
+    QTest::newRow("entities at the edges") << QStringLiteral("abcdefg<hijklmno>pqrstuv&")
+                                           << QByteArray("abcdefg&lt;hijklmno&gt;pqrstuv&amp;");
+    QTest::newRow("a look-alike across the edge")
+        << QStringLiteral("abcdef_x0041_xyz") << QByteArray("abcdef_x005F_x0041_xyz");
+    QTest::newRow("a lone underscore")
+        << QStringLiteral("abcdefg_hijklmnop") << QByteArray("abcdefg_hijklmnop");
+    QTest::newRow("controls in a block")
+        << QStringLiteral("abc\x1F") + QStringLiteral("defgh\tij\nk")
+        << QByteArray("abc_x001F_defgh\tij\nk");
+    QTest::newRow("Vietnamese after plain ASCII")
+        << QStringLiteral("Nha Trang, Đà Nẵng, Huế")
+        << QByteArray("Nha Trang, \xC4\x90\xC3\xA0 N\xE1\xBA\xB5ng, Hu\xE1\xBA\xBF");
+    QTest::newRow("non-characters and a pair")
+        << QStringLiteral("abcdefg") + QChar(0xFFFF) + QString::fromUtf8("\xF0\x9F\x98\x80") +
+               QStringLiteral("hijklmnop")
+        << QByteArray("abcdefg_xFFFF_\xF0\x9F\x98\x80hijklmnop");
+}
+
+void TestSheetParts::texts() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, xml);
+    std::string out("kept");
+    appendCellXml(text, out);
+    QCOMPARE(QByteArray::fromStdString(out), "kept" + xml);
 }
 
 QTEST_GUILESS_MAIN(TestSheetParts)

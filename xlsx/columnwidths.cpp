@@ -65,9 +65,18 @@ constexpr int kGeneralLength = 11;
 // shows all of it.
 constexpr int kMarginPixels = 8;
 
+// ASCII by code, the controls and DEL as wide characters: one test a
+// character for most texts.
+constexpr std::array<quint8, 128> kAscii = [] {
+    std::array<quint8, 128> widths{};
+    for (size_t c = 0; c < widths.size(); ++c)
+        widths[c] = c >= 0x20 && c < 0x7F ? kBasicLatin[c - 0x20] : quint8(kWideCharacter);
+    return widths;
+}();
+
 quint32 characterWidth(char16_t c) {
-    if (c >= 0x20 && c < 0x7F)
-        return kBasicLatin[c - 0x20];
+    if (c < 0x80)
+        return kAscii[c];
     if (c >= 0xA0 && c <= 0x1B0)
         return kLatinExtended[c - 0xA0];
     if (c >= 0x1EA0 && c <= 0x1EF9)
@@ -175,8 +184,9 @@ void ColumnWidths::addText(int column, QStringView text) {
         quint32(length) * kWidestCharacter <= content_[size_t(column)])
         return;
     quint32 width = 0;
-    for (qsizetype i = 0; i < length; ++i)
-        width += characterWidth(text[i].unicode());
+    const char16_t* chars = text.utf16();
+    for (const char16_t* c = chars; c < chars + length; ++c)
+        width += *c < 0x80 ? kAscii[*c] : characterWidth(*c);
     widen(column, width);
 }
 

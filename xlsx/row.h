@@ -56,6 +56,8 @@ public:
     // reset(), kCustomFormatSeen once one with a custom format was; a cell
     // written over may leave its bit behind.
     quint32 formatsSeen() const { return formatsSeen_; }
+    // The units of text written since reset(), those written over included.
+    quint32 textUnits() const { return textsSize_; }
     QStringView text(const RowCell& cell) const {
         return QStringView(texts_.get() + cell.textOffset, qsizetype(cell.textSize));
     }

@@ -102,6 +102,12 @@ inline Status checkCellText(QStringView text) {
 // escape would supply the closing "_"). &, < and > become entities.
 void appendCellXml(QStringView text, std::string& out);
 
+// The most bytes a unit of text becomes in a cell's XML ("_x0001_").
+constexpr size_t kMaxXmlBytesPerUnit = 7;
+// Writes what appendCellXml() appends at `out`, which has room for
+// kMaxXmlBytesPerUnit bytes a unit of the text, and returns the end.
+char* writeCellXml(QStringView text, char* out);
+
 // Whether a text begins or ends with white space that a reader would drop
 // unless the element says xml:space="preserve".
 bool needsPreservedSpace(QStringView text);

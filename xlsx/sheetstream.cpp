@@ -1,10 +1,13 @@
 #include "xlsx/sheetstream.h"
 
 #include "xlsx/devicewrite.h"
+#include "xlsx/sheetrules.h"
 
 #include "common/messages.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 using harvelo::Messages;
 
@@ -15,6 +18,8 @@ namespace {
 // Large enough that priming each piece with the 32 KiB before it costs
 // little, small enough that a few in flight keep memory flat.
 constexpr size_t kPieceSize = 1 << 20;
+// What the room for a batch's rows grows by beyond the row that needs it.
+constexpr size_t kRoomAhead = 16 * 1024;
 
 }  // namespace
 
@@ -50,26 +55,45 @@ void NumberStyles::learnCells(const Row& row) {
 }
 
 void renderRows(const Row* rows, size_t count, const StyleTable& styles, RenderedRows& out) {
-    out.xml.clear();
     out.rowEnds.clear();
     out.extent = SheetExtent();
     out.widths.clear();
-    const auto styleOf = [&styles](int format) { return styles.of(format); };
+    // The rows are written through a pointer into room made in the string
+    // beforehand, a row's worth at most at a time; the string is cut to what
+    // was written at the end. What it held is written over, not cleared.
+    std::string& xml = out.xml;
+    size_t used = 0;
     for (size_t r = 0; r < count; ++r) {
         const Row& row = rows[r];
-        if (!appendRow(out.xml, row, styleOf))
+        if (row.isEmpty())
             continue;
-        out.rowEnds.push_back(quint32(out.xml.size()));
+        const size_t room = kMaxRowXmlBytes + kMaxCellXmlBytes * row.cells().size() +
+                            kMaxXmlBytesPerUnit * row.textUnits();
+        // Grown by what is needed, so that little is filled with zeros only
+        // to be written over (the string's capacity still grows by doubling).
+        if (xml.size() - used < room)
+            xml.resize(used + room + kRoomAhead);
+        char* at = writeRowStart(&xml[used], row.index());
+        CellStarts starts(row.index());
+        for (const RowCell& cell : row.cells()) {
+            if (cell.kind == CellKind::Number) {
+                at = writeNumberCell(at, starts, cell.column, styles.of(cell.format), cell.number,
+                                     cell.format);
+                out.widths.addNumber(cell.column, cell.number, cell.format);
+            } else {
+                const QStringView text = row.text(cell);
+                at = writeTextCell(at, starts, cell.column, text);
+                out.widths.addText(cell.column, text);
+            }
+        }
+        at = writeRowEnd(at);
+        used = size_t(at - xml.data());
+        out.rowEnds.push_back(quint32(used));
         // A settled row's columns ascend: its first and last cells bound it.
         out.extent.add(row.index(), row.cells().front().column);
         out.extent.add(row.index(), row.cells().back().column);
-        for (const RowCell& cell : row.cells()) {
-            if (cell.kind == CellKind::Number)
-                out.widths.addNumber(cell.column, cell.number, cell.format);
-            else
-                out.widths.addText(cell.column, row.text(cell));
-        }
     }
+    xml.resize(used);
 }
 
 SheetStream::SheetStream(const QString& scratchFolder, int threads, int level)

@@ -5,8 +5,8 @@
 
 #include "common/cellnames.h"
 
+#include <cstring>
 #include <string>
-#include <string_view>
 
 namespace xlsx {
 
@@ -39,59 +39,53 @@ std::string sheetHead(const SheetExtent& extent, const ColumnWidths& widths, boo
 // as text.
 std::string sheetTail(const SheetExtent& extent);
 
-// Appends one settled row (see Row::settle). `styleOf(format)` gives the
-// style index of a number format (0 for none). Returns false, appending
-// nothing, when the row has no cell to write.
-template <typename StyleOf>
-bool appendRow(std::string& out, const Row& row, StyleOf&& styleOf);
-
 void beginRow(std::string& out, int row);
 void endRow(std::string& out);
 
 // The start of a cell's element, `<c r="C7"`, for the cells of one row: the
-// row's digits are written once, a cell's letters each time.
+// row's digits are made once, a cell's letters each time. Writes fixed-size
+// pieces, so it needs room for kMaxCellStartBytes.
 class CellStarts {
 public:
     explicit CellStarts(int row);
-    std::string_view of(int column) {
-        char* out = text_ + kOpening;
-        out += harvelo::writeColumnLetters(out, column);
-        for (int i = 0; i < digitCount_; ++i)
-            *out++ = digits_[i];
-        *out++ = '"';
-        return std::string_view(text_, size_t(out - text_));
+    char* write(char* out, int column) const {
+        std::memcpy(out, "<c r=\"", 6);
+        out += 6;
+        // Most sheets have no more than 26 columns: one letter.
+        if (column < 26)
+            *out++ = char('A' + column);
+        else
+            out += harvelo::writeColumnLetters(out, column);
+        std::memcpy(out, digits_, sizeof digits_);
+        return out + digitCount_ + 1;
     }
 
 private:
-    static constexpr int kOpening = 6;  // <c r="
-    char text_[kOpening + harvelo::kMaxCellNameLength + 1];
-    char digits_[7];
+    char digits_[8];  // and the closing quote
     int digitCount_;
 };
+constexpr size_t kMaxCellStartBytes = 6 + 3 + 8;
 
 // A number cell; `style` 0 is none. The value must be finite.
-void appendNumberCell(std::string& out, std::string_view start, int style, double value);
 void appendNumberCell(std::string& out, int row, int column, int style, double value);
 // An inline text cell; `text` is not empty and has passed checkCellText().
-void appendTextCell(std::string& out, std::string_view start, QStringView text);
 void appendTextCell(std::string& out, int row, int column, QStringView text);
 // The number alone, as appendNumberCell writes it.
 void appendNumber(std::string& out, double value);
 
-template <typename StyleOf>
-bool appendRow(std::string& out, const Row& row, StyleOf&& styleOf) {
-    if (row.isEmpty())
-        return false;
-    beginRow(out, row.index());
-    CellStarts starts(row.index());
-    for (const RowCell& cell : row.cells()) {
-        if (cell.kind == CellKind::Number)
-            appendNumberCell(out, starts.of(cell.column), styleOf(cell.format), cell.number);
-        else
-            appendTextCell(out, starts.of(cell.column), row.text(cell));
-    }
-    endRow(out);
-    return true;
-}
+// The same, written at `out`, which has room for what they write (see
+// kMaxCellXmlBytes, kMaxRowXmlBytes), returning the end. `places`, the
+// decimal places of the number's format (or -1), only shows the way to its
+// text: the text does not depend on it.
+char* writeNumberCell(char* out, const CellStarts& starts, int column, int style, double value,
+                      int places);
+char* writeTextCell(char* out, const CellStarts& starts, int column, QStringView text);
+char* writeNumber(char* out, double value, int places = -1);
+char* writeRowStart(char* out, int row);
+char* writeRowEnd(char* out);
+// The most a cell's XML takes beside its text's bytes (kMaxXmlBytesPerUnit a
+// unit), and a row's beside its cells'.
+constexpr size_t kMaxCellXmlBytes = 96;
+constexpr size_t kMaxRowXmlBytes = 32;
 
 }  // namespace xlsx
