@@ -1,11 +1,13 @@
-#include "accessiblenames.h"
+#include "app/accessiblenames.h"
 
-#include "mainwindow_form.h"
-#include "readoutaccessible.h"
-#include "windowtexts.h"
+#include "app/mainwindow_form.h"
+#include "app/readoutaccessible.h"
+#include "app/windowtexts.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+namespace harvelo {
 
 void nameForAssistiveTechnology(const MainWindowForm& form) {
     form.info->setAccessibleName(Window::tr("Convert text to Excel, version 1.5"));
@@ -37,3 +39,5 @@ void nameForAssistiveTechnology(const MainWindowForm& form) {
     form.time->setAccessibleName(Window::tr("Clock"));
     form.time->setAccessibleDescription(Window::tr("The current time"));
 }
+
+}  // namespace harvelo

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace harvelo {
+
 class MainWindowForm;
 
 // Names and descriptions of the form's widgets for screen readers, in the
@@ -7,3 +9,5 @@ class MainWindowForm;
 // keeps its face as its name (what a person sees is what they hear and say),
 // and signs ("X", "-") get names in words.
 void nameForAssistiveTechnology(const MainWindowForm& form);
+
+}  // namespace harvelo

@@ -1,7 +1,9 @@
-#include "applicationfont.h"
+#include "app/applicationfont.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+
+namespace harvelo {
 
 void useFormFont() {
     // Liberation Sans has the metrics of the narrow sans serif the fixed
@@ -12,3 +14,5 @@ void useFormFont() {
         QApplication::setFont(font);
     }
 }
+
+}  // namespace harvelo

@@ -1,6 +1,6 @@
-#include "batchsummary.h"
+#include "app/batchsummary.h"
 
-#include "windowtexts.h"
+#include "app/windowtexts.h"
 
 #include <QVector>
 

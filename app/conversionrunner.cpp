@@ -1,7 +1,6 @@
-#include "conversionrunner.h"
+#include "app/conversionrunner.h"
 
-#include "statustexts.h"
-
+#include "app/statustexts.h"
 #include "common/threads.h"
 
 #include <QElapsedTimer>
@@ -10,6 +9,8 @@
 
 #include <new>
 #include <system_error>
+
+namespace harvelo {
 
 namespace {
 
@@ -127,3 +128,5 @@ bool ConversionRunner::cancelAndWait(int msecs) {
     cancel_ = true;
     return thread_->wait(msecs);
 }
+
+}  // namespace harvelo

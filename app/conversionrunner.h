@@ -8,6 +8,8 @@
 
 class QThread;
 
+namespace harvelo {
+
 // Runs one conversion at a time on a worker thread, so the window keeps
 // ticking and answering while a large file is written. A file longer than a
 // sheet goes on over further sheets. Statuses arrive on the
@@ -41,3 +43,5 @@ private:
     QThread* thread_ = nullptr;
     std::atomic<bool> cancel_{false};
 };
+
+}  // namespace harvelo

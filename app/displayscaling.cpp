@@ -1,6 +1,8 @@
-#include "displayscaling.h"
+#include "app/displayscaling.h"
 
 #include <QApplication>
+
+namespace harvelo {
 
 void enableDisplayScaling() {
     // The form's geometry is in pixels at 96 DPI. Without scaling, a larger
@@ -28,3 +30,5 @@ void enableDisplayScaling() {
     // The icon's larger images where 16 logical pixels take more than 16.
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 }
+
+}  // namespace harvelo

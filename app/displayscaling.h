@@ -1,5 +1,7 @@
 #pragma once
 
+namespace harvelo {
+
 // Makes the window and everything in it follow the display's scaling (125 %,
 // 150 % … on Windows; the logical DPI, Xft.dpi or QT_FONT_DPI, on Linux).
 // Must run before the QApplication is created.
@@ -10,3 +12,5 @@ void enableDisplayScaling();
 // DPI, and the window is drawn at 100 % instead. Asked before the
 // QApplication exists.
 bool displayNamesLogicalDpi();
+
+}  // namespace harvelo

@@ -1,4 +1,4 @@
-#include "displayscaling.h"
+#include "app/displayscaling.h"
 
 #include <QByteArray>
 #include <QList>
@@ -7,6 +7,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+
+namespace harvelo {
 
 namespace {
 
@@ -50,3 +52,5 @@ bool displayNamesLogicalDpi() {
             return true;
     return false;
 }
+
+}  // namespace harvelo

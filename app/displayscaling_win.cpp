@@ -1,6 +1,10 @@
-#include "displayscaling.h"
+#include "app/displayscaling.h"
+
+namespace harvelo {
 
 bool displayNamesLogicalDpi() {
     // Windows always has one: the display's scaling (LogPixels).
     return true;
 }
+
+}  // namespace harvelo

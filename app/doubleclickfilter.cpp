@@ -1,7 +1,9 @@
-#include "doubleclickfilter.h"
+#include "app/doubleclickfilter.h"
 
 #include <QMouseEvent>
 #include <QWidget>
+
+namespace harvelo {
 
 DoubleClickFilter::DoubleClickFilter(QWidget* target) : QObject(target) {
     target->installEventFilter(this);
@@ -15,3 +17,5 @@ bool DoubleClickFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+}  // namespace harvelo

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace harvelo {
+
 // Reports a double-click with the left button on a widget that has no signal
 // of its own for it, such as a label.
 class DoubleClickFilter : public QObject {
@@ -19,3 +21,5 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+}  // namespace harvelo

@@ -1,10 +1,12 @@
-#include "filedropfilter.h"
+#include "app/filedropfilter.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+
+namespace harvelo {
 
 namespace {
 
@@ -67,3 +69,5 @@ QStringList FileDropFilter::take(QDropEvent* event) const {
     event->accept();
     return paths;
 }
+
+}  // namespace harvelo

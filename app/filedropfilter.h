@@ -7,6 +7,8 @@
 class QDropEvent;
 class QWidget;
 
+namespace harvelo {
+
 // Lets a widget take text files dropped on it, as if they had been picked
 // with `openButton`: a drop is taken only while that button is enabled, and
 // only when every file it carries is a local file ending in ".txt". Anything
@@ -32,3 +34,5 @@ private:
 
     const QWidget* opener;
 };
+
+}  // namespace harvelo

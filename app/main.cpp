@@ -1,17 +1,16 @@
-#include "applicationfont.h"
-#include "displayscaling.h"
-#include "erroradvice.h"
-#include "mainwindow.h"
-
+#include "app/applicationfont.h"
+#include "app/displayscaling.h"
+#include "app/erroradvice.h"
+#include "app/mainwindow.h"
+#include "app/statustexts.h"
+#include "app/windowarguments.h"
+#include "app/windowtexts.h"
 #include "common/threads.h"
 #include "core/conversion.h"
 #include "core/processsignals.h"
 #include "harvelo/version.h"
 #include "spreadsheet/spreadsheetserver.h"
-#include "statustexts.h"
 #include "translations/translator.h"
-#include "windowarguments.h"
-#include "windowtexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +18,8 @@
 #include <QMessageBox>
 
 #include <cstdlib>
+
+namespace harvelo {
 
 namespace {
 
@@ -39,6 +40,10 @@ int convertWithoutWindow(const QString& source) {
 }
 
 }  // namespace
+
+}  // namespace harvelo
+
+using namespace harvelo;
 
 int main(int argc, char* argv[]) {
     harvelo::boundThreadMemory();
@@ -61,7 +66,7 @@ int main(int argc, char* argv[]) {
     // killing the window without a word.
     harvelo::turnWriteSignalsIntoErrors();
 
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
     if (const QString file = fileToConvertWithoutWindow(QCoreApplication::arguments());
         !file.isEmpty())
         return convertWithoutWindow(file);

@@ -1,20 +1,18 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "accessiblenames.h"
-#include "batchsummary.h"
-#include "conversionrunner.h"
-#include "doubleclickfilter.h"
-#include "erroradvice.h"
-#include "filedropfilter.h"
-#include "mainwindow_form.h"
-#include "progressreport.h"
-#include "readoutaccessible.h"
-#include "screenfit.h"
-#include "windowdrag.h"
-
-#include "statustexts.h"
-#include "windowtexts.h"
-
+#include "app/accessiblenames.h"
+#include "app/batchsummary.h"
+#include "app/conversionrunner.h"
+#include "app/doubleclickfilter.h"
+#include "app/erroradvice.h"
+#include "app/filedropfilter.h"
+#include "app/mainwindow_form.h"
+#include "app/progressreport.h"
+#include "app/readoutaccessible.h"
+#include "app/screenfit.h"
+#include "app/statustexts.h"
+#include "app/windowdrag.h"
+#include "app/windowtexts.h"
 #include "core/outputpath.h"
 
 #include <QAction>
@@ -39,6 +37,8 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QWindow>
+
+namespace harvelo {
 
 static QTimer* clockTimer = nullptr;
 static QString sourcePath;
@@ -338,3 +338,5 @@ void MainWindow::openWorkbookFolder() {
         openFolder(QUrl::fromLocalFile(QFileInfo(writtenWorkbook).absolutePath()));
     }
 }
+
+}  // namespace harvelo

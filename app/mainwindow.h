@@ -9,14 +9,15 @@
 
 #include <functional>
 
+class QAction;
+class QUrl;
+
+namespace harvelo {
+
 class ConversionRunner;
 class ProgressReport;
-class QAction;
 class MainWindowForm;
-class QUrl;
-namespace harvelo {
 struct ConversionResult;
-}
 
 // The source file chosen with "Open File text" or dropped on the window, with
 // "/" separators; empty until one is chosen.
@@ -101,3 +102,5 @@ private:
     QElapsedTimer conversionClock;
     ProgressReport* progressReport = nullptr;
 };
+
+}  // namespace harvelo

@@ -1,6 +1,6 @@
-#include "mainwindow_form.h"
+#include "app/mainwindow_form.h"
 
-#include "wholepixelbox.h"
+#include "app/wholepixelbox.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -11,6 +11,8 @@
 #include <QSizePolicy>
 
 #include <type_traits>
+
+namespace harvelo {
 
 namespace {
 
@@ -123,3 +125,5 @@ void MainWindowForm::retranslateUi(QMainWindow* window) {
     open_file->setText(QCoreApplication::translate("MainWindow", "Open File text"));
     Convert->setText(QCoreApplication::translate("MainWindow", "Chuyển đổi"));
 }
+
+}  // namespace harvelo

@@ -5,6 +5,8 @@ class QMainWindow;
 class QPushButton;
 class QWidget;
 
+namespace harvelo {
+
 // The window's widgets, built in code. The object names are what
 // QMetaObject::connectSlotsByName wires the window's on_<name>_clicked slots to.
 class MainWindowForm {
@@ -23,3 +25,5 @@ public:
     void setupUi(QMainWindow* window);
     void retranslateUi(QMainWindow* window);
 };
+
+}  // namespace harvelo

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace harvelo {
+
 // Shows how far a long conversion has got where the desktop shows a
 // program's progress: on Windows the task bar button fills
 // (progressreport_win.cpp); on Linux the launcher entry of harvelo.desktop
@@ -23,3 +25,5 @@ private:
     bool shown_ = false;
     void* platform_ = nullptr;  // what the platform needs kept (progressreport_win.cpp)
 };
+
+}  // namespace harvelo

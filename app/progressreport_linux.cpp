@@ -1,9 +1,11 @@
-#include "progressreport.h"
+#include "app/progressreport.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QVariantMap>
 #include <QWidget>
+
+namespace harvelo {
 
 // The launcher entry API (Unity's, which KDE's task manager, Plank and
 // GNOME's Dash to Dock read): a signal on the session bus naming the desktop
@@ -39,3 +41,5 @@ void ProgressReport::hide() {
     shown_ = false;
     sendUpdate(0, false);
 }
+
+}  // namespace harvelo

@@ -1,4 +1,6 @@
-#include "progressreport.h"
+#include "app/progressreport.h"
+
+namespace harvelo {
 
 ProgressReport::ProgressReport(QWidget* window) : QObject(window), window_(window) {}
 ProgressReport::~ProgressReport() = default;
@@ -10,3 +12,5 @@ void ProgressReport::show(double) {
 void ProgressReport::hide() {
     shown_ = false;
 }
+
+}  // namespace harvelo

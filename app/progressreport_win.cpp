@@ -1,9 +1,11 @@
-#include "progressreport.h"
+#include "app/progressreport.h"
 
 #include <QWidget>
 
 #include <objbase.h>
 #include <windows.h>
+
+namespace harvelo {
 
 namespace {
 
@@ -78,3 +80,5 @@ void ProgressReport::hide() {
     static_cast<TaskbarProgress*>(platform_)->SetProgressState(
         reinterpret_cast<HWND>(window_->winId()), NoProgress);
 }
+
+}  // namespace harvelo

@@ -1,4 +1,4 @@
-#include "readoutaccessible.h"
+#include "app/readoutaccessible.h"
 
 #include <QAbstractButton>
 #include <QAccessibleObject>
@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+
+namespace harvelo {
 
 namespace {
 
@@ -282,3 +284,5 @@ void announceReadout(QLabel* label) {
     QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }
+
+}  // namespace harvelo

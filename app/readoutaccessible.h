@@ -5,6 +5,8 @@
 class QLabel;
 class QWidget;
 
+namespace harvelo {
+
 // A label whose text is a reading that changes (the status line, the clock),
 // as assistive technology should meet it: in the role given (a status bar is
 // announced as one), named by its text unless it has a name of its own, its
@@ -22,3 +24,5 @@ void announceReadout(QLabel* label);
 // assistive technology points and looks (Qt 5's AT-SPI bridge hands on its
 // scaled pixels as they are; its UI Automation layer converts them itself).
 void presentInScreenPixels(QWidget* window);
+
+}  // namespace harvelo

@@ -1,4 +1,4 @@
-#include "screenfit.h"
+#include "app/screenfit.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <cmath>
+
+namespace harvelo {
 
 namespace {
 
@@ -114,3 +116,5 @@ void fitToScreenOf(QWidget* dialog, const QWidget* parent) {
     placed.moveCenter(available.center());
     dialog->setGeometry(placed);
 }
+
+}  // namespace harvelo

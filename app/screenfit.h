@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace harvelo {
+
 // Where a window of `wanted` geometry goes on a screen whose free area (less
 // the task bar and panels) is `available`: scaled down by `factor` where it
 // is too large (1 where it fits), and moved in so that all of it shows.
@@ -25,3 +27,5 @@ void fitToScreen(QWidget* window);
 // Sizes `dialog` (not yet shown) to what it asks for, at most the free area of
 // the screen `parent` is on, and centres it over that area.
 void fitToScreenOf(QWidget* dialog, const QWidget* parent);
+
+}  // namespace harvelo

@@ -1,8 +1,10 @@
-#include "wholepixelbox.h"
+#include "app/wholepixelbox.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QPainter>
+
+namespace harvelo {
 
 namespace {
 
@@ -35,3 +37,5 @@ public:
 void drawBoxOnWholePixels(QFrame* frame) {
     frame->installEventFilter(new WholePixelBox(frame));
 }
+
+}  // namespace harvelo

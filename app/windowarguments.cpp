@@ -1,7 +1,9 @@
-#include "windowarguments.h"
+#include "app/windowarguments.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+
+namespace harvelo {
 
 QString fileToConvertWithoutWindow(const QStringList& arguments) {
     const QCommandLineOption convert(QStringLiteral("convert"), QString(), QStringLiteral("FILE"));
@@ -12,3 +14,5 @@ QString fileToConvertWithoutWindow(const QStringList& arguments) {
     const QStringList files = parser.values(convert);
     return files.size() == 1 ? files.first() : QString();
 }
+
+}  // namespace harvelo

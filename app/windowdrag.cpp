@@ -1,9 +1,11 @@
-#include "windowdrag.h"
+#include "app/windowdrag.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+
+namespace harvelo {
 
 WindowDrag::WindowDrag(QWidget* background) : QObject(background), background_(background) {
     background->installEventFilter(this);
@@ -51,3 +53,5 @@ bool WindowDrag::eventFilter(QObject* watched, QEvent* event) {
             return false;
     }
 }
+
+}  // namespace harvelo

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace harvelo {
+
 // Moves a window that has no title bar when its background is dragged with
 // the left button: through the window manager where the platform offers it
 // (QWindow::startSystemMove), by hand elsewhere. Only a drag moves it, once
@@ -27,3 +29,5 @@ private:
     QPoint pressedAt_;      // global, where the button went down
     QPoint windowAtPress_;  // the window's position then
 };
+
+}  // namespace harvelo

@@ -1,7 +1,6 @@
-#include "automationobject.h"
+#include "automation/automationobject.h"
 
-#include "serverregistry.h"
-
+#include "automation/serverregistry.h"
 #include "common/messages.h"
 #include "common/varianttext.h"
 
@@ -9,9 +8,7 @@
 #include <memory>
 #include <utility>
 
-using harvelo::Messages;
-
-namespace automation {
+namespace harvelo::automation {
 
 const QVariant AutomationObject::kNoArgument;
 
@@ -263,4 +260,4 @@ bool AutomationObject::querySubObject(AutomationObject& handle, PreparedMember& 
            });
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "dispatch.h"
-#include "membertext.h"
-#include "serverregistry.h"
+#include "automation/dispatch.h"
+#include "automation/membertext.h"
+#include "automation/serverregistry.h"
 
 #include <QString>
 #include <QVariant>
 
-namespace automation {
+namespace harvelo::automation {
 
 // A member text a loop sends again and again, parsed once when it is made.
 // On its first request it is looked up on the object it goes to, and then,
@@ -188,4 +188,4 @@ private:
     AutomationObject* nextSibling_ = nullptr;
 };
 
-}  // namespace automation
+}  // namespace harvelo::automation

@@ -1,11 +1,11 @@
-#include "busyserver_win.h"
+#include "automation/busyserver_win.h"
 
-#include "busyspell.h"
-#include "comobjectbase_win.h"
+#include "automation/busyspell.h"
+#include "automation/comobjectbase_win.h"
 
 #include <QtGlobal>
 
-namespace automation {
+namespace harvelo::automation {
 
 namespace {
 
@@ -91,4 +91,4 @@ IMessageFilter* newBusyRetryFilter() {
     return new BusyRetryFilter;
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

@@ -25,7 +25,7 @@
 #include <algorithm>
 #include <chrono>
 
-namespace automation {
+namespace harvelo::automation {
 
 // Whether `hr` is a busy server's refusal of a call: COM's two, and the one
 // Excel answers with itself while a person edits a cell.
@@ -72,4 +72,4 @@ HRESULT callWhileBusy(Call&& call) {
 // busyLimit() has passed since the call began.
 IMessageFilter* newBusyRetryFilter();
 
-}  // namespace automation
+}  // namespace harvelo::automation

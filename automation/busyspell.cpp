@@ -1,6 +1,6 @@
 #include "automation/busyspell.h"
 
-namespace automation {
+namespace harvelo::automation {
 
 std::chrono::milliseconds BusySpell::refused(Clock::time_point callStart, Clock::time_point now) {
     if (!active_ || callStart < start_ || callStart - lastRefusal_ > kSpellGap) {
@@ -11,4 +11,4 @@ std::chrono::milliseconds BusySpell::refused(Clock::time_point callStart, Clock:
     return std::chrono::duration_cast<std::chrono::milliseconds>(now - start_);
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace automation {
+namespace harvelo::automation {
 
 // How long a server has been turning calls away: since the first call it
 // turned away after it last took one (its busy spell), so that the bound on
@@ -29,4 +29,4 @@ private:
     Clock::time_point lastRefusal_;
 };
 
-}  // namespace automation
+}  // namespace harvelo::automation

@@ -1,12 +1,12 @@
-#include "comface_win.h"
+#include "automation/comface_win.h"
 
-#include "comfailure_win.h"
-#include "comobjectbase_win.h"
-#include "variant_win.h"
+#include "automation/comfailure_win.h"
+#include "automation/comobjectbase_win.h"
+#include "automation/variant_win.h"
 
 #include <QHash>
 
-namespace automation {
+namespace harvelo::automation {
 
 namespace {
 
@@ -190,4 +190,4 @@ long comFaceNameLookups() {
     return long(nameLookups);
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

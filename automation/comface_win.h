@@ -4,13 +4,13 @@
 // own, a script, another program) drives our spreadsheet server as it drives
 // an installed Excel. Windows only.
 
-#include "dispatch.h"
+#include "automation/dispatch.h"
 
 #include <windows.h>
 
 #include <oaidl.h>
 
-namespace automation {
+namespace harvelo::automation {
 
 // A new IDispatch over `object`, holding one reference for the caller.
 // Names are asked through GetIDsOfNames and requests sent through Invoke, as
@@ -27,4 +27,4 @@ long comFacesAlive();
 // (GetIDsOfNames), which through another process costs a call each.
 long comFaceNameLookups();
 
-}  // namespace automation
+}  // namespace harvelo::automation

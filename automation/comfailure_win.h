@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-namespace automation {
+namespace harvelo::automation {
 
 constexpr unsigned kErrorKindBase = 0x4800;
 
@@ -33,4 +33,4 @@ inline harvelo::ErrorKind failureOfHresult(HRESULT hr) {
     return harvelo::ErrorKind(code - kErrorKindBase);
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

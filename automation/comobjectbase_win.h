@@ -9,7 +9,7 @@
 
 #include <unknwn.h>
 
-namespace automation {
+namespace harvelo::automation {
 
 // COM interfaces have no virtual destructor; ours is virtual, and an object
 // ends in its own Release(), never through a pointer to its interface.
@@ -55,4 +55,4 @@ private:
 };
 #pragma GCC diagnostic pop
 
-}  // namespace automation
+}  // namespace harvelo::automation

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-namespace automation {
+namespace harvelo::automation {
 
 // How a request reaches a server object's member.
 enum class InvokeKind { Method, PropertyGet, PropertyPut };
@@ -123,4 +123,4 @@ private:
     const void* memberTypeKey_ = nullptr;
 };
 
-}  // namespace automation
+}  // namespace harvelo::automation

@@ -1,9 +1,9 @@
-#include "membertext.h"
+#include "automation/membertext.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace automation {
+namespace harvelo::automation {
 
 namespace {
 
@@ -94,4 +94,4 @@ MemberResolution resolveMemberText(const MemberText& text, Dispatch& object) {
     return resolution;
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dispatch.h"
+#include "automation/dispatch.h"
 
 #include <QString>
 
-namespace automation {
+namespace harvelo::automation {
 
 // A member text as callers write it: "Range(QVariant,QVariant)", "Workbooks",
 // "SetVisible(bool)". The part before "(" names the member; the parameter list
@@ -35,4 +35,4 @@ struct MemberResolution {
 // Asks `object` for the member `text` names (a valid one).
 MemberResolution resolveMemberText(const MemberText& text, Dispatch& object);
 
-}  // namespace automation
+}  // namespace harvelo::automation

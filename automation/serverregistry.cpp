@@ -1,9 +1,9 @@
-#include "serverregistry.h"
+#include "automation/serverregistry.h"
 
 #include <QHash>
 #include <QMutex>
 
-namespace automation {
+namespace harvelo::automation {
 
 namespace {
 
@@ -57,4 +57,4 @@ DispatchPtr ServerRegistry::create(const QString& progId, const ServerOptions& o
     return object;
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

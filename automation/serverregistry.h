@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dispatch.h"
+#include "automation/dispatch.h"
 
 #include <functional>
 
-namespace automation {
+namespace harvelo::automation {
 
 // What a caller may tell a server as it starts it. None of it is a request:
 // an in-process server reads it once, and a server may ignore it.
@@ -39,4 +39,4 @@ CellTransfer cellTransfer(const QString& progId);
 DispatchPtr create(const QString& progId, const ServerOptions& options, QString* error);
 }  // namespace ServerRegistry
 
-}  // namespace automation
+}  // namespace harvelo::automation

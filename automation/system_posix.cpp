@@ -1,8 +1,8 @@
 // The POSIX halves of automation/'s units that take a few lines there.
 
-#include "systemserver.h"
+#include "automation/systemserver.h"
 
-namespace automation {
+namespace harvelo::automation {
 
 // Only Windows has system automation servers.
 bool SystemServers::available() {
@@ -16,4 +16,4 @@ DispatchPtr SystemServers::create(const QString& progId, QString* error) {
     return nullptr;
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

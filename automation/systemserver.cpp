@@ -1,9 +1,9 @@
-#include "systemserver.h"
+#include "automation/systemserver.h"
 
-namespace automation {
+namespace harvelo::automation {
 
 ServerFactory SystemServers::factory(const QString& progId) {
     return [progId](const ServerOptions&, QString* error) { return create(progId, error); };
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

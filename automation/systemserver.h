@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dispatch.h"
-#include "serverregistry.h"
+#include "automation/dispatch.h"
+#include "automation/serverregistry.h"
 
-namespace automation {
+namespace harvelo::automation {
 
 // Automation servers installed on the system (COM on Windows), as opposed to
 // the in-process ones of ServerRegistry: an installed Excel, or an office
@@ -24,4 +24,4 @@ ServerFactory factory(const QString& progId);
 
 }  // namespace SystemServers
 
-}  // namespace automation
+}  // namespace harvelo::automation

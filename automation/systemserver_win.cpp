@@ -1,9 +1,7 @@
-#include "systemserver.h"
-
-#include "busyserver_win.h"
-#include "comfailure_win.h"
-#include "variant_win.h"
-
+#include "automation/busyserver_win.h"
+#include "automation/comfailure_win.h"
+#include "automation/systemserver.h"
+#include "automation/variant_win.h"
 #include "common/messages.h"
 
 #include <QHash>
@@ -13,7 +11,7 @@
 #include <ole2.h>
 #include <oleauto.h>
 
-namespace automation {
+namespace harvelo::automation {
 
 using harvelo::Messages;
 
@@ -362,4 +360,4 @@ DispatchPtr SystemServers::create(const QString& progId, QString* error) {
     return std::make_shared<ComObject>(std::move(apartment), object, progId);
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

@@ -4,7 +4,7 @@
 #include <QVariant>
 #include <QVector>
 
-namespace automation {
+namespace harvelo::automation {
 
 // A rectangle of values, as a spreadsheet program takes many cells in one
 // write of a range's Value: `rows` rows of `columns` values, row after row.
@@ -19,11 +19,11 @@ struct ValueArray {
     const QVariant& at(int row, int column) const { return values[row * columns + column]; }
 };
 
-}  // namespace automation
+}  // namespace harvelo::automation
 
-Q_DECLARE_METATYPE(automation::ValueArray)
+Q_DECLARE_METATYPE(harvelo::automation::ValueArray)
 
-namespace automation {
+namespace harvelo::automation {
 
 // The array `value` holds, or null when it holds anything else.
 inline const ValueArray* arrayInside(const QVariant& value) {
@@ -32,4 +32,4 @@ inline const ValueArray* arrayInside(const QVariant& value) {
                : nullptr;
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

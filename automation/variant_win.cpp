@@ -1,11 +1,11 @@
-#include "variant_win.h"
+#include "automation/variant_win.h"
 
+#include "automation/valuearray.h"
 #include "common/typedvalue.h"
-#include "valuearray.h"
 
 #include <limits>
 
-namespace automation {
+namespace harvelo::automation {
 
 BSTR newBstr(const QString& text) {
     return SysAllocStringLen(oleText(text), UINT(text.size()));
@@ -309,4 +309,4 @@ bool fromVariant(const VARIANT& variant, QVariant* value, QString* why) {
     return ok;
 }
 
-}  // namespace automation
+}  // namespace harvelo::automation

@@ -11,7 +11,7 @@
 
 #include <oleauto.h>
 
-namespace automation {
+namespace harvelo::automation {
 
 // `text` as OLE takes it, valid as long as `text` is and unchanged.
 inline const OLECHAR* oleText(const QString& text) {
@@ -50,4 +50,4 @@ bool isMissingArgument(const VARIANT& argument);
 // such value.
 bool fromVariant(const VARIANT& variant, QVariant* value, QString* why);
 
-}  // namespace automation
+}  // namespace harvelo::automation

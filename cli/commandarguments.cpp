@@ -1,4 +1,6 @@
-#include "commandarguments.h"
+#include "cli/commandarguments.h"
+
+namespace harvelo {
 
 int undecodableByteAt(const QString& text, int index) {
     const char16_t c = text[index].unicode();
@@ -16,3 +18,5 @@ bool hasUndecodableBytes(const QString& name) {
     }
     return false;
 }
+
+}  // namespace harvelo

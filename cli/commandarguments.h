@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace harvelo {
+
 // The command line's arguments as they were given. On POSIX they are bytes:
 // each byte that is not part of valid UTF-8 becomes the lone surrogate
 // U+DC80 + byte (as Python's "surrogateescape" does), where Qt would put a
@@ -18,3 +20,5 @@ bool hasUndecodableBytes(const QString& name);
 // The byte a character of commandArguments() stands for, or -1 when it is
 // a character. A low surrogate right after a high one is half of a pair.
 int undecodableByteAt(const QString& text, int index);
+
+}  // namespace harvelo

@@ -1,8 +1,9 @@
-#include "commandarguments.h"
-
+#include "cli/commandarguments.h"
 #include "core/utf8check.h"
 
 #include <cstring>
+
+namespace harvelo {
 
 namespace {
 
@@ -29,3 +30,5 @@ QStringList commandArguments(int argc, char* argv[]) {
         arguments << decodeArgument(argv[i]);
     return arguments;
 }
+
+}  // namespace harvelo

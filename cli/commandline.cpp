@@ -1,8 +1,8 @@
-#include "commandline.h"
+#include "cli/commandline.h"
 
 #include "automation/systemserver.h"
+#include "cli/wildcards.h"
 #include "common/filenames.h"
-#include "wildcards.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <optional>
+
+namespace harvelo {
 
 namespace {
 
@@ -276,3 +278,5 @@ CommandLine parseCommandLine(const QStringList& arguments, CommandSystem system)
                         "name it with -o PATH, or -o - for standard output"));
     return cmd;
 }
+
+}  // namespace harvelo

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace harvelo {
+
 // The translation context of harvelo-convert's own texts: its help, usage
 // errors, refusals, hints and -v lines (Command::tr("...")).
 class Command {
@@ -45,3 +47,5 @@ constexpr CommandSystem kThisSystem = CommandSystem::Posix;
 #endif
 
 CommandLine parseCommandLine(const QStringList& arguments, CommandSystem system = kThisSystem);
+
+}  // namespace harvelo

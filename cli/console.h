@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace harvelo {
+
 // Writes text to a standard stream so that a person can read it: on a
 // Windows console as UTF-16 through the console itself (the console's code
 // page would garble Vietnamese), everywhere else, and when redirected, as
@@ -40,3 +42,5 @@ ClosedStreams occupyClosedStandardStreams();
 // Puts a standard stream into binary mode where the system has another
 // (Windows opens them in text mode, where a line feed would become CR LF).
 void useBinaryMode(std::FILE* stream);
+
+}  // namespace harvelo

@@ -1,4 +1,4 @@
-#include "console.h"
+#include "cli/console.h"
 
 #include <QtGlobal>
 
@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+namespace harvelo {
 
 void writeText(std::FILE* stream, const QString& text) {
     std::fputs(text.toUtf8().constData(), stream);
@@ -40,3 +42,5 @@ ClosedStreams occupyClosedStandardStreams() {
     }
     return {closed[0], closed[1], closed[2]};
 }
+
+}  // namespace harvelo

@@ -1,8 +1,10 @@
-#include "console.h"
+#include "cli/console.h"
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+namespace harvelo {
 
 namespace {
 
@@ -73,3 +75,5 @@ void useBinaryMode(std::FILE* stream) {
 ClosedStreams occupyClosedStandardStreams() {
     return {};
 }
+
+}  // namespace harvelo

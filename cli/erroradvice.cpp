@@ -1,8 +1,9 @@
-#include "erroradvice.h"
+#include "cli/erroradvice.h"
 
-#include "commandline.h"
-
+#include "cli/commandline.h"
 #include "core/erroradvice.h"
+
+namespace harvelo {
 
 QString commandErrorText(const harvelo::Error& error, bool verbose) {
     const QString text = error.withLine();
@@ -15,3 +16,5 @@ QString commandErrorText(const harvelo::Error& error, bool verbose) {
     const QString then = harvelo::errorAdvice(error.kind, harvelo::FrontEnd::Command);
     return then.isEmpty() ? text : text + QStringLiteral("; ") + then;
 }
+
+}  // namespace harvelo

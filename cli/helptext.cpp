@@ -1,10 +1,11 @@
-#include "helptext.h"
+#include "cli/helptext.h"
 
-#include "helpwords.h"
-
+#include "cli/helpwords.h"
 #include "common/cellnames.h"
 
 #include <utility>
+
+namespace harvelo {
 
 QString helpText(CommandSystem system) {
     const HelpWords words = helpWords(system);
@@ -197,3 +198,5 @@ QString conflictText(const harvelo::ReadingConflict& conflict) {
         .arg(conflict.second)
         .arg(conflict.secondLine);
 }
+
+}  // namespace harvelo

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "commandline.h"
-
+#include "cli/commandline.h"
 #include "core/formathint.h"
 #include "core/valuereading.h"
 
 #include <QString>
+
+namespace harvelo {
 
 // What --help prints, with the words of `system`.
 QString helpText(CommandSystem system = kThisSystem);
@@ -19,3 +20,5 @@ QString hintText(const harvelo::FormatHint& hint, const CommandLine& givenBy);
 QString readingText(const harvelo::TableReading& reading);
 // The hint for a column whose fields said both conventions.
 QString conflictText(const harvelo::ReadingConflict& conflict);
+
+}  // namespace harvelo

@@ -1,4 +1,6 @@
-#include "helpwords.h"
+#include "cli/helpwords.h"
+
+namespace harvelo {
 
 // Both systems' words build everywhere, so that each is checked everywhere.
 // cmd.exe pipes a file with "type"; nothing stops a run there with a status
@@ -22,3 +24,5 @@ HelpWords helpWords(CommandSystem system) {
                         "others are still converted, unless they share its workbook) or was\n"
                         "stopped (SIGTERM), 2 for wrong usage.\n")};
 }
+
+}  // namespace harvelo

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "commandline.h"
+#include "cli/commandline.h"
 
 #include <QString>
+
+namespace harvelo {
 
 // The paragraphs of the help that differ from one system to the next (what
 // is not a regular file there, how a file is piped into a program, what
@@ -14,3 +16,5 @@ struct HelpWords {
 };
 
 HelpWords helpWords(CommandSystem system);
+
+}  // namespace harvelo

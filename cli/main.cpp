@@ -1,11 +1,10 @@
-#include "commandarguments.h"
-#include "commandline.h"
-#include "erroradvice.h"
-#include "helptext.h"
-#include "progressbar.h"
-#include "runplan.h"
-#include "standardstreams.h"
-
+#include "cli/commandarguments.h"
+#include "cli/commandline.h"
+#include "cli/erroradvice.h"
+#include "cli/helptext.h"
+#include "cli/progressbar.h"
+#include "cli/runplan.h"
+#include "cli/standardstreams.h"
 #include "common/savestate.h"
 #include "common/sourcedate.h"
 #include "common/systemerror.h"
@@ -25,6 +24,8 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+
+namespace harvelo {
 
 namespace {
 
@@ -251,6 +252,10 @@ int run(int argc, char* argv[]) {
 }
 
 }  // namespace
+
+}  // namespace harvelo
+
+using namespace harvelo;
 
 int main(int argc, char* argv[]) {
     harvelo::boundThreadMemory();

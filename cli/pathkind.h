@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace harvelo {
+
 // What a path reaches, as the system tells it (the file at the end of its
 // links), never guessed from its name: a regular file in /dev/shm is a
 // regular file, a missing /proc/x.xlsx is missing. One half per platform:
@@ -20,3 +22,5 @@ PathKind pathKind(const QString& path);
 // stands for whatever is open there and its folder is no place for a
 // workbook. Always false where the system has no such names.
 bool namesOpenFile(const QString& path);
+
+}  // namespace harvelo

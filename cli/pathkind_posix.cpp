@@ -1,4 +1,4 @@
-#include "pathkind.h"
+#include "cli/pathkind.h"
 
 #include <QFile>
 
@@ -11,6 +11,8 @@
 #ifdef __linux__
 #include <sys/vfs.h>
 #endif
+
+namespace harvelo {
 
 namespace {
 
@@ -71,3 +73,5 @@ bool namesOpenFile(const QString& path) {
     }
     return false;
 }
+
+}  // namespace harvelo

@@ -1,10 +1,12 @@
-#include "progressbar.h"
+#include "cli/progressbar.h"
 
-#include "commandline.h"
-#include "console.h"
-#include "standardstreams.h"
+#include "cli/commandline.h"
+#include "cli/console.h"
+#include "cli/standardstreams.h"
 
 #include <algorithm>
+
+namespace harvelo {
 
 namespace {
 
@@ -83,3 +85,5 @@ void ProgressBar::clear() {
     std::fflush(out_);
     drawnWidth_ = 0;
 }
+
+}  // namespace harvelo

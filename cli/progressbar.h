@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace harvelo {
+
 // A one-line progress bar on a terminal: its label (a file name, escaped),
 // percent of lines written, lines per second and elapsed time, redrawn at
 // most ten times a second and cleared at the end. The line always fits the
@@ -39,3 +41,5 @@ private:
 // a narrow terminal the bar gets shorter first, then the line is cut.
 QString progressLine(const QString& label, int percent, const QString& rate, double seconds,
                      int columns);
+
+}  // namespace harvelo

@@ -1,13 +1,14 @@
-#include "runplan.h"
+#include "cli/runplan.h"
 
-#include "commandarguments.h"
-#include "pathkind.h"
-
+#include "cli/commandarguments.h"
+#include "cli/pathkind.h"
 #include "core/fileidentity.h"
 #include "core/outputpath.h"
 #include "core/sourcefile.h"
 
 #include <QDir>
+
+namespace harvelo {
 
 namespace {
 
@@ -102,3 +103,5 @@ RunPlan planRun(const CommandLine& cmd) {
         plan.jobs.clear();
     return plan;
 }
+
+}  // namespace harvelo

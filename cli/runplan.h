@@ -1,11 +1,13 @@
 #pragma once
 
-#include "commandline.h"
+#include "cli/commandline.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <vector>
+
+namespace harvelo {
 
 // One conversion of a run: an INPUT and the workbook it goes to, or, with
 // -o, every INPUT into one workbook, a sheet each.
@@ -30,3 +32,5 @@ struct RunPlan {
 };
 
 RunPlan planRun(const CommandLine& cmd);
+
+}  // namespace harvelo

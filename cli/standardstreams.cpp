@@ -1,7 +1,9 @@
-#include "standardstreams.h"
+#include "cli/standardstreams.h"
 
-#include "commandarguments.h"
-#include "console.h"
+#include "cli/commandarguments.h"
+#include "cli/console.h"
+
+namespace harvelo {
 
 bool openStandardInput(QFile& in) {
     useBinaryMode(stdin);
@@ -39,3 +41,5 @@ QString escapedForTerminal(const QString& text) {
 void printLine(std::FILE* out, const QString& line) {
     print(out, escapedForTerminal(line) + QLatin1Char('\n'));
 }
+
+}  // namespace harvelo

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "console.h"
+#include "cli/console.h"
 
 #include <QFile>
 #include <QString>
 
 #include <cstdio>
+
+namespace harvelo {
 
 // Opens standard input as a device, in binary mode, for INPUT "-".
 bool openStandardInput(QFile& in);
@@ -21,3 +23,5 @@ QString escapedForTerminal(const QString& text);
 // (\n, \t, \x1b): a file name can then neither break the line in two nor
 // send the terminal a command.
 void printLine(std::FILE* out, const QString& line);
+
+}  // namespace harvelo

@@ -1,8 +1,12 @@
 // The POSIX halves of cli/'s units that take a few lines there.
 
-#include "wildcards.h"
+#include "cli/wildcards.h"
+
+namespace harvelo {
 
 // The shell has expanded them already.
 QStringList expandWildcards(const QStringList& arguments, QString*) {
     return arguments;
 }
+
+}  // namespace harvelo

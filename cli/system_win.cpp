@@ -1,10 +1,12 @@
 // The Windows halves of cli/'s units that take a few lines there.
 
-#include "commandarguments.h"
-#include "pathkind.h"
+#include "cli/commandarguments.h"
+#include "cli/pathkind.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+
+namespace harvelo {
 
 // Qt reads Windows' own UTF-16 command line: nothing is lost.
 QStringList commandArguments(int, char*[]) {
@@ -24,3 +26,5 @@ PathKind pathKind(const QString& path) {
 bool namesOpenFile(const QString&) {
     return false;
 }
+
+}  // namespace harvelo

@@ -1,4 +1,6 @@
-#include "wildcardmatch.h"
+#include "cli/wildcardmatch.h"
+
+namespace harvelo {
 
 namespace {
 
@@ -39,3 +41,5 @@ bool matchesWildcard(const QString& name, const QString& pattern) {
 bool hasWildcard(const QString& name) {
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
+
+}  // namespace harvelo

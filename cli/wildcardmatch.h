@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace harvelo {
+
 // Whether the file name `name` matches `pattern` as Windows' own programs
 // (cmd's "dir", "copy") take one: * stands for any run of characters, ? for
 // any one character, and every other character, [ and ] included, for
@@ -10,3 +12,5 @@ bool matchesWildcard(const QString& name, const QString& pattern);
 
 // Whether `name` holds a wildcard (* or ?).
 bool hasWildcard(const QString& name);
+
+}  // namespace harvelo

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace harvelo {
+
 // The INPUT arguments as the system's own programs take them. On Windows the
 // shell (cmd.exe, PowerShell with a native program) passes "*.txt" on as it
 // is written and each program expands it itself: an argument holding * or ?
@@ -12,3 +14,5 @@
 // arguments come back as they are. One half per platform: system_posix.cpp,
 // wildcards_win.cpp.
 QStringList expandWildcards(const QStringList& arguments, QString* why);
+
+}  // namespace harvelo

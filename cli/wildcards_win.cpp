@@ -1,10 +1,11 @@
-#include "wildcards.h"
-
-#include "commandline.h"
-#include "wildcardmatch.h"
+#include "cli/commandline.h"
+#include "cli/wildcardmatch.h"
+#include "cli/wildcards.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+namespace harvelo {
 
 QStringList expandWildcards(const QStringList& arguments, QString* why) {
     QStringList expanded;
@@ -36,3 +37,5 @@ QStringList expandWildcards(const QStringList& arguments, QString* why) {
     }
     return expanded;
 }
+
+}  // namespace harvelo

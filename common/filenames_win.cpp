@@ -1,5 +1,4 @@
 #include "common/filenames.h"
-
 #include "common/messages.h"
 #include "common/windowspath.h"
 

@@ -1,4 +1,4 @@
-#include "cellblock.h"
+#include "core/cellblock.h"
 
 #include "common/varianttext.h"
 

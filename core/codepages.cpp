@@ -1,4 +1,4 @@
-#include "codepages.h"
+#include "core/codepages.h"
 
 #include "common/messages.h"
 

@@ -1,18 +1,17 @@
-#include "conversion.h"
-
-#include "cellblock.h"
-#include "fieldsahead.h"
-#include "fileidentity.h"
-#include "sourcefile.h"
-#include "spreadsheetrun.h"
-#include "textreader.h"
-#include "valuereading.h"
+#include "core/conversion.h"
 
 #include "common/filenames.h"
 #include "common/messages.h"
 #include "common/sheetnames.h"
 #include "common/standardoutput.h"
 #include "common/varianttext.h"
+#include "core/cellblock.h"
+#include "core/fieldsahead.h"
+#include "core/fileidentity.h"
+#include "core/sourcefile.h"
+#include "core/spreadsheetrun.h"
+#include "core/textreader.h"
+#include "core/valuereading.h"
 
 #include <QBuffer>
 #include <QDir>

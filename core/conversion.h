@@ -1,10 +1,10 @@
 #pragma once
 
-#include "error.h"
-#include "formathint.h"
-#include "outputpath.h"
-#include "texttable.h"
-#include "valuereading.h"
+#include "core/error.h"
+#include "core/formathint.h"
+#include "core/outputpath.h"
+#include "core/texttable.h"
+#include "core/valuereading.h"
 
 #include <QString>
 #include <QStringList>

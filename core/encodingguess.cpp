@@ -1,6 +1,6 @@
-#include "encodingguess.h"
+#include "core/encodingguess.h"
 
-#include "codepages.h"
+#include "core/codepages.h"
 
 namespace harvelo {
 

@@ -1,9 +1,8 @@
-#include "error.h"
-
-#include "memorylimit.h"
+#include "core/error.h"
 
 #include "common/messages.h"
 #include "common/standardoutput.h"
+#include "core/memorylimit.h"
 
 #include <QDir>
 

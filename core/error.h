@@ -1,8 +1,7 @@
 #pragma once
 
-#include "textencoding.h"
-
 #include "common/errorkind.h"
+#include "core/textencoding.h"
 
 #include <QString>
 

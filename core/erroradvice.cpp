@@ -1,4 +1,4 @@
-#include "erroradvice.h"
+#include "core/erroradvice.h"
 
 #include "common/messages.h"
 

@@ -1,4 +1,4 @@
-#include "fieldsahead.h"
+#include "core/fieldsahead.h"
 
 #include "common/threads.h"
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "texttable.h"
-
 #include "common/orderedpool.h"
+#include "core/texttable.h"
 
 #include <QVariant>
 

@@ -1,6 +1,5 @@
-#include "fileidentity.h"
-
 #include "common/systemerror.h"
+#include "core/fileidentity.h"
 
 #include <QDir>
 #include <QFile>

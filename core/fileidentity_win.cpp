@@ -1,7 +1,6 @@
-#include "fileidentity.h"
-
 #include "common/filenames.h"
 #include "common/windowspath.h"
+#include "core/fileidentity.h"
 
 #include <QDir>
 #include <QFileInfo>

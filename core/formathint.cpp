@@ -1,6 +1,6 @@
-#include "formathint.h"
+#include "core/formathint.h"
 
-#include "quotedfields.h"
+#include "core/quotedfields.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "texttable.h"
+#include "core/texttable.h"
 
 namespace harvelo {
 

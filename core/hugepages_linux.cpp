@@ -1,4 +1,4 @@
-#include "hugepages.h"
+#include "core/hugepages.h"
 
 #include <sys/mman.h>
 

@@ -1,11 +1,10 @@
-#include "linetablebuilder.h"
-
-#include "hugepages.h"
-#include "parallelcheck.h"
-#include "utf8check.h"
-#include "utf8lengths.h"
+#include "core/linetablebuilder.h"
 
 #include "common/messages.h"
+#include "core/hugepages.h"
+#include "core/parallelcheck.h"
+#include "core/utf8check.h"
+#include "core/utf8lengths.h"
 
 #include <climits>
 #include <cstring>

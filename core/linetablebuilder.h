@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quotedfields.h"
-#include "texttable.h"
+#include "core/quotedfields.h"
+#include "core/texttable.h"
 
 #include <string>
 #include <vector>

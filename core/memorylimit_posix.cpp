@@ -1,4 +1,4 @@
-#include "memorylimit.h"
+#include "core/memorylimit.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "outputpath.h"
+#include "core/outputpath.h"
 
 namespace harvelo {
 

@@ -1,8 +1,7 @@
-#include "parallelcheck.h"
-
-#include "utf8check.h"
+#include "core/parallelcheck.h"
 
 #include "common/threads.h"
+#include "core/utf8check.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,6 @@
-#include "processsignals.h"
-
 #include "common/savestate.h"
 #include "common/workingfiles.h"
+#include "core/processsignals.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,6 +1,5 @@
-#include "processsignals.h"
-
 #include "common/savestate.h"
+#include "core/processsignals.h"
 
 #include <csignal>
 #include <cstdio>

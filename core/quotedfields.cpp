@@ -1,4 +1,4 @@
-#include "quotedfields.h"
+#include "core/quotedfields.h"
 
 #include "common/messages.h"
 

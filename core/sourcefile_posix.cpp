@@ -1,6 +1,5 @@
-#include "sourcefile.h"
-
 #include "common/systemerror.h"
+#include "core/sourcefile.h"
 
 #include <cerrno>
 

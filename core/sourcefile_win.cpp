@@ -1,4 +1,4 @@
-#include "sourcefile.h"
+#include "core/sourcefile.h"
 
 #include <QDateTime>
 #include <QFileInfo>

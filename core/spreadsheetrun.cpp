@@ -1,4 +1,4 @@
-#include "spreadsheetrun.h"
+#include "core/spreadsheetrun.h"
 
 #include "common/messages.h"
 #include "common/sheetnames.h"
@@ -8,9 +8,9 @@
 
 #include <new>
 
-using automation::AutomationObject;
-
 namespace harvelo {
+
+using automation::AutomationObject;
 
 QString SpreadsheetRun::stepWords(Step step) {
     switch (step) {

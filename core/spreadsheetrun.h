@@ -1,11 +1,10 @@
 #pragma once
 
-#include "error.h"
-#include "rowcellnames.h"
-
 #include "automation/automationobject.h"
 #include "automation/valuearray.h"
 #include "common/cellnames.h"
+#include "core/error.h"
+#include "core/rowcellnames.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,7 @@
 // The Windows halves of core/'s units that take a few lines there.
 
-#include "hugepages.h"
-#include "memorylimit.h"
+#include "core/hugepages.h"
+#include "core/memorylimit.h"
 
 #include <windows.h>
 

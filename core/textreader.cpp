@@ -1,14 +1,13 @@
-#include "textreader.h"
-#include "codepages.h"
-#include "encodingguess.h"
-#include "linetablebuilder.h"
-#include "memorylimit.h"
-#include "parallelcheck.h"
-#include "sourcefile.h"
-#include "widetext.h"
-
+#include "core/textreader.h"
 #include "common/messages.h"
 #include "common/testpause.h"
+#include "core/codepages.h"
+#include "core/encodingguess.h"
+#include "core/linetablebuilder.h"
+#include "core/memorylimit.h"
+#include "core/parallelcheck.h"
+#include "core/sourcefile.h"
+#include "core/widetext.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "error.h"
-#include "texttable.h"
+#include "core/error.h"
+#include "core/texttable.h"
 
 #include <QByteArray>
 #include <QIODevice>

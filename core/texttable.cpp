@@ -1,8 +1,7 @@
-#include "texttable.h"
-
-#include "utf8decoding.h"
+#include "core/texttable.h"
 
 #include "common/varianttext.h"
+#include "core/utf8decoding.h"
 
 #include <QtAlgorithms>
 

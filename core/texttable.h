@@ -1,10 +1,9 @@
 #pragma once
 
-#include "error.h"
-#include "textencoding.h"
-#include "valuesettings.h"
-
 #include "common/sheetlimits.h"
+#include "core/error.h"
+#include "core/textencoding.h"
+#include "core/valuesettings.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,6 +1,6 @@
-#include "utf8check.h"
+#include "core/utf8check.h"
 
-#include "asciiscan.h"
+#include "core/asciiscan.h"
 
 #include <QtEndian>
 

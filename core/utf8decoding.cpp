@@ -1,8 +1,7 @@
-#include "utf8decoding.h"
-
-#include "asciiscan.h"
+#include "core/utf8decoding.h"
 
 #include "common/qtinternals.h"
+#include "core/asciiscan.h"
 
 #include <QtEndian>
 

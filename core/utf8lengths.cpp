@@ -1,4 +1,4 @@
-#include "utf8lengths.h"
+#include "core/utf8lengths.h"
 
 namespace harvelo {
 

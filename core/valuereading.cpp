@@ -1,6 +1,6 @@
-#include "valuereading.h"
+#include "core/valuereading.h"
 
-#include "texttable.h"
+#include "core/texttable.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "valuesettings.h"
-
 #include "common/typedvalue.h"
+#include "core/valuesettings.h"
 
 #include <QByteArray>
 #include <QString>

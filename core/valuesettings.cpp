@@ -1,4 +1,4 @@
-#include "valuesettings.h"
+#include "core/valuesettings.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "widetext.h"
+#include "core/widetext.h"
 
 #include "common/messages.h"
 #include "common/utf8.h"

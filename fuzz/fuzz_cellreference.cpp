@@ -3,7 +3,7 @@
 // server's parseCellReference(). Whatever names a cell must read back as that
 // cell, and nothing outside the sheet may name one.
 #include "common/cellnames.h"
-#include "fuzzcheck.h"
+#include "fuzz/fuzzcheck.h"
 #include "spreadsheet/cellreference.h"
 
 #include <cstdint>
@@ -33,25 +33,27 @@ void checkIndexAndRow(int32_t index, int32_t row) {
     if (!hasCell)
         return;
     FUZZ_CHECK(reference == name + QString::number(row));
-    const spreadsheet::CellReference parsed = spreadsheet::parseCellReference(reference);
+    const harvelo::spreadsheet::CellReference parsed =
+        harvelo::spreadsheet::parseCellReference(reference);
     FUZZ_CHECK(parsed.ok() && parsed.column == index && parsed.row == row - 1);
 }
 
 void checkText(const QString& text) {
-    const spreadsheet::CellReference parsed = spreadsheet::parseCellReference(text);
+    const harvelo::spreadsheet::CellReference parsed =
+        harvelo::spreadsheet::parseCellReference(text);
     // The same text in a buffer of its own length, with no terminator after
     // it, so that reading past a text's end is caught.
     const std::vector<char16_t> exact(text.utf16(), text.utf16() + text.size());
-    const spreadsheet::CellReference viewed =
-        spreadsheet::parseCellReference(QStringView(exact.data(), qsizetype(exact.size())));
+    const harvelo::spreadsheet::CellReference viewed = harvelo::spreadsheet::parseCellReference(
+        QStringView(exact.data(), qsizetype(exact.size())));
     FUZZ_CHECK(viewed.ok() == parsed.ok() && viewed.error == parsed.error);
     if (!parsed.ok()) {
         FUZZ_CHECK(!parsed.error.isEmpty());
         return;
     }
-    FUZZ_CHECK(parsed.row >= 0 && parsed.row < spreadsheet::kMaxRows);
-    FUZZ_CHECK(parsed.column >= 0 && parsed.column < spreadsheet::kMaxColumns);
-    FUZZ_CHECK(spreadsheet::cellName(parsed.row, parsed.column) == text.toUpper());
+    FUZZ_CHECK(parsed.row >= 0 && parsed.row < harvelo::spreadsheet::kMaxRows);
+    FUZZ_CHECK(parsed.column >= 0 && parsed.column < harvelo::spreadsheet::kMaxColumns);
+    FUZZ_CHECK(harvelo::spreadsheet::cellName(parsed.row, parsed.column) == text.toUpper());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // text is empty, and a number prints back, with the decimal places of its
 // format, to exactly the text it came from (so nothing is rounded or
 // reformatted on the way into the workbook).
-#include "fuzzcheck.h"
+#include "fuzz/fuzzcheck.h"
 #include "spreadsheet/cellvalue.h"
 
 #include <QString>
@@ -11,7 +11,7 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace spreadsheet;
+    using namespace harvelo::spreadsheet;
     // Odd sizes read as UTF-8, even ones as UTF-16 units, to reach any QChar.
     const QString text = size % 2
                              ? QString::fromUtf8(reinterpret_cast<const char*>(data), int(size))

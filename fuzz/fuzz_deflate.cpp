@@ -3,7 +3,7 @@
 // empty pieces included), packed on two worker threads and ended with a final
 // piece; zlib must inflate the result back to exactly the text, and the CRC
 // must be zlib's.
-#include "fuzzcheck.h"
+#include "fuzz/fuzzcheck.h"
 #include "xlsx/deflate.h"
 
 #include <zlib.h>
@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string packed;
     std::string text;
     {
-        xlsx::ParallelDeflater deflater(
+        harvelo::xlsx::ParallelDeflater deflater(
             [&packed](const char* bytes, size_t count) {
                 packed.append(bytes, count);
-                return xlsx::Status();
+                return harvelo::xlsx::Status();
             },
             2, level);
         for (size_t at = 1; at < size;) {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(deflater.size() == text.size());
         FUZZ_CHECK(deflater.crc() ==
                    crc32(0, reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
-        xlsx::PieceDeflater last(level);
+        harvelo::xlsx::PieceDeflater last(level);
         FUZZ_CHECK(
             last.deflate("</end>", 6, deflater.tail().data(), deflater.tail().size(), true, packed)
                 .ok());

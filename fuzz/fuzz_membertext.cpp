@@ -2,7 +2,7 @@
 // names a member by a non-empty identifier, lists no arguments without
 // parentheses, and reads the same when the name alone is parsed again.
 #include "automation/membertext.h"
-#include "fuzzcheck.h"
+#include "fuzz/fuzzcheck.h"
 
 #include <cstdint>
 #include <string>
@@ -18,9 +18,9 @@ bool isIdentifierChar(QChar c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using automation::parseMemberText;
+    using harvelo::automation::parseMemberText;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const automation::MemberText member = parseMemberText(text.c_str());
+    const harvelo::automation::MemberText member = parseMemberText(text.c_str());
     if (!member.valid)
         return 0;
 
@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!member.setterProperty.isEmpty())
         FUZZ_CHECK(member.name == QLatin1String("Set") + member.setterProperty);
 
-    const automation::MemberText again = parseMemberText(member.name.toLatin1().constData());
+    const harvelo::automation::MemberText again =
+        parseMemberText(member.name.toLatin1().constData());
     FUZZ_CHECK(again.valid && again.name == member.name && !again.hasParentheses);
     return 0;
 }

@@ -6,8 +6,8 @@
 // reading gives never crashes and names a line when it is about quotes.
 #include "core/formathint.h"
 #include "core/textreader.h"
-#include "fuzzcheck.h"
-#include "tablerecords.h"
+#include "fuzz/fuzzcheck.h"
+#include "tests/support/tablerecords.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 // as the same double; odd, the rest is a text (UTF-16 units) stored as a cell
 // would be, whose XML must be well-formed character data that a reader
 // unescapes, "_xHHHH_" included, to exactly the text it came from.
-#include "fuzzcheck.h"
+#include "fuzz/fuzzcheck.h"
 #include "xlsx/sheetrules.h"
 #include "xlsx/sheetxml.h"
 
@@ -25,7 +25,7 @@ void checkNumber(const uint8_t* data, size_t size) {
     if (!std::isfinite(value))
         return;
     std::string out;
-    xlsx::appendNumber(out, value);
+    harvelo::xlsx::appendNumber(out, value);
     for (char c : out)
         FUZZ_CHECK((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E');
     char* end = nullptr;
@@ -89,10 +89,10 @@ QString readBack(const std::string& data) {
 
 void checkText(const uint8_t* data, size_t size) {
     const QString text(reinterpret_cast<const QChar*>(data), int(size / 2));
-    if (!xlsx::checkCellText(text).ok() || text.isEmpty())
+    if (!harvelo::xlsx::checkCellText(text).ok() || text.isEmpty())
         return;  // refused texts never reach the sheet; empty ones leave the cell empty
     std::string xml;
-    xlsx::appendTextCell(xml, 1, 0, text);
+    harvelo::xlsx::appendTextCell(xml, 1, 0, text);
     const std::string open = "<c r=\"A2\" t=\"inlineStr\"><is><t";
     const std::string close = "</t></is></c>";
     FUZZ_CHECK(xml.compare(0, open.size(), open) == 0);

@@ -6,8 +6,8 @@
 // commas; texts handed out for an earlier line keep their text. A refusal
 // names a line.
 #include "core/textreader.h"
-#include "fuzzcheck.h"
-#include "tablerecords.h"
+#include "fuzz/fuzzcheck.h"
+#include "tests/support/tablerecords.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 // of day), with a format the process knows.
 #include "core/textreader.h"
 #include "core/valuereading.h"
-#include "fuzzcheck.h"
+#include "fuzz/fuzzcheck.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,12 +1,11 @@
 // The server's top-level object. Quit, or the object's destruction, discards
 // every workbook it holds; after Quit every object of this application
 // refuses requests.
-#include "spreadsheet/spreadsheetserver.h"
-
 #include "spreadsheet/serverobject.h"
 #include "spreadsheet/session.h"
+#include "spreadsheet/spreadsheetserver.h"
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 namespace {
 
@@ -59,4 +58,4 @@ automation::DispatchPtr newApplication(const QString& workingFolder) {
     return makeObject(type, workingFolder);
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

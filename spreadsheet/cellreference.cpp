@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 namespace {
 
@@ -132,4 +132,4 @@ AreaReference parseAreaReference(QStringView text) {
     return area;
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 using harvelo::cellName;
 using harvelo::kMaxColumns;
@@ -43,4 +43,4 @@ struct AreaReference {
 // come in any order ("B7:A1" is A1:B7), as spreadsheet programs take them.
 AreaReference parseAreaReference(QStringView text);
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

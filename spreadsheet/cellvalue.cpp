@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 namespace {
 
@@ -88,4 +88,4 @@ CellValue classifyCell(QStringView text) {
     return cell;
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <xlsx/row.h>
+#include "xlsx/row.h"
 
 #include <QStringView>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 using xlsx::CellKind;
 using xlsx::kGeneralFormat;
@@ -34,4 +34,4 @@ struct CellValue {
 // The conversion does not depend on the locale.
 CellValue classifyCell(QStringView text);
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

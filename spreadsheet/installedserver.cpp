@@ -1,13 +1,11 @@
 #include "spreadsheet/installedserver.h"
 
+#include "automation/systemserver.h"
+#include "automation/valuearray.h"
+#include "common/typedvalue.h"
 #include "spreadsheet/cellvalue.h"
 
-#include "common/typedvalue.h"
-
-#include <automation/systemserver.h>
-#include <automation/valuearray.h>
-
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 namespace {
 
@@ -91,4 +89,4 @@ void registerInstalledServer(const QString& progId, automation::CellTransfer tra
                                     transfer);
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

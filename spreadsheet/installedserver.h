@@ -1,10 +1,10 @@
 #pragma once
 
-#include <automation/serverregistry.h>
+#include "automation/serverregistry.h"
 
 #include <QString>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 // The objects `inner` makes, with every cell value written through them
 // typed as our own server types it (a block's one by one): a number by our
@@ -20,4 +20,4 @@ automation::ServerFactory withTypedCellValues(automation::ServerFactory inner);
 void registerInstalledServer(const QString& progId,
                              automation::CellTransfer transfer = automation::CellTransfer::Blocks);
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

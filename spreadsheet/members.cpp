@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 using automation::InvokeKind;
 using automation::Request;
@@ -139,4 +139,4 @@ QString notTextMessage(const Request& request, int index) {
     return wrongType(request, index, "a text");
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

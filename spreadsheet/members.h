@@ -1,7 +1,7 @@
 #pragma once
 
-#include <automation/dispatch.h>
-#include <common/varianttext.h>
+#include "automation/dispatch.h"
+#include "common/varianttext.h"
 
 #include <QLatin1String>
 #include <QString>
@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 // How a member can be reached.
 enum MemberAccess : quint8 {
@@ -91,4 +91,4 @@ inline bool stringArgument(const automation::Request& request, int index, QStrin
     return true;
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

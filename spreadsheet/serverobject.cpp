@@ -3,7 +3,7 @@
 #include "spreadsheet/session.h"
 #include "spreadsheet/workbookdocument.h"
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 Reply replyFrom(const Status& status, const QString& prefix) {
     if (status.ok())
@@ -23,4 +23,4 @@ Status DocumentState::refusal() const {
     return document->refusal();
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

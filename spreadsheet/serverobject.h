@@ -1,10 +1,9 @@
 #pragma once
 
+#include "automation/dispatch.h"
 #include "spreadsheet/members.h"
 #include "spreadsheet/workbookdocument.h"
-
-#include <automation/dispatch.h>
-#include <xlsx/status.h>
+#include "xlsx/status.h"
 
 #include <initializer_list>
 #include <memory>
@@ -13,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 using automation::Reply;
 using automation::Request;
@@ -141,4 +140,4 @@ automation::DispatchPtr newSheetCollection(std::shared_ptr<WorkbookDocument> doc
 // `index` counts the sheets from 0.
 automation::DispatchPtr newWorksheet(std::shared_ptr<WorkbookDocument> document, int index);
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 Session::~Session() {
     quit();
@@ -45,4 +45,4 @@ void Session::quit() {
     workbooks_.clear();
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <xlsx/status.h>
+#include "xlsx/status.h"
 
 #include <QString>
 
 #include <memory>
 #include <vector>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 class WorkbookDocument;
 using xlsx::Status;
@@ -45,4 +45,4 @@ private:
     std::vector<std::shared_ptr<WorkbookDocument>> workbooks_;
 };
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

@@ -5,7 +5,7 @@
 #include "spreadsheet/serverobject.h"
 #include "spreadsheet/workbookdocument.h"
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 namespace {
 
@@ -47,4 +47,4 @@ automation::DispatchPtr newSheetCollection(std::shared_ptr<WorkbookDocument> doc
     return makeObject(type, std::move(document));
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

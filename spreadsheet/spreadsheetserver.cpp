@@ -1,8 +1,8 @@
 #include "spreadsheet/spreadsheetserver.h"
 
-#include <automation/serverregistry.h>
+#include "automation/serverregistry.h"
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 void registerServer() {
     automation::ServerRegistry::add(
@@ -12,4 +12,4 @@ void registerServer() {
         });
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

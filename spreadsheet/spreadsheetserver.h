@@ -1,10 +1,10 @@
 #pragma once
 
-#include <automation/dispatch.h>
+#include "automation/dispatch.h"
 
 #include <QString>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 // Registers the in-process spreadsheet server under "Excel.Application" in
 // automation::ServerRegistry. Each creation gives a new, independent
@@ -18,4 +18,4 @@ void registerServer();
 // it holds.
 automation::DispatchPtr newApplication(const QString& workingFolder = QString());
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

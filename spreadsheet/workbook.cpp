@@ -4,7 +4,7 @@
 #include "spreadsheet/serverobject.h"
 #include "spreadsheet/workbookdocument.h"
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 namespace {
 
@@ -42,4 +42,4 @@ automation::DispatchPtr newWorkbook(std::shared_ptr<WorkbookDocument> document) 
     return makeObject(type, std::move(document));
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

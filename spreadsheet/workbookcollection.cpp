@@ -3,7 +3,7 @@
 #include "spreadsheet/serverobject.h"
 #include "spreadsheet/session.h"
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 namespace {
 
@@ -30,4 +30,4 @@ automation::DispatchPtr newWorkbookCollection(std::shared_ptr<Session> session) 
     return makeObject(type, std::move(session));
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

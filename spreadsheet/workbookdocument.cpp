@@ -1,16 +1,14 @@
 #include "spreadsheet/workbookdocument.h"
 
-#include "spreadsheet/cellvalue.h"
-#include "spreadsheet/members.h"
-
 #include "common/sheetnames.h"
 #include "common/typedvalue.h"
-
-#include <xlsx/workbookwriter.h>
+#include "spreadsheet/cellvalue.h"
+#include "spreadsheet/members.h"
+#include "xlsx/workbookwriter.h"
 
 #include <cmath>
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 std::shared_ptr<WorkbookDocument> WorkbookDocument::create(const QString& workingFolder,
                                                            Status* status) {
@@ -250,4 +248,4 @@ void WorkbookDocument::release(const QString& reason) {
     row_ = xlsx::Row();
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

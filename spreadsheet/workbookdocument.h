@@ -1,7 +1,7 @@
 #pragma once
 
-#include <xlsx/row.h>
-#include <xlsx/status.h>
+#include "xlsx/row.h"
+#include "xlsx/status.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,11 +9,11 @@
 
 #include <memory>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 class WorkbookWriter;
 }
 
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 using xlsx::Status;
 
@@ -97,4 +97,4 @@ private:
     std::unique_ptr<xlsx::WorkbookWriter> writer_;
 };
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

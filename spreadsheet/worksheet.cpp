@@ -2,13 +2,12 @@
 // reference such as "A2:J1001", a rectangle of them; and Name, which can be
 // read and written. A Range has one member, Value, which can be written: a
 // cell's with a value, a rectangle's with an array of its shape.
+#include "automation/valuearray.h"
 #include "spreadsheet/cellreference.h"
 #include "spreadsheet/serverobject.h"
 #include "spreadsheet/workbookdocument.h"
 
-#include <automation/valuearray.h>
-
-namespace spreadsheet {
+namespace harvelo::spreadsheet {
 
 namespace {
 
@@ -150,4 +149,4 @@ automation::DispatchPtr newWorksheet(std::shared_ptr<WorkbookDocument> document,
     return makeObject(type, std::move(document), index);
 }
 
-}  // namespace spreadsheet
+}  // namespace harvelo::spreadsheet

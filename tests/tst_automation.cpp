@@ -2,13 +2,13 @@
 #include "automation/busyspell.h"
 #include "automation/membertext.h"
 #include "automation/serverregistry.h"
-#include "recordingserver.h"
+#include "tests/support/recordingserver.h"
 
 #include <QtTest>
 
 #include <cstring>
 
-using namespace automation;
+using namespace harvelo::automation;
 
 namespace {
 
@@ -542,8 +542,8 @@ void TestAutomation::busySpellIsWaitedForOnce_data() {
 void TestAutomation::busySpellIsWaitedForOnce() {
     QFETCH(SpellCalls, calls);
     QFETCH(int, waited);
-    const auto zero = automation::BusySpell::Clock::time_point();
-    automation::BusySpell spell;
+    const auto zero = harvelo::automation::BusySpell::Clock::time_point();
+    harvelo::automation::BusySpell spell;
     std::chrono::milliseconds last{-1};
     for (const auto& call : calls) {
         if (call.first < 0) {

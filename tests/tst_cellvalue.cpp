@@ -3,16 +3,14 @@
 #include "automation/automationobject.h"
 #include "automation/serverregistry.h"
 #include "automation/valuearray.h"
+#include "common/typedvalue.h"
 #include "spreadsheet/cellreference.h"
 #include "spreadsheet/cellvalue.h"
 #include "spreadsheet/installedserver.h"
+#include "tests/support/casetables.h"
+#include "tests/support/recordingserver.h"
+#include "tests/support/testenvironment.h"
 #include "xlsx/row.h"
-
-#include "common/typedvalue.h"
-
-#include "casetables.h"
-#include "recordingserver.h"
-#include "testenvironment.h"
 
 #include <QtTest>
 
@@ -20,10 +18,10 @@
 #include <clocale>
 #include <random>
 
-using namespace spreadsheet;
+using namespace harvelo::spreadsheet;
 using harvelo::kMaxCellLength;
 
-Q_DECLARE_METATYPE(spreadsheet::CellKind)
+Q_DECLARE_METATYPE(harvelo::spreadsheet::CellKind)
 
 static_assert(kGeneralFormat == -1, "numberCases() gives the General format as -1");
 
@@ -416,9 +414,9 @@ void TestCellValue::refusedTexts() {
     QFETCH(QString, text);
     QFETCH(QString, error);
 
-    xlsx::Row row;
+    harvelo::xlsx::Row row;
     row.reset(1);
-    const xlsx::Status status = row.setText(0, text);
+    const harvelo::xlsx::Status status = row.setText(0, text);
     if (error.isEmpty()) {
         QVERIFY2(status.ok(), qPrintable(status.message()));
         QCOMPARE(row.cells().size(), size_t(1));
@@ -430,7 +428,7 @@ void TestCellValue::refusedTexts() {
 }
 
 void TestCellValue::rowKeepsLastWritePerColumn() {
-    xlsx::Row row;
+    harvelo::xlsx::Row row;
     row.reset(4);
     QVERIFY(row.setText(3, u"first").ok());
     row.setNumber(1, 1.0, kGeneralFormat);
@@ -442,7 +440,7 @@ void TestCellValue::rowKeepsLastWritePerColumn() {
     row.settle();
 
     QCOMPARE(row.index(), 4);
-    const std::vector<xlsx::RowCell>& cells = row.cells();
+    const std::vector<harvelo::xlsx::RowCell>& cells = row.cells();
     QCOMPARE(int(cells.size()), 3);
     QCOMPARE(cells[0].column, 0);
     QCOMPARE(cells[0].number, 2.5);
@@ -481,33 +479,34 @@ void TestCellValue::installedServerGetsTypedValues() {
     const QString recording = QStringLiteral("Test.Recording");
     const QString installed = QStringLiteral("Test.Installed");
     const std::shared_ptr<RecordingLog> log = registerRecordingServer(recording);
-    automation::ServerRegistry::add(
+    harvelo::automation::ServerRegistry::add(
         installed,
-        withTypedCellValues([recording](const automation::ServerOptions& options, QString* error) {
-            return automation::ServerRegistry::create(recording, options, error);
-        }));
+        withTypedCellValues(
+            [recording](const harvelo::automation::ServerOptions& options, QString* error) {
+                return harvelo::automation::ServerRegistry::create(recording, options, error);
+            }));
     {
-        automation::AutomationObject app(installed);
-        automation::AutomationObject* sheet = app.querySubObject("ActiveSheet");
+        harvelo::automation::AutomationObject app(installed);
+        harvelo::automation::AutomationObject* sheet = app.querySubObject("ActiveSheet");
         QVERIFY(sheet);
-        automation::AutomationObject* range =
+        harvelo::automation::AutomationObject* range =
             sheet->querySubObject("Range(QVariant,QVariant)", QStringLiteral("B2"));
         QVERIFY(range);
         QVERIFY(range->dynamicCall("SetValue(const QVariant&)", value).isValid());
         QVERIFY(sheet->dynamicCall("SetName(const QString&)", text).isValid());
         // A block's values are typed one by one; an empty one stays empty.
-        automation::ValueArray block;
+        harvelo::automation::ValueArray block;
         block.rows = 1;
         block.columns = 2;
         block.values = {value, QVariant()};
-        automation::AutomationObject* area =
+        harvelo::automation::AutomationObject* area =
             sheet->querySubObject("Range(QVariant,QVariant)", QStringLiteral("B2:C2"));
         QVERIFY(area);
         QVERIFY(
             area->dynamicCall("SetValue(const QVariant&)", QVariant::fromValue(block)).isValid());
     }
-    automation::ServerRegistry::remove(installed);
-    automation::ServerRegistry::remove(recording);
+    harvelo::automation::ServerRegistry::remove(installed);
+    harvelo::automation::ServerRegistry::remove(recording);
     const QStringList writes = log->lines.filter(QStringLiteral(" put "));
     QCOMPARE(writes.value(0), sent);
     // Only a cell's value is typed: a sheet's name goes as it is.

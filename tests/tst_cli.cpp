@@ -1,7 +1,7 @@
-#include "convertprocess.h"
-#include "testenvironment.h"
-#include "testfiles.h"
-#include "workbookreader.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workbookreader.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 #include "automation/automationobject.h"
 #include "automation/serverregistry.h"
 #include "automation/systemserver.h"
-#include "convertprocess.h"
-#include "testfiles.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/testfiles.h"
 
 #include <QtTest>
 
@@ -13,7 +13,7 @@
 
 #include <memory>
 
-using automation::AutomationObject;
+using harvelo::automation::AutomationObject;
 
 namespace {
 
@@ -24,9 +24,10 @@ const QString kFileSystem = QStringLiteral("Scripting.FileSystemObject");
 // identifier of ours.
 std::unique_ptr<AutomationObject> systemObject(const QString& progId) {
     const QString ours = QStringLiteral("Test.") + progId;
-    automation::ServerRegistry::add(ours, automation::SystemServers::factory(progId));
+    harvelo::automation::ServerRegistry::add(ours,
+                                             harvelo::automation::SystemServers::factory(progId));
     auto object = std::make_unique<AutomationObject>(ours);
-    automation::ServerRegistry::remove(ours);
+    harvelo::automation::ServerRegistry::remove(ours);
     return object;
 }
 

@@ -12,12 +12,12 @@
 #include "automation/systemserver.h"
 #include "automation/valuearray.h"
 #include "automation/variant_win.h"
-#include "convertprocess.h"
 #include "core/conversion.h"
-#include "recordingserver.h"
 #include "spreadsheet/spreadsheetserver.h"
-#include "testfiles.h"
-#include "testserverid.h"
+#include "tests/comserver/testserverid.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/recordingserver.h"
+#include "tests/support/testfiles.h"
 
 #include <QtTest>
 
@@ -31,8 +31,8 @@ using harvelo::ConversionResult;
 
 namespace {
 
-const QString kProgId = QString::fromWCharArray(testserver::kProgId);
-const QString kLocalProgId = QString::fromWCharArray(testserver::kLocalProgId);
+const QString kProgId = QString::fromWCharArray(harvelo::testserver::kProgId);
+const QString kLocalProgId = QString::fromWCharArray(harvelo::testserver::kLocalProgId);
 
 // One argument of a raw Invoke: a value of ours, sent as the VARTYPE given
 // (VT_BYREF: by reference; VT_ERROR: left out; VT_DISPATCH: an object).
@@ -46,7 +46,7 @@ using TestArguments = QVector<TestArgument>;
 
 Q_DECLARE_METATYPE(TestArgument)
 Q_DECLARE_METATYPE(harvelo::ErrorKind)
-Q_DECLARE_METATYPE(automation::CellTransfer)
+Q_DECLARE_METATYPE(harvelo::automation::CellTransfer)
 
 namespace {
 
@@ -90,7 +90,8 @@ private:
             direct.scode = DISP_E_PARAMNOTFOUND;
         } else if (type == VT_DISPATCH) {
             direct.vt = VT_DISPATCH;
-            direct.pdispVal = automation::newComFace(spreadsheet::newApplication());
+            direct.pdispVal =
+                harvelo::automation::newComFace(harvelo::spreadsheet::newApplication());
         } else if (type == (VT_ARRAY | VT_VARIANT)) {
             // A one-dimensional array of the list's values.
             const QVariantList values = argument.value.toList();
@@ -101,14 +102,15 @@ private:
                 VARIANT element;
                 VariantInit(&element);
                 QString why;
-                automation::toVariant(values[int(i)], element, automation::EmptyValue::NoValue,
-                                      &why);
+                harvelo::automation::toVariant(values[int(i)], element,
+                                               harvelo::automation::EmptyValue::NoValue, &why);
                 SafeArrayPutElement(direct.parray, &i, &element);
                 VariantClear(&element);
             }
         } else if (type != VT_EMPTY) {
             QString why;
-            automation::toVariant(argument.value, direct, automation::EmptyValue::NoValue, &why);
+            harvelo::automation::toVariant(argument.value, direct,
+                                           harvelo::automation::EmptyValue::NoValue, &why);
             if (type != VT_VARIANT)
                 VariantChangeType(&direct, &direct, 0, type);
         }
@@ -144,15 +146,15 @@ IDispatch* recordingFace(std::shared_ptr<RecordingLog>* log) {
     const QString progId = QStringLiteral("Test.Recording");
     *log = registerRecordingServer(progId);
     QString error;
-    automation::DispatchPtr application =
-        automation::ServerRegistry::create(progId, automation::ServerOptions(), &error);
-    automation::ServerRegistry::remove(progId);
+    harvelo::automation::DispatchPtr application = harvelo::automation::ServerRegistry::create(
+        progId, harvelo::automation::ServerOptions(), &error);
+    harvelo::automation::ServerRegistry::remove(progId);
     (*log)->lines.clear();
-    return application ? automation::newComFace(std::move(application)) : nullptr;
+    return application ? harvelo::automation::newComFace(std::move(application)) : nullptr;
 }
 
 DISPID dispidOf(IDispatch* object, const QString& name, HRESULT* hr = nullptr) {
-    LPOLESTR names[] = {const_cast<LPOLESTR>(automation::oleText(name))};
+    LPOLESTR names[] = {const_cast<LPOLESTR>(harvelo::automation::oleText(name))};
     DISPID id = 0;
     const HRESULT result = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
     if (hr)
@@ -184,7 +186,7 @@ ProcessRun localServer(const QString& action) {
 bool progIdKnown(const QString& progId) {
     CLSID classId;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const HRESULT hr = CLSIDFromProgID(automation::oleText(progId), &classId);
+    const HRESULT hr = CLSIDFromProgID(harvelo::automation::oleText(progId), &classId);
     CoUninitialize();
     return hr == S_OK;
 }
@@ -283,20 +285,22 @@ enum class Server { InProcess, ThroughCom, ThroughLocalServer };
 
 // `transfer`: how the cells go to the test server, a cell or a block of rows
 // a request pair.
-ConversionResult convert(Server server, const QStringList& sources, const QString& output,
-                         const harvelo::TextFormat& format, harvelo::ConversionObserver* observer,
-                         automation::CellTransfer transfer = automation::CellTransfer::PerCell) {
+ConversionResult convert(
+    Server server, const QStringList& sources, const QString& output,
+    const harvelo::TextFormat& format, harvelo::ConversionObserver* observer,
+    harvelo::automation::CellTransfer transfer = harvelo::automation::CellTransfer::PerCell) {
     if (server != Server::InProcess) {
-        automation::ServerRegistry::add(harvelo::spreadsheetProgId(),
-                                        automation::SystemServers::factory(
-                                            server == Server::ThroughCom ? kProgId : kLocalProgId),
-                                        transfer);
+        harvelo::automation::ServerRegistry::add(
+            harvelo::spreadsheetProgId(),
+            harvelo::automation::SystemServers::factory(
+                server == Server::ThroughCom ? kProgId : kLocalProgId),
+            transfer);
     }
     ConversionResult result = sources.size() == 1
                                   ? harvelo::convertFile(sources[0], output, observer, format)
                                   : harvelo::convertFiles(sources, output, observer, format);
     // Our own server again, as the programs register it.
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
     return result;
 }
 
@@ -454,7 +458,7 @@ private:
 void TestComServer::initTestCase() {
     // The workbooks' times, so that two conversions give the same bytes.
     qputenv("SOURCE_DATE_EPOCH", "1700000000");
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
     QVERIFY2(QFileInfo::exists(serverDll()), qPrintable(serverDll()));
     const ProcessRun run = regsvr32({QStringLiteral("/s"), serverDll()});
     QVERIFY2(run.ok(), qPrintable(QStringLiteral("regsvr32 %1: exit %2 %3")
@@ -486,7 +490,7 @@ void TestComServer::cleanupTestCase() {
     if (registered_)
         regsvr32({QStringLiteral("/s"), QStringLiteral("/u"), serverDll()});
     localServer(QStringLiteral("/UnregServer"));
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
     if (server_)
         FreeLibrary(server_);
     qunsetenv("SOURCE_DATE_EPOCH");
@@ -555,7 +559,7 @@ void TestComServer::requestsReachTheObject() {
     QFETCH(TestArguments, arguments);
     QFETCH(QString, request);
     std::shared_ptr<RecordingLog> log;
-    const long before = automation::comFacesAlive();
+    const long before = harvelo::automation::comFacesAlive();
     IDispatch* face = recordingFace(&log);
     QVERIFY(face);
     HRESULT hr = E_FAIL;
@@ -576,7 +580,7 @@ void TestComServer::requestsReachTheObject() {
     }
     QCOMPARE(log->lines, QStringList{request});
     face->Release();
-    QCOMPARE(automation::comFacesAlive(), before);
+    QCOMPARE(harvelo::automation::comFacesAlive(), before);
     QCOMPARE(log->liveObjects, 0);
 }
 
@@ -649,14 +653,14 @@ void TestComServer::refusalIsAnException() {
     HRESULT hr = face->Invoke(quit, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, nullptr,
                               &exception, nullptr);
     QCOMPARE(hr, DISP_E_EXCEPTION);
-    QCOMPARE(automation::takeBstr(exception.bstrSource), QStringLiteral("Application"));
-    QCOMPARE(automation::takeBstr(exception.bstrDescription),
+    QCOMPARE(harvelo::automation::takeBstr(exception.bstrSource), QStringLiteral("Application"));
+    QCOMPARE(harvelo::automation::takeBstr(exception.bstrDescription),
              QStringLiteral("refused by the recording server"));
-    QCOMPARE(exception.scode, automation::hresultOfFailure(harvelo::ErrorKind::Internal));
-    QCOMPARE(automation::failureOfHresult(exception.scode), harvelo::ErrorKind::Internal);
+    QCOMPARE(exception.scode, harvelo::automation::hresultOfFailure(harvelo::ErrorKind::Internal));
+    QCOMPARE(harvelo::automation::failureOfHresult(exception.scode), harvelo::ErrorKind::Internal);
     // Another server's codes are no kind of ours.
-    QCOMPARE(automation::failureOfHresult(HRESULT(0x800A03EC)), harvelo::ErrorKind::None);
-    QCOMPARE(automation::failureOfHresult(HRESULT(0x80040201)), harvelo::ErrorKind::None);
+    QCOMPARE(harvelo::automation::failureOfHresult(HRESULT(0x800A03EC)), harvelo::ErrorKind::None);
+    QCOMPARE(harvelo::automation::failureOfHresult(HRESULT(0x80040201)), harvelo::ErrorKind::None);
 
     // "SetVisible" is no member of the recording server's.
     QCOMPARE(dispidOf(face, QStringLiteral("SetVisible"), &hr), DISPID(DISPID_UNKNOWN));
@@ -664,8 +668,8 @@ void TestComServer::refusalIsAnException() {
     // Nor are named parameters.
     const QString visible = QStringLiteral("Visible");
     const QString parameter = QStringLiteral("Index");
-    LPOLESTR names[] = {const_cast<LPOLESTR>(automation::oleText(visible)),
-                        const_cast<LPOLESTR>(automation::oleText(parameter))};
+    LPOLESTR names[] = {const_cast<LPOLESTR>(harvelo::automation::oleText(visible)),
+                        const_cast<LPOLESTR>(harvelo::automation::oleText(parameter))};
     DISPID ids[2] = {0, 0};
     QCOMPARE(face->GetIDsOfNames(IID_NULL, names, 2, LOCALE_USER_DEFAULT, ids), DISP_E_UNKNOWNNAME);
     QCOMPARE(ids[1], DISPID(DISPID_UNKNOWN));
@@ -682,8 +686,9 @@ void TestComServer::refusalIsAnException() {
 
 // Our own server's answers through its face: a value, nothing, an object.
 void TestComServer::answersAreValuesAndFaces() {
-    const long before = automation::comFacesAlive();
-    IDispatch* application = automation::newComFace(spreadsheet::newApplication());
+    const long before = harvelo::automation::comFacesAlive();
+    IDispatch* application =
+        harvelo::automation::newComFace(harvelo::spreadsheet::newApplication());
     const DISPID visible = dispidOf(application, QStringLiteral("visible"));
     const DISPID workbooks = dispidOf(application, QStringLiteral("Workbooks"));
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
@@ -711,13 +716,13 @@ void TestComServer::answersAreValuesAndFaces() {
              S_OK);
     QCOMPARE(result.vt, VARTYPE(VT_DISPATCH));
     QVERIFY(result.pdispVal);
-    QCOMPARE(automation::comFacesAlive(), before + 2);
+    QCOMPARE(harvelo::automation::comFacesAlive(), before + 2);
     HRESULT hr = E_FAIL;
     dispidOf(result.pdispVal, QStringLiteral("Add"), &hr);
     QCOMPARE(hr, S_OK);
     VariantClear(&result);
     application->Release();
-    QCOMPARE(automation::comFacesAlive(), before);
+    QCOMPARE(harvelo::automation::comFacesAlive(), before);
 }
 
 void TestComServer::sameWorkbookThroughCom_data() {
@@ -779,7 +784,7 @@ void TestComServer::sameWorkbookThroughCom() {
     // In blocks, each a two-dimensional SAFEARRAY through the face.
     const QString blocksPath = dir.filePath("com-blocks.xlsx");
     const ConversionResult blocks = convert(Server::ThroughCom, sources, blocksPath, format,
-                                            nullptr, automation::CellTransfer::Blocks);
+                                            nullptr, harvelo::automation::CellTransfer::Blocks);
     QVERIFY2(blocks.ok(),
              qPrintable(blocks.error.message + QLatin1Char('\n') + blocks.error.trace));
     QCOMPARE(canUnloadNow_(), S_OK);
@@ -859,7 +864,7 @@ void TestComServer::sameWorkbookThroughLocalServer() {
     // In blocks: each array crosses COM's marshalling between the processes.
     const QString blocksPath = dir.filePath("local-blocks.xlsx");
     const ConversionResult blocks = convert(Server::ThroughLocalServer, sources, blocksPath, format,
-                                            nullptr, automation::CellTransfer::Blocks);
+                                            nullptr, harvelo::automation::CellTransfer::Blocks);
     QVERIFY2(blocks.ok(),
              qPrintable(blocks.error.message + QLatin1Char('\n') + blocks.error.trace));
     QVERIFY(environment.serverEnded());
@@ -900,9 +905,9 @@ void TestComServer::busyServerIsWaitedFor_data() {
     QTest::addColumn<QByteArray>("busy");
     // Both ways of turning a request away (the message filter's rejection
     // and RPC_E_SERVERCALL_RETRYLATER) come by turns.
-    QTest::addColumn<automation::CellTransfer>("transfer");
-    const auto perCell = automation::CellTransfer::PerCell;
-    const auto blocks = automation::CellTransfer::Blocks;
+    QTest::addColumn<harvelo::automation::CellTransfer>("transfer");
+    const auto perCell = harvelo::automation::CellTransfer::PerCell;
+    const auto blocks = harvelo::automation::CellTransfer::Blocks;
     QTest::newRow("its first requests") << QByteArray("6") << perCell;
     QTest::newRow("one in four at random") << QByteArray("0,25,7") << perCell;
     QTest::newRow("first and at random") << QByteArray("3,10,1234") << perCell;
@@ -913,7 +918,7 @@ void TestComServer::busyServerIsWaitedFor_data() {
 // in order: the same workbook as in this process.
 void TestComServer::busyServerIsWaitedFor() {
     QFETCH(QByteArray, busy);
-    QFETCH(automation::CellTransfer, transfer);
+    QFETCH(harvelo::automation::CellTransfer, transfer);
     QTemporaryDir dir;
     const QStringList sources{writeFixture(dir.filePath("list.txt"), someRows())};
     const QString inProcessPath = dir.filePath("in-process.xlsx");
@@ -936,10 +941,10 @@ void TestComServer::serverFailureWritesNothing_data() {
     QTest::addColumn<int>("terminateAfterRow");
     QTest::addColumn<harvelo::ErrorKind>("kind");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<automation::CellTransfer>("transfer");
+    QTest::addColumn<harvelo::automation::CellTransfer>("transfer");
     QTest::addColumn<int>("busyFrom");  // the request from which it is busy, 0 for none
-    const auto perCell = automation::CellTransfer::PerCell;
-    const auto blocks = automation::CellTransfer::Blocks;
+    const auto perCell = harvelo::automation::CellTransfer::PerCell;
+    const auto blocks = harvelo::automation::CellTransfer::Blocks;
     const QString busy = QStringLiteral(
         "the spreadsheet program stayed busy (it took no request for 0.3 seconds); nothing was "
         "written");
@@ -980,7 +985,7 @@ void TestComServer::serverFailureWritesNothing() {
     QFETCH(int, terminateAfterRow);
     QFETCH(harvelo::ErrorKind, kind);
     QFETCH(QString, message);
-    QFETCH(automation::CellTransfer, transfer);
+    QFETCH(harvelo::automation::CellTransfer, transfer);
     QFETCH(int, busyFrom);
     QTemporaryDir dir;
     const QStringList sources{writeFixture(dir.filePath("list.txt"), someRows())};

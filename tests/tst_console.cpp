@@ -13,7 +13,9 @@
 #include <QTranslator>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(CommandSystem)
+using namespace harvelo;
+
+Q_DECLARE_METATYPE(harvelo::CommandSystem)
 Q_DECLARE_METATYPE(CommandLine::Action)
 
 class TestConsole : public QObject {

@@ -1,9 +1,9 @@
 #include "automation/serverregistry.h"
 #include "core/conversion.h"
-#include "recordingserver.h"
 #include "spreadsheet/spreadsheetserver.h"
-#include "testfiles.h"
-#include "workbookreader.h"
+#include "tests/support/recordingserver.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workbookreader.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -62,11 +62,11 @@ private:
 };
 
 void TestConversion::init() {
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
 }
 
 void TestConversion::cleanup() {
-    automation::ServerRegistry::remove(spreadsheetProgId());
+    harvelo::automation::ServerRegistry::remove(spreadsheetProgId());
 }
 
 void TestConversion::makesTheRequestsInOrder() {
@@ -230,18 +230,21 @@ void TestConversion::serverEndingAfterTheSave() {
 // A program registered under the name asked for that knows none of a
 // spreadsheet's members (as Scripting.Dictionary through --server).
 void TestConversion::namesAProgramThatIsNoSpreadsheet() {
-    class KnowsNothing : public automation::Dispatch {
+    class KnowsNothing : public harvelo::automation::Dispatch {
     public:
         QString typeName() const override { return QStringLiteral("Dictionary"); }
-        automation::MemberId memberId(QStringView) override { return automation::kUnknownMember; }
-        automation::Reply invoke(automation::MemberId, const automation::Request&) override {
-            return automation::Reply::failure(QStringLiteral("never asked"));
+        harvelo::automation::MemberId memberId(QStringView) override {
+            return harvelo::automation::kUnknownMember;
+        }
+        harvelo::automation::Reply invoke(harvelo::automation::MemberId,
+                                          const harvelo::automation::Request&) override {
+            return harvelo::automation::Reply::failure(QStringLiteral("never asked"));
         }
     };
-    automation::ServerRegistry::add(spreadsheetProgId(),
-                                    [](const automation::ServerOptions&, QString*) {
-                                        return std::make_shared<KnowsNothing>();
-                                    });
+    harvelo::automation::ServerRegistry::add(
+        spreadsheetProgId(), [](const harvelo::automation::ServerOptions&, QString*) {
+            return std::make_shared<KnowsNothing>();
+        });
     const QString source = writeFixture(dir_.filePath("other.txt"), "a,b\n");
     const ConversionResult result = convertFile(source);
     QCOMPARE(result.error.kind, ErrorKind::NotASpreadsheet);
@@ -292,7 +295,8 @@ void TestConversion::sendsBlocksToAServerThatTakesThem() {
     QFETCH(QByteArray, source);
     QFETCH(QStringList, requests);
     QFETCH(QList<int>, progress);
-    auto log = registerRecordingServer(spreadsheetProgId(), automation::CellTransfer::Blocks);
+    auto log =
+        registerRecordingServer(spreadsheetProgId(), harvelo::automation::CellTransfer::Blocks);
     // The progress bar moves once a block, and once a row sent cell by cell.
     class ProgressLog : public StatusLog {
     public:
@@ -369,11 +373,12 @@ void TestConversion::blocksGiveTheSameWorkbook() {
     if (!locale.isEmpty())
         format.values = valueSettingsOf(QLocale(locale));
     qputenv("SOURCE_DATE_EPOCH", "1700000000");
-    const auto convertWith = [&](automation::CellTransfer transfer, const QString& output) {
-        automation::ServerRegistry::add(
+    const auto convertWith = [&](harvelo::automation::CellTransfer transfer,
+                                 const QString& output) {
+        harvelo::automation::ServerRegistry::add(
             spreadsheetProgId(),
-            [](const automation::ServerOptions& options, QString*) {
-                return spreadsheet::newApplication(options.workingFolder);
+            [](const harvelo::automation::ServerOptions& options, QString*) {
+                return harvelo::spreadsheet::newApplication(options.workingFolder);
             },
             transfer);
         return sources.size() == 1 ? convertFile(sources[0], output, nullptr, format)
@@ -381,8 +386,10 @@ void TestConversion::blocksGiveTheSameWorkbook() {
     };
     const QString perCellPath = dir_.filePath("per-cell.xlsx");
     const QString blocksPath = dir_.filePath("blocks.xlsx");
-    const ConversionResult perCell = convertWith(automation::CellTransfer::PerCell, perCellPath);
-    const ConversionResult blocks = convertWith(automation::CellTransfer::Blocks, blocksPath);
+    const ConversionResult perCell =
+        convertWith(harvelo::automation::CellTransfer::PerCell, perCellPath);
+    const ConversionResult blocks =
+        convertWith(harvelo::automation::CellTransfer::Blocks, blocksPath);
     qunsetenv("SOURCE_DATE_EPOCH");
     QVERIFY2(perCell.ok(), qPrintable(perCell.error.message));
     QVERIFY2(blocks.ok(), qPrintable(blocks.error.message));

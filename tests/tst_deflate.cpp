@@ -2,7 +2,7 @@
 // into one raw deflate stream that zlib inflates back to the exact text, with
 // the CRC-32 that zlib computes, whatever the piece boundaries.
 
-#include "threadcount.h"
+#include "tests/support/threadcount.h"
 #include "xlsx/deflate.h"
 
 #include <QDir>
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <string>
 
-using namespace xlsx;
+using namespace harvelo::xlsx;
 
 namespace {
 
@@ -198,17 +198,17 @@ void TestDeflate::crcsCombine() {
     QFETCH(quint64, sizeB);
     // B is zeros, streamed: its CRC alone, and A's carried on through it.
     const QByteArray a = "một khối đầu";
-    const quint32 crcA = xlsx::crc32Of(0, a.data(), size_t(a.size()));
+    const quint32 crcA = harvelo::xlsx::crc32Of(0, a.data(), size_t(a.size()));
     const std::string zeros(1 << 20, '\0');
     quint32 crcB = 0;
     quint32 crcAB = crcA;
     for (quint64 left = sizeB; left > 0;) {
         const size_t step = size_t(std::min<quint64>(left, zeros.size()));
-        crcB = xlsx::crc32Of(crcB, zeros.data(), step);
-        crcAB = xlsx::crc32Of(crcAB, zeros.data(), step);
+        crcB = harvelo::xlsx::crc32Of(crcB, zeros.data(), step);
+        crcAB = harvelo::xlsx::crc32Of(crcAB, zeros.data(), step);
         left -= step;
     }
-    QCOMPARE(xlsx::crc32Combine(crcA, crcB, sizeB), crcAB);
+    QCOMPARE(harvelo::xlsx::crc32Combine(crcA, crcB, sizeB), crcAB);
 }
 
 QTEST_GUILESS_MAIN(TestDeflate)

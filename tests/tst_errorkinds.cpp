@@ -5,10 +5,10 @@
 // automation seam; the request is only in the command's -v detail.
 #include "app/mainwindow.h"
 #include "app/statustexts.h"
-#include "convertprocess.h"
 #include "core/processsignals.h"
 #include "spreadsheet/spreadsheetserver.h"
-#include "testfiles.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QLabel>
@@ -19,6 +19,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+using namespace harvelo;
 
 using harvelo::ErrorKind;
 
@@ -72,7 +74,7 @@ private:
 void TestErrorKinds::initTestCase() {
     // As the window's main() does: a file-size limit is a failed write.
     harvelo::turnWriteSignalsIntoErrors();
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
 }
 
 void TestErrorKinds::cleanup() {

@@ -2,11 +2,11 @@
 // paths past 260 characters, names Windows keeps for itself, a workbook
 // another program holds open, and a conversion killed halfway. The Windows cases run in the Windows
 // build (under Wine here) and are skipped elsewhere.
-#include "convertprocess.h"
 #include "core/conversion.h"
 #include "spreadsheet/spreadsheetserver.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QProcess>
@@ -49,7 +49,7 @@ private:
 };
 
 void TestFileSystem::init() {
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
 }

@@ -3,8 +3,8 @@
 // environment, --help in both, and the real window's tooltips in Vietnamese
 // while its own texts stay as they are.
 #include "app/mainwindow.h"
-#include "convertprocess.h"
-#include "testfiles.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/testfiles.h"
 #include "translations/translator.h"
 
 #include <QDir>
@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include <unistd.h>
+
+using namespace harvelo;
 
 namespace {
 

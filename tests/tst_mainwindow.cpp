@@ -5,11 +5,10 @@
 #include "app/screenfit.h"
 #include "app/statustexts.h"
 #include "app/windowarguments.h"
-
-#include "buttonlook.h"
-#include "screenreader.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "tests/support/buttonlook.h"
+#include "tests/support/screenreader.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 #include "translations/translator.h"
 
 #include <QAccessible>
@@ -41,6 +40,8 @@
 #include <QtTest>
 
 #include <cmath>
+
+using namespace harvelo;
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QtTest>
 
+using namespace harvelo;
+
 // What a dock reads of the launcher entry: the Update signals on the
 // session bus (a bus of this test's own), the entry they name and their
 // progress.

@@ -3,9 +3,9 @@
 // pipe, an input of the same run through a link or another path, the workbook
 // of another input), and a stream that never ends, refused in little memory.
 // Each case takes a fraction of a second.
-#include "commandfolder.h"
-#include "convertprocess.h"
-#include "testfiles.h"
+#include "tests/support/commandfolder.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/testfiles.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -3,17 +3,17 @@
 // scientific notation) come back exactly as written, through the command and
 // through the procedure, read by openpyxl and by LibreOffice. And the same
 // input gives the same bytes when SOURCE_DATE_EPOCH is set.
-#include "casetables.h"
 #include "core/conversion.h"
-#include "reliability.h"
 #include "spreadsheet/spreadsheetserver.h"
-#include "testenvironment.h"
+#include "tests/support/casetables.h"
+#include "tests/support/reliability.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDateTime>
 #include <QThread>
 #include <QtTest>
 
-using namespace reliability;
+using namespace harvelo::reliability;
 
 namespace {
 
@@ -121,7 +121,7 @@ private:
 };
 
 void TestReliabilityContent::initTestCase() {
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
     const QByteArray text = sourceText();
     QVERIFY(writeBytes(dir_.filePath("content.txt"), text));
 

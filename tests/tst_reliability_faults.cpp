@@ -10,9 +10,9 @@
 // tmpfs (or, where mounting is not allowed, a file-size limit).
 #include "core/conversion.h"
 #include "core/processsignals.h"
-#include "reliability.h"
 #include "spreadsheet/spreadsheetserver.h"
-#include "windowlikechild.h"
+#include "tests/support/reliability.h"
+#include "tests/support/windowlikechild.h"
 
 #include <QDirIterator>
 #include <QStandardPaths>
@@ -26,7 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace reliability;
+using namespace harvelo::reliability;
 
 namespace {
 
@@ -172,7 +172,7 @@ private:
 };
 
 void TestReliabilityFaults::initTestCase() {
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
     earlier_ = convertedWorkbook("earlier,1\n");
     QVERIFY(earlier_.startsWith("PK"));
     bigSource_ = numberedRows(200000);

@@ -3,12 +3,12 @@
 // xmllint and LibreOffice read back as the text it came from, or in an error
 // naming the line and the reason, with an earlier workbook at the output path
 // left byte for byte as it was and nothing else written.
-#include "casetables.h"
 #include "core/conversion.h"
 #include "core/textreader.h"
-#include "reliability.h"
 #include "spreadsheet/spreadsheetserver.h"
-#include "tablerecords.h"
+#include "tests/support/casetables.h"
+#include "tests/support/reliability.h"
+#include "tests/support/tablerecords.h"
 
 #include <QDir>
 #include <QtTest>
@@ -18,7 +18,7 @@
 #include <memory>
 #include <utility>
 
-using namespace reliability;
+using namespace harvelo::reliability;
 
 namespace {
 
@@ -241,7 +241,7 @@ private:
 };
 
 void TestReliabilityInput::initTestCase() {
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
     earlier_ = convertedWorkbook("earlier,1\n");
     QVERIFY(earlier_.startsWith("PK"));
 }

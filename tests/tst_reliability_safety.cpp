@@ -2,8 +2,8 @@
 // it (a shell, pipes, signals, limits, without traps): streams as input, the
 // temp folder on "-o -", a terminal that is sent a file name, a replaced
 // workbook's mode. The refusals that need no large file are in tst_refusals.
-#include "commandfolder.h"
-#include "reliability.h"
+#include "tests/support/commandfolder.h"
+#include "tests/support/reliability.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -11,7 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-using namespace reliability;
+using namespace harvelo::reliability;
 
 namespace {
 

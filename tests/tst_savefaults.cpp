@@ -5,7 +5,7 @@
 // reported as written; only a device with room for the whole workbook takes
 // it, byte for byte as an unlimited one. Runs on every platform (under Wine
 // too): it needs nothing but the writer.
-#include "failingdevice.h"
+#include "tests/support/failingdevice.h"
 #include "xlsx/filesystem.h"
 #include "xlsx/workbookwriter.h"
 
@@ -13,7 +13,7 @@
 
 #include <set>
 
-using namespace xlsx;
+using namespace harvelo::xlsx;
 
 namespace {
 

@@ -5,11 +5,11 @@
 // at the output, byte for byte as without a limit, or the conversion fails
 // with the system's reason and the earlier workbook is byte-identical with
 // nothing beside it. Whatever the program does, every wait here is bounded.
-#include "convertprocess.h"
 #include "core/conversion.h"
 #include "spreadsheet/spreadsheetserver.h"
-#include "testfiles.h"
-#include "windowlikechild.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/windowlikechild.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,7 +77,7 @@ private:
 };
 
 void TestSaveLimits::initTestCase() {
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
     qputenv("SOURCE_DATE_EPOCH", "1700000000");
     earlier_ = convertedWorkbook("earlier,1\n");
     QVERIFY(earlier_.startsWith("PK"));

@@ -6,13 +6,12 @@
 // system without nameless files (HARVELO_TEST_NO_TMPFILE), and the ACL and
 // extended attributes of a replaced workbook. Wherever nothing may change,
 // the folder is compared entry by entry, bytes included, before and after.
-#include "commandfolder.h"
-#include "convertprocess.h"
-#include "testfiles.h"
-#include "windowlikechild.h"
-
 #include "core/conversion.h"
 #include "spreadsheet/spreadsheetserver.h"
+#include "tests/support/commandfolder.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/windowlikechild.h"
 #include "xlsx/metadatacopy.h"
 
 #include <QDir>
@@ -316,7 +315,7 @@ void TestSaveSafety::windowProcedure() {
     const QString pidFile = work + "/pid";
     const QString outcome = inWindowLikeChild([&] {
         writeBytes(pidFile, QByteArray::number(qint64(::getpid())));
-        spreadsheet::registerServer();
+        harvelo::spreadsheet::registerServer();
         const harvelo::ConversionResult result = harvelo::convertFile(source, target);
         return result.ok() ? QStringLiteral("converted") : result.error.message;
     });
@@ -466,7 +465,7 @@ void TestSaveSafety::strictestGroupBits_data() {
 void TestSaveSafety::strictestGroupBits() {
     QFETCH(QByteArray, acl);
     QFETCH(int, bits);
-    QCOMPARE(xlsx::strictestGroupBits(acl), bits);
+    QCOMPARE(harvelo::xlsx::strictestGroupBits(acl), bits);
 }
 
 QTEST_GUILESS_MAIN(TestSaveSafety)

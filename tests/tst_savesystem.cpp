@@ -4,9 +4,9 @@
 // replaced workbook's owner, group and mode, as root and as a member of its
 // group. Each case lists the folder afterwards: nothing of the save is left
 // beside the workbook nor in TMPDIR.
-#include "commandfolder.h"
-#include "testfiles.h"
-#include "workbookreader.h"
+#include "tests/support/commandfolder.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workbookreader.h"
 
 #include <QDir>
 #include <QtTest>

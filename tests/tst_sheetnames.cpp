@@ -107,15 +107,16 @@ void TestSheetNames::repairs() {
 
 void TestSheetNames::writerRefusesWhatTheRulesRefuse() {
     QTemporaryDir dir;
-    xlsx::WriterOptions options;
+    harvelo::xlsx::WriterOptions options;
     options.scratchFolder = dir.path();
-    xlsx::Status status;
-    std::unique_ptr<xlsx::WorkbookWriter> writer = xlsx::WorkbookWriter::create(options, &status);
+    harvelo::xlsx::Status status;
+    std::unique_ptr<harvelo::xlsx::WorkbookWriter> writer =
+        harvelo::xlsx::WorkbookWriter::create(options, &status);
     QVERIFY2(writer, qPrintable(status.message()));
     QVERIFY(writer->addSheet(QStringLiteral("Đà Nẵng")).ok());
     for (const QString& bad : {QStringLiteral("sheet1"), QStringLiteral("đà nẵng"),
                                QStringLiteral("a/b"), QStringLiteral("History")}) {
-        const xlsx::Status refused = writer->addSheet(bad);
+        const harvelo::xlsx::Status refused = writer->addSheet(bad);
         QVERIFY2(!refused.ok(), qPrintable(bad));
         QCOMPARE(refused.message(), sheetNameProblem(bad, writer->sheetNames()));
     }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-using namespace xlsx;
+using namespace harvelo::xlsx;
 
 namespace {
 

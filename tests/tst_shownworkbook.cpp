@@ -2,11 +2,11 @@
 // prints it, and every field must be there whole, no number as "###" or with
 // an exponent, no text cut off by the next column. The sheet gives widths only
 // to the columns that need them and asks not to flag codes kept as text.
-#include "convertprocess.h"
-#include "libreoffice.h"
-#include "testenvironment.h"
-#include "testfiles.h"
-#include "workbookreader.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/libreoffice.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workbookreader.h"
 
 #include <QJsonObject>
 #include <QStandardPaths>

@@ -4,13 +4,12 @@
 // window does. The large fixtures are made once per run; every sheet is read
 // back by openpyxl, and by LibreOffice for the split.
 
-#include "convertprocess.h"
-#include "libreoffice.h"
-#include "testenvironment.h"
-#include "testfiles.h"
-#include "workbookreader.h"
-
 #include "core/texttable.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/libreoffice.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workbookreader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,17 +1,16 @@
 // The spreadsheet server driven through automation::AutomationObject the way
 // the conversion drives it, with every written workbook read back by openpyxl
 // (and, where it matters, LibreOffice) rather than by our own code.
-#include "spreadsheet/spreadsheetserver.h"
-
 #include "automation/automationobject.h"
 #include "automation/serverregistry.h"
 #include "automation/valuearray.h"
-#include "casetables.h"
-#include "libreoffice.h"
-#include "recordingserver.h"
-#include "testenvironment.h"
-#include "testfiles.h"
-#include "workbookreader.h"
+#include "spreadsheet/spreadsheetserver.h"
+#include "tests/support/casetables.h"
+#include "tests/support/libreoffice.h"
+#include "tests/support/recordingserver.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workbookreader.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -25,7 +24,7 @@
 #include <grp.h>
 #include <unistd.h>
 
-using automation::AutomationObject;
+using harvelo::automation::AutomationObject;
 
 Q_DECLARE_METATYPE(WorkbookCell)
 
@@ -103,7 +102,7 @@ private:
 struct Client {
     explicit Client(const QString& workingFolder)
         : excel(new AutomationObject(QString::fromLatin1(kProgId),
-                                     automation::ServerOptions{workingFolder})) {}
+                                     harvelo::automation::ServerOptions{workingFolder})) {}
 
     std::unique_ptr<AutomationObject> excel;
     AutomationObject* workbooks = nullptr;
@@ -261,7 +260,7 @@ void TestSpreadsheet::initTestCase() {
     QVERIFY(QDir().mkdir(serverTemp_));
     qputenv("TMPDIR", QFile::encodeName(serverTemp_));
     qunsetenv("SOURCE_DATE_EPOCH");
-    spreadsheet::registerServer();
+    harvelo::spreadsheet::registerServer();
 
     // One workbook holds every number case, one per row.
     QStringList texts;
@@ -307,7 +306,8 @@ void TestSpreadsheet::convertsLikeTheClient() {
                                QStringLiteral("Alice,117918.70,2026-01-23"),
                                QStringLiteral("Bob,,-3")};
 
-    AutomationObject excel(QString::fromLatin1(kProgId), automation::ServerOptions{folder});
+    AutomationObject excel(QString::fromLatin1(kProgId),
+                           harvelo::automation::ServerOptions{folder});
     QVERIFY2(!excel.isNull(), qPrintable(excel.lastError()));
     QVERIFY(excel.dynamicCall("SetVisible(bool)", false).isValid());
     AutomationObject* workbooks = excel.querySubObject("Workbooks");

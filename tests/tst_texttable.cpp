@@ -1,12 +1,12 @@
-#include "convertprocess.h"
 #include "core/formathint.h"
 #include "core/linetablebuilder.h"
 #include "core/outputpath.h"
 #include "core/textreader.h"
-#include "randomutf8.h"
-#include "tablerecords.h"
-#include "testenvironment.h"
-#include "testfiles.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/randomutf8.h"
+#include "tests/support/tablerecords.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
 
 #include <QtTest>
 

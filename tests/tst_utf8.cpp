@@ -1,6 +1,6 @@
 #include "core/utf8check.h"
 #include "core/utf8decoding.h"
-#include "randomutf8.h"
+#include "tests/support/randomutf8.h"
 
 #include <QtTest>
 
@@ -87,9 +87,9 @@ QString checkedEveryWay(const QByteArray& bytes, qint64 fault) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qint64 n = bytes.size();
     const qint64 reference = bytewiseInvalidUtf8(data, n);
-    const qint64 scalar = utf8check::scalar(data, n);
+    const qint64 scalar = harvelo::utf8check::scalar(data, n);
     const qint64 found = findInvalidUtf8(data, n);
-    const utf8check::Verdict blocks = utf8check::blocks();
+    const harvelo::utf8check::Verdict blocks = harvelo::utf8check::blocks();
     const bool blocksValid = blocks ? blocks(data, n) : fault < 0;
     if (reference == fault && scalar == fault && found == fault && blocksValid == (fault < 0))
         return QString();
@@ -316,7 +316,7 @@ void TestUtf8::findsEachFaultAnywhere() {
 // processor runs it; here, that it runs wherever it can.
 void TestUtf8::checksInBlocksWhereTheProcessorCan() {
 #if defined(__x86_64__) && defined(__GNUC__)
-    QCOMPARE(utf8check::blocks() != nullptr, bool(__builtin_cpu_supports("ssse3")));
+    QCOMPARE(harvelo::utf8check::blocks() != nullptr, bool(__builtin_cpu_supports("ssse3")));
 #else
     QSKIP("the check of blocks is written for x86-64");
 #endif

@@ -1,12 +1,11 @@
 // Numbers, amounts, percentages and dates as the user's settings write them:
 // harvelo-convert run as a user runs it, its workbooks read back with openpyxl.
-#include "convertprocess.h"
-#include "libreoffice.h"
-#include "testenvironment.h"
-#include "testfiles.h"
-#include "workbookreader.h"
-
 #include "common/cellnames.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/libreoffice.h"
+#include "tests/support/testenvironment.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workbookreader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,11 +3,11 @@
 #include "app/mainwindow.h"
 #include "app/statustexts.h"
 #include "automation/serverregistry.h"
-#include "buttonlook.h"
 #include "core/conversion.h"
 #include "spreadsheet/spreadsheetserver.h"
-#include "testfiles.h"
-#include "workbookreader.h"
+#include "tests/support/buttonlook.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workbookreader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +37,8 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+
+using namespace harvelo;
 
 Q_DECLARE_METATYPE(harvelo::ErrorKind)
 
@@ -73,34 +75,37 @@ QByteArray largeSource() {
 // The real spreadsheet server with a short pause every few thousand requests:
 // writing 300,000 rows takes several seconds on any machine, so a window that
 // stood still while they are written shows a long gap in its clock.
-class PacedObject : public automation::Dispatch {
+class PacedObject : public harvelo::automation::Dispatch {
 public:
-    PacedObject(automation::DispatchPtr real, std::shared_ptr<int> requests)
+    PacedObject(harvelo::automation::DispatchPtr real, std::shared_ptr<int> requests)
         : Dispatch(real->memberTypeKey()), real_(std::move(real)), requests_(std::move(requests)) {}
 
     QString typeName() const override { return real_->typeName(); }
-    automation::MemberId memberId(QStringView name) override { return real_->memberId(name); }
-    automation::Reply invoke(automation::MemberId member,
-                             const automation::Request& request) override {
+    harvelo::automation::MemberId memberId(QStringView name) override {
+        return real_->memberId(name);
+    }
+    harvelo::automation::Reply invoke(harvelo::automation::MemberId member,
+                                      const harvelo::automation::Request& request) override {
         if (++*requests_ % 2000 == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        automation::Reply reply = real_->invoke(member, request);
+        harvelo::automation::Reply reply = real_->invoke(member, request);
         if (reply.object)
             reply.object = std::make_shared<PacedObject>(std::move(reply.object), requests_);
         return reply;
     }
 
 private:
-    automation::DispatchPtr real_;
+    harvelo::automation::DispatchPtr real_;
     std::shared_ptr<int> requests_;  // of the whole application, on its one thread
 };
 
 void registerPacedServer() {
-    automation::ServerRegistry::add(
+    harvelo::automation::ServerRegistry::add(
         harvelo::spreadsheetProgId(),
-        [](const automation::ServerOptions& options, QString*) -> automation::DispatchPtr {
-            return std::make_shared<PacedObject>(spreadsheet::newApplication(options.workingFolder),
-                                                 std::make_shared<int>(0));
+        [](const harvelo::automation::ServerOptions& options, QString*) -> automation::DispatchPtr {
+            return std::make_shared<PacedObject>(
+                harvelo::spreadsheet::newApplication(options.workingFolder),
+                std::make_shared<int>(0));
         });
 }
 

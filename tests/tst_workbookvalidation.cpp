@@ -1,10 +1,10 @@
 // The schema check that every workbook read back in the tests goes through:
 // parts a lenient reader opens but a spreadsheet program would "repair" must
 // fail, named by their part; workbooks of our writer and of libxlsxwriter pass.
-#include "convertprocess.h"
-#include "testfiles.h"
-#include "workbookreader.h"
-#include "workbookvalidation.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workbookreader.h"
+#include "tests/support/workbookvalidation.h"
 
 #include <QFile>
 #include <QTemporaryDir>

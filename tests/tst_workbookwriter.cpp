@@ -2,12 +2,11 @@
 // same cells written by both must give the same parts (numbers compared as
 // values, the creation time aside), and every part must validate.
 
+#include "tests/support/convertprocess.h"
+#include "tests/support/workbookreader.h"
 #include "xlsx/row.h"
 #include "xlsx/sheetxml.h"
 #include "xlsx/workbookwriter.h"
-
-#include "convertprocess.h"
-#include "workbookreader.h"
 
 #include <QDir>
 #include <QHash>
@@ -25,7 +24,7 @@
 #include <map>
 #include <random>
 
-using namespace xlsx;
+using namespace harvelo::xlsx;
 
 namespace {
 

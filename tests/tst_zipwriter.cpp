@@ -3,8 +3,8 @@
 // bytes (a workbook must not change when its writer does), and what ours
 // writes must read back through Python's zipfile and unzip. A write that
 // fails names the part it was writing, with the system's reason.
-#include "convertprocess.h"
-#include "failingdevice.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/failingdevice.h"
 #include "xlsx/zipwriter.h"
 
 #include <QBuffer>
@@ -18,7 +18,7 @@
 
 #include <vector>
 
-using namespace xlsx;
+using namespace harvelo::xlsx;
 
 namespace {
 

@@ -445,14 +445,6 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Open Text File</source>
-        <translation>Open Text File</translation>
-    </message>
-    <message>
-        <source>Text Files (*.txt)</source>
-        <translation>Text Files (*.txt)</translation>
-    </message>
-    <message>
         <source>Harvelo 1.5</source>
         <translation>Harvelo 1.5</translation>
     </message>
@@ -1045,6 +1037,17 @@ khác vẫn được chuyển đổi, trừ khi dùng chung file Excel với nó
     <message>
         <source>%1 of %2 lines</source>
         <translation>%1 trên %2 dòng</translation>
+    </message>
+</context>
+<context>
+    <name>harvelo::MainWindow</name>
+    <message>
+        <source>Open Text File</source>
+        <translation>Open Text File</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt)</source>
+        <translation>Text Files (*.txt)</translation>
     </message>
 </context>
 </TS>

@@ -4,7 +4,7 @@
 #include <new>
 #include <system_error>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -94,4 +94,4 @@ Status BackgroundRowSink::handOn(Batch& batch, bool failed) {
     return status;
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // Hands finished rows to worker threads that turn them into sheet XML, so
 // that writing the XML overlaps with the requests that fill the next rows and
@@ -56,4 +56,4 @@ private:
     harvelo::OrderedPool<Batch, Status> pool_;
 };
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -202,4 +202,4 @@ double columnWidthInCharacters(int pixels) {
     return double(int(pixels / 7.0 * 256.0)) / 256.0;
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

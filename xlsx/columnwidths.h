@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // The width each column needs so that a person sees every cell in full: every
 // number as its format prints it (never "###" or an exponent), every text up to
@@ -54,4 +54,4 @@ private:
 // What a column of `pixels` is written as: its width in characters, to 1/256.
 double columnWidthInCharacters(int pixels);
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -10,7 +10,7 @@
 #include <new>
 #include <system_error>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -160,4 +160,4 @@ Status ParallelDeflater::handOn(Piece& piece, bool failed) {
     return status;
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -12,7 +12,7 @@
 
 struct isal_zstream;
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // ISA-L's levels run from 0 to 3; 3 packs a sheet's XML to within a few per
 // cent of zlib's level 6, several times faster.
@@ -100,4 +100,4 @@ private:
     harvelo::OrderedPool<Piece, Status, PieceDeflater> pool_;
 };
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "xlsx/status.h"
-
 #include "common/systemerror.h"
+#include "xlsx/status.h"
 
 #include <QIODevice>
 
 #include <cerrno>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // Writes all of `data`, going on after a short write, so that a write that
 // cannot finish fails with its own cause: a device reports an error only for
@@ -62,4 +61,4 @@ inline Status systemFailure(int error, const QString& message = QString()) {
                            reason);
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -5,9 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-using harvelo::Messages;
-
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -54,4 +52,4 @@ Status mayReplace(const QString& path) {
     return notAWorkbook();
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

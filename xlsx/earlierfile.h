@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // Whether the file already at `path` (through a symbolic link, the file it
 // names) may be replaced by a workbook: nothing there, an empty file, or a
@@ -15,4 +15,4 @@ namespace xlsx {
 // A file that cannot be read to tell is refused too.
 Status mayReplace(const QString& path);
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -11,7 +11,7 @@
 // platform, chosen by the build: filesystem_posix.cpp, filesystem_win.cpp.
 // Failures carry the system's own reason ("No space left on device"), taken
 // from its error number (errno, or a Windows error code).
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // A file without a name that anyone could open, in `folder`, that the system
 // removes when the process ends however it ends. Unbuffered, so that every
@@ -65,4 +65,4 @@ bool sameFileSystem(const QString& a, const QString& b);
 // Windows TMP (the first that GetTempPath looks at).
 const char* tempFolderVariable();
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

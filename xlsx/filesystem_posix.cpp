@@ -1,12 +1,10 @@
-#include "xlsx/filesystem.h"
-
-#include "xlsx/devicewrite.h"
-#include "xlsx/metadatacopy.h"
-
 #include "common/messages.h"
 #include "common/savestate.h"
 #include "common/testpause.h"
 #include "common/workingfiles.h"
+#include "xlsx/devicewrite.h"
+#include "xlsx/filesystem.h"
+#include "xlsx/metadatacopy.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -21,7 +19,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -353,4 +351,4 @@ const char* tempFolderVariable() {
     return "TMPDIR";
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -1,8 +1,6 @@
-#include "xlsx/filesystem.h"
-
-#include "xlsx/devicewrite.h"
-
 #include "common/windowspath.h"
+#include "xlsx/devicewrite.h"
+#include "xlsx/filesystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +16,7 @@
 #include <aclapi.h>
 #include <winternl.h>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -324,4 +322,4 @@ const char* tempFolderVariable() {
     return "TMP";
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -8,7 +8,7 @@
 
 #include <sys/types.h>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // Gives the file open as `fd` the permission bits `mode` and the extended
 // attributes of the file at `from` (its POSIX ACL, system.posix_acl_access,
@@ -24,4 +24,4 @@ Status copyMetadata(const QByteArray& from, int fd, mode_t mode);
 // it is not such an ACL.
 int strictestGroupBits(const QByteArray& acl);
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -1,6 +1,5 @@
-#include "xlsx/metadatacopy.h"
-
 #include "xlsx/devicewrite.h"
+#include "xlsx/metadatacopy.h"
 
 #include <QList>
 
@@ -10,7 +9,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -106,4 +105,4 @@ Status copyMetadata(const QByteArray& from, int fd, mode_t mode) {
     return Status();
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -195,4 +195,4 @@ std::string stylesXml(const std::vector<QByteArray>& numberFormats) {
     return xml;
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // The small parts of a workbook around its sheets, in the form libxlsxwriter
 // gives them for the same cells, so that its output stays a reference for
@@ -25,4 +25,4 @@ std::string themeXml();                                       // xl/theme/theme1
 // given; a cell with format i (0-based) has style i + 1.
 std::string stylesXml(const std::vector<QByteArray>& numberFormats);
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

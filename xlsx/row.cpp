@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 QByteArray numberFormatCode(int format) {
     if (format < 0)
@@ -120,4 +120,4 @@ void Row::swap(Row& other) noexcept {
     std::swap(formatsSeen_, other.formatsSeen_);
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "xlsx/status.h"
-
 #include "common/typedvalue.h"
+#include "xlsx/status.h"
 
 #include <QByteArray>
 #include <QStringView>
@@ -10,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 enum class CellKind : quint8 { Empty, Number, Text };
 
@@ -82,4 +81,4 @@ private:
 constexpr quint32 kCustomFormatSeen = quint32(1) << 31;
 static_assert(kMaxDecimalPlaces < 31, "Row::formatsSeen() holds a bit per count of places");
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -2,7 +2,7 @@
 
 #include "xlsx/status.h"
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 class Row;
 
@@ -16,4 +16,4 @@ public:
     virtual Status writeRow(Row& row) = 0;
 };
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

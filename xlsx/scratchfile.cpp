@@ -1,14 +1,11 @@
 #include "xlsx/scratchfile.h"
 
-#include "xlsx/filesystem.h"
-
 #include "common/messages.h"
+#include "xlsx/filesystem.h"
 
 #include <QDir>
 
-using harvelo::Messages;
-
-namespace xlsx {
+namespace harvelo::xlsx {
 
 ScratchFile::ScratchFile(const QString& folder) : folder_(folder) {
     Status failure;
@@ -23,4 +20,4 @@ ScratchFile::ScratchFile(const QString& folder) : folder_(folder) {
 
 ScratchFile::~ScratchFile() = default;
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // A working file without a name, in a given folder: it disappears with the
 // process however that ends, so nothing is ever left behind (see
@@ -30,4 +30,4 @@ private:
     Status status_;
 };
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -5,9 +5,7 @@
 #include <array>
 #include <cstring>
 
-using harvelo::Messages;
-
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -193,4 +191,4 @@ bool needsPreservedSpace(QStringView text) {
     return isKeptSpace(text.front().unicode()) || isKeptSpace(text.back().unicode());
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // The worksheet's limits (common/sheetlimits.h) and cell names (common/cellnames.h).
 using harvelo::appendCellName;
@@ -112,4 +112,4 @@ char* writeCellXml(QStringView text, char* out);
 // unless the element says xml:space="preserve".
 bool needsPreservedSpace(QStringView text);
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -1,17 +1,14 @@
 #include "xlsx/sheetstream.h"
 
+#include "common/messages.h"
 #include "xlsx/devicewrite.h"
 #include "xlsx/sheetrules.h"
-
-#include "common/messages.h"
 
 #include <QDir>
 
 #include <algorithm>
 
-using harvelo::Messages;
-
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -153,4 +150,4 @@ Status SheetStream::workingFileError(int error) {
                                     .arg(QDir::toNativeSeparators(scratch_->folder())));
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // The style of each number format key; 0 until first used.
 struct StyleTable {
@@ -106,4 +106,4 @@ private:
     std::string piece_;
 };
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -337,4 +337,4 @@ char* writeNumber(char* out, double value, int places) {
     return out + count - exponent - 1;
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

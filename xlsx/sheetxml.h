@@ -1,14 +1,13 @@
 #pragma once
 
+#include "common/cellnames.h"
 #include "xlsx/columnwidths.h"
 #include "xlsx/row.h"
-
-#include "common/cellnames.h"
 
 #include <cstring>
 #include <string>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // A worksheet's XML, written as a stream: the head (which names the used
 // range, known only after the last row), the rows as they come, the tail.
@@ -88,4 +87,4 @@ char* writeRowEnd(char* out);
 constexpr size_t kMaxCellXmlBytes = 96;
 constexpr size_t kMaxRowXmlBytes = 32;
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

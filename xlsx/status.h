@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 using harvelo::ErrorKind;
 
@@ -73,4 +73,4 @@ private:
     std::shared_ptr<const Words> words_;
 };
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -1,6 +1,6 @@
 #include "xlsx/packageparts.h"
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // The workbook's theme (fonts, colours, effects), as libxlsxwriter writes it:
 // Calibri and Cambria, the Office colour set. Nothing in it depends on the cells.
@@ -104,4 +104,4 @@ std::string themeXml() {
 )theme";
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

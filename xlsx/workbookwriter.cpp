@@ -1,5 +1,11 @@
 #include "xlsx/workbookwriter.h"
 
+#include "common/filenames.h"
+#include "common/messages.h"
+#include "common/sheetnames.h"
+#include "common/sourcedate.h"
+#include "common/systemerror.h"
+#include "common/threads.h"
 #include "xlsx/backgroundrowsink.h"
 #include "xlsx/devicewrite.h"
 #include "xlsx/earlierfile.h"
@@ -9,21 +15,12 @@
 #include "xlsx/sheetstream.h"
 #include "xlsx/zipwriter.h"
 
-#include "common/filenames.h"
-#include "common/messages.h"
-#include "common/sheetnames.h"
-#include "common/sourcedate.h"
-#include "common/systemerror.h"
-#include "common/threads.h"
-
 #include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
 
-using harvelo::Messages;
-
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -427,4 +424,4 @@ Status WorkbookWriter::writePackage(QIODevice& target, const QDateTime& created)
     return status;
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -59,7 +59,7 @@
 #include <memory>
 #include <vector>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 class BackgroundRowSink;
 class NumberStyles;
@@ -170,4 +170,4 @@ private:
     Status status_;
 };
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

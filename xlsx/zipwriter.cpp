@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 namespace {
 
@@ -238,4 +238,4 @@ Status ZipWriter::entryEnded() {
     return status_;
 }
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

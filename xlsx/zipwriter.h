@@ -8,7 +8,7 @@
 
 class QIODevice;
 
-namespace xlsx {
+namespace harvelo::xlsx {
 
 // A zip container, written straight to a device: the bytes zlib's minizip
 // 1.1 writes for the same entries (tst_zipwriter compares them; only past
@@ -63,4 +63,4 @@ private:
     Status status_;
 };
 
-}  // namespace xlsx
+}  // namespace harvelo::xlsx

@@ -1,10 +1,10 @@
-#include "classfactory.h"
+#include "tests/comserver/classfactory.h"
 
-#include <automation/comface_win.h>
-#include <automation/comobjectbase_win.h>
-#include <spreadsheet/spreadsheetserver.h>
+#include "automation/comface_win.h"
+#include "automation/comobjectbase_win.h"
+#include "spreadsheet/spreadsheetserver.h"
 
-namespace testserver {
+namespace harvelo::testserver {
 
 namespace {
 
@@ -62,4 +62,4 @@ bool factoriesInUse() {
     return factoriesAndLocks > 0;
 }
 
-}  // namespace testserver
+}  // namespace harvelo::testserver

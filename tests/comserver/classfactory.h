@@ -4,7 +4,7 @@
 
 #include <unknwn.h>
 
-namespace testserver {
+namespace harvelo::testserver {
 
 // The face of a new Application of our spreadsheet server, with one
 // reference for the caller.
@@ -22,4 +22,4 @@ long applicationsMade();
 // alive.
 bool factoriesInUse();
 
-}  // namespace testserver
+}  // namespace harvelo::testserver

@@ -1,11 +1,10 @@
 // The entry points of an in-process COM server, as COM and regsvr32 call
 // them; testserver.def exports them under these names.
 
-#include "classfactory.h"
-#include "registration.h"
-#include "testserverid.h"
-
-#include <automation/comface_win.h>
+#include "automation/comface_win.h"
+#include "tests/comserver/classfactory.h"
+#include "tests/comserver/registration.h"
+#include "tests/comserver/testserverid.h"
 
 #include <objbase.h>
 #include <olectl.h>
@@ -22,7 +21,8 @@ HMODULE thisModule() {
     return module;
 }
 
-const testserver::ServerClass kServerClass = {testserver::kClassId, testserver::kProgId, false};
+const harvelo::testserver::ServerClass kServerClass = {harvelo::testserver::kClassId,
+                                                       harvelo::testserver::kProgId, false};
 
 }  // namespace
 
@@ -30,9 +30,9 @@ STDAPI DllGetClassObject(REFCLSID classId, REFIID iid, LPVOID* object) {
     if (!object)
         return E_POINTER;
     *object = nullptr;
-    if (classId != testserver::kClassId)
+    if (classId != harvelo::testserver::kClassId)
         return CLASS_E_CLASSNOTAVAILABLE;
-    IClassFactory* factory = testserver::newClassFactory();
+    IClassFactory* factory = harvelo::testserver::newClassFactory();
     const HRESULT hr = factory->QueryInterface(iid, object);
     factory->Release();
     return hr;
@@ -40,18 +40,20 @@ STDAPI DllGetClassObject(REFCLSID classId, REFIID iid, LPVOID* object) {
 
 // The DLL may go once no factory, lock or object of its own is left.
 STDAPI DllCanUnloadNow() {
-    return testserver::factoriesInUse() || automation::comFacesAlive() > 0 ? S_FALSE : S_OK;
+    return harvelo::testserver::factoriesInUse() || harvelo::automation::comFacesAlive() > 0
+               ? S_FALSE
+               : S_OK;
 }
 
 // For the tests: how many times the faces of this DLL were asked for ids.
 extern "C" long HarveloTestNameLookups() {
-    return automation::comFaceNameLookups();
+    return harvelo::automation::comFaceNameLookups();
 }
 
 STDAPI DllRegisterServer() {
-    return testserver::registerServer(kServerClass, thisModule());
+    return harvelo::testserver::registerServer(kServerClass, thisModule());
 }
 
 STDAPI DllUnregisterServer() {
-    return testserver::unregisterServer(kServerClass);
+    return harvelo::testserver::unregisterServer(kServerClass);
 }

@@ -7,13 +7,12 @@
 // gave are released. serverfaults.h says how it is told to be busy or to end
 // on the way.
 
-#include "classfactory.h"
-#include "registration.h"
-#include "serverfaults.h"
-#include "testserverid.h"
-
-#include <automation/comface_win.h>
-#include <spreadsheet/spreadsheetserver.h>
+#include "automation/comface_win.h"
+#include "spreadsheet/spreadsheetserver.h"
+#include "tests/comserver/classfactory.h"
+#include "tests/comserver/registration.h"
+#include "tests/comserver/serverfaults.h"
+#include "tests/comserver/testserverid.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,8 +23,8 @@
 
 namespace {
 
-const testserver::ServerClass kServerClass = {testserver::kLocalClassId, testserver::kLocalProgId,
-                                              true};
+const harvelo::testserver::ServerClass kServerClass = {harvelo::testserver::kLocalClassId,
+                                                       harvelo::testserver::kLocalProgId, true};
 
 // Posted to the thread when the class is to be taken back.
 constexpr UINT kRevokeClass = WM_APP + 1;
@@ -35,12 +34,13 @@ constexpr UINT kCheckMilliseconds = 50;
 constexpr DWORD kPatienceMilliseconds = 60000;
 
 DWORD serverThread = 0;
-testserver::ServerFaults faults;
+harvelo::testserver::ServerFaults faults;
 
 IDispatch* newApplicationFace() {
-    IDispatch* face = automation::newComFace(spreadsheet::newApplication(QString()));
+    IDispatch* face =
+        harvelo::automation::newComFace(harvelo::spreadsheet::newApplication(QString()));
     PostThreadMessageW(serverThread, kRevokeClass, 0, 0);
-    return faults.any() ? testserver::newBusyFace(face) : face;
+    return faults.any() ? harvelo::testserver::newBusyFace(face) : face;
 }
 
 bool hasSwitch(int argc, wchar_t** argv, const wchar_t* name) {
@@ -94,16 +94,16 @@ void writeProcessId() {
 // Serves until the objects are gone; the exit status says why it ended.
 int serve() {
     serverThread = GetCurrentThreadId();
-    faults = testserver::ServerFaults::fromEnvironment();
+    faults = harvelo::testserver::ServerFaults::fromEnvironment();
     writeProcessId();
-    if (faults.any() && testserver::playFaults(faults) < 0)
+    if (faults.any() && harvelo::testserver::playFaults(faults) < 0)
         return 2;
     if (!waitForComService())
         return 2;
-    IClassFactory* factory = testserver::newClassFactory(newApplicationFace);
+    IClassFactory* factory = harvelo::testserver::newClassFactory(newApplicationFace);
     DWORD cookie = 0;
-    HRESULT hr = CoRegisterClassObject(testserver::kLocalClassId, factory, CLSCTX_LOCAL_SERVER,
-                                       REGCLS_MULTIPLEUSE, &cookie);
+    HRESULT hr = CoRegisterClassObject(harvelo::testserver::kLocalClassId, factory,
+                                       CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
     factory->Release();
     if (hr < 0)
         return 2;
@@ -116,8 +116,8 @@ int serve() {
             CoRevokeClassObject(cookie);
             registered = false;
         } else if (message.hwnd == nullptr && message.message == WM_TIMER) {
-            const bool served = testserver::applicationsMade() > 0;
-            if (served && automation::comFacesAlive() == 0)
+            const bool served = harvelo::testserver::applicationsMade() > 0;
+            if (served && harvelo::automation::comFacesAlive() == 0)
                 break;
             if (!served && GetTickCount64() - started > kPatienceMilliseconds)
                 break;
@@ -134,10 +134,12 @@ int serve() {
 
 int wmain(int argc, wchar_t** argv) {
     if (hasSwitch(argc, argv, L"RegServer"))
-        return testserver::registerServer(kServerClass, nullptr) < 0 || !waitForComService() ? 1
-                                                                                             : 0;
+        return harvelo::testserver::registerServer(kServerClass, nullptr) < 0 ||
+                       !waitForComService()
+                   ? 1
+                   : 0;
     if (hasSwitch(argc, argv, L"UnregServer"))
-        return testserver::unregisterServer(kServerClass) < 0 ? 1 : 0;
+        return harvelo::testserver::unregisterServer(kServerClass) < 0 ? 1 : 0;
     char name[] = "harvelo-testlocalserver";
     char* qtArgv[] = {name, nullptr};
     int qtArgc = 1;

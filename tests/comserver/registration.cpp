@@ -1,11 +1,11 @@
-#include "registration.h"
+#include "tests/comserver/registration.h"
 
 #include <objbase.h>
 #include <olectl.h>
 
 #include <string>
 
-namespace testserver {
+namespace harvelo::testserver {
 
 namespace {
 
@@ -89,4 +89,4 @@ HRESULT unregisterServer(const ServerClass& serverClass) {
     return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(DWORD(status));
 }
 
-}  // namespace testserver
+}  // namespace harvelo::testserver

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace testserver {
+namespace harvelo::testserver {
 
 // A class of ours as the registry holds it: its id, its programmatic
 // identifier, and where COM finds the server: a DLL (InprocServer32,
@@ -22,4 +22,4 @@ HRESULT registerServer(const ServerClass& serverClass, HMODULE module);
 // Removes what registerServer() wrote; nothing there is no failure.
 HRESULT unregisterServer(const ServerClass& serverClass);
 
-}  // namespace testserver
+}  // namespace harvelo::testserver

@@ -1,13 +1,13 @@
-#include "serverfaults.h"
+#include "tests/comserver/serverfaults.h"
 
-#include <automation/comobjectbase_win.h>
+#include "automation/comobjectbase_win.h"
 
 #include <QByteArrayList>
 #include <QtGlobal>
 
 #include <random>
 
-namespace testserver {
+namespace harvelo::testserver {
 
 namespace {
 
@@ -128,4 +128,4 @@ IDispatch* newBusyFace(IDispatch* face) {
     return new BusyFace(face);
 }
 
-}  // namespace testserver
+}  // namespace harvelo::testserver

@@ -21,7 +21,7 @@
 #include <oaidl.h>
 #include <objidl.h>
 
-namespace testserver {
+namespace harvelo::testserver {
 
 struct ServerFaults {
     long busyFirst = 0;
@@ -43,4 +43,4 @@ HRESULT playFaults(const ServerFaults& faults);
 // Wine's COM lets such a call through where Windows turns it away itself.
 IDispatch* newBusyFace(IDispatch* face);
 
-}  // namespace testserver
+}  // namespace harvelo::testserver

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-namespace testserver {
+namespace harvelo::testserver {
 
 // {CEC85576-2141-4828-A0AF-DA623ED5CD9A}
 constexpr CLSID kClassId = {
@@ -21,4 +21,4 @@ constexpr CLSID kLocalClassId = {
 
 constexpr wchar_t kLocalProgId[] = L"Harvelo.TestSpreadsheetLocal";
 
-}  // namespace testserver
+}  // namespace harvelo::testserver

@@ -1,4 +1,4 @@
-#include "buttonlook.h"
+#include "tests/support/buttonlook.h"
 
 #include <QAbstractButton>
 

@@ -1,4 +1,4 @@
-#include "casetables.h"
+#include "tests/support/casetables.h"
 
 const QList<LookalikeCase>& escapeLookalikes() {
     static const QList<LookalikeCase> cases = {

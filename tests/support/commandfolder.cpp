@@ -1,6 +1,6 @@
-#include "commandfolder.h"
+#include "tests/support/commandfolder.h"
 
-#include "testfiles.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convertprocess.h"
+#include "tests/support/convertprocess.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "convertprocess.h"
+#include "tests/support/convertprocess.h"
 
-#include "testfiles.h"
+#include "tests/support/testfiles.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

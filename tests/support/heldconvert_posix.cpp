@@ -1,6 +1,5 @@
-#include "convertprocess.h"
-
-#include "testfiles.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/testfiles.h"
 
 #include <signal.h>
 #include <unistd.h>

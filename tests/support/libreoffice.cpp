@@ -1,7 +1,7 @@
-#include "libreoffice.h"
+#include "tests/support/libreoffice.h"
 
-#include "convertprocess.h"
-#include "testfiles.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/testfiles.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "randomutf8.h"
+#include "tests/support/randomutf8.h"
 
 #include <iterator>
 

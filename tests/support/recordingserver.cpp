@@ -1,12 +1,11 @@
-#include "recordingserver.h"
+#include "tests/support/recordingserver.h"
 
-#include <automation/valuearray.h>
-
-#include <automation/serverregistry.h>
+#include "automation/serverregistry.h"
+#include "automation/valuearray.h"
 
 #include <QLocale>
 
-using namespace automation;
+using namespace harvelo::automation;
 
 namespace {
 
@@ -52,7 +51,7 @@ private:
 }  // namespace
 
 QVariant arrayOf(int rows, int columns, const QVariantList& values) {
-    automation::ValueArray array;
+    harvelo::automation::ValueArray array;
     array.rows = rows;
     array.columns = columns;
     array.values = values.toVector();
@@ -75,7 +74,7 @@ QString describeVariant(const QVariant& value) {
             break;
     }
     // A block's values, row after row: {"a","b";"c",empty}.
-    if (const automation::ValueArray* array = automation::arrayInside(value)) {
+    if (const harvelo::automation::ValueArray* array = harvelo::automation::arrayInside(value)) {
         QStringList rows;
         for (int r = 0; r < array->rows; ++r) {
             QStringList row;
@@ -89,11 +88,11 @@ QString describeVariant(const QVariant& value) {
 }
 
 std::shared_ptr<RecordingLog> registerRecordingServer(const QString& progId,
-                                                      automation::CellTransfer transfer) {
+                                                      harvelo::automation::CellTransfer transfer) {
     auto log = std::make_shared<RecordingLog>();
     ServerRegistry::add(
         progId,
-        [log](const automation::ServerOptions&, QString*) -> DispatchPtr {
+        [log](const harvelo::automation::ServerOptions&, QString*) -> DispatchPtr {
             log->lines << QStringLiteral("create");
             return std::make_shared<RecordingObject>(QStringLiteral("Application"), log);
         },

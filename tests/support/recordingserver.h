@@ -1,7 +1,7 @@
 #pragma once
 
-#include <automation/dispatch.h>
-#include <automation/serverregistry.h>
+#include "automation/dispatch.h"
+#include "automation/serverregistry.h"
 
 #include <QSet>
 #include <QStringList>
@@ -25,7 +25,8 @@ struct RecordingLog {
 
 // `transfer`: how the conversion is to send this server its cells.
 std::shared_ptr<RecordingLog> registerRecordingServer(
-    const QString& progId, automation::CellTransfer transfer = automation::CellTransfer::PerCell);
+    const QString& progId,
+    harvelo::automation::CellTransfer transfer = harvelo::automation::CellTransfer::PerCell);
 QString describeVariant(const QVariant& value);
 // A rows × columns block of `values`, row after row, as a block is written
 // to a range's Value.

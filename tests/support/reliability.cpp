@@ -1,12 +1,12 @@
-#include "reliability.h"
-#include "testenvironment.h"
+#include "tests/support/reliability.h"
+#include "tests/support/testenvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
 
-namespace reliability {
+namespace harvelo::reliability {
 
 QList<OpenFile> openFiles(qint64 pid) {
     QList<OpenFile> files;
@@ -62,4 +62,4 @@ void checkAuditWithLibreOffice(WorkbookAudit& audit) {
     qInfo("LibreOffice read %d workbooks back unchanged", audit.count());
 }
 
-}  // namespace reliability
+}  // namespace harvelo::reliability

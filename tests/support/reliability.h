@@ -4,10 +4,10 @@
 // and every written workbook checked with readers that are not ours (openpyxl,
 // xmllint, LibreOffice).
 
-#include "convertprocess.h"
-#include "libreoffice.h"
-#include "testfiles.h"
-#include "workbookreader.h"
+#include "tests/support/convertprocess.h"
+#include "tests/support/libreoffice.h"
+#include "tests/support/testfiles.h"
+#include "tests/support/workbookreader.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-namespace reliability {
+namespace harvelo::reliability {
 
 struct OpenFile {
     QString path;  // as /proc shows it: "(deleted)" marks an unlinked file
@@ -47,4 +47,4 @@ private:
 // workbook `audit` collected (skipped where LibreOffice is not installed).
 void checkAuditWithLibreOffice(WorkbookAudit& audit);
 
-}  // namespace reliability
+}  // namespace harvelo::reliability

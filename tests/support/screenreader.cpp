@@ -1,4 +1,4 @@
-#include "screenreader.h"
+#include "tests/support/screenreader.h"
 
 #include <QAccessible>
 

@@ -1,6 +1,5 @@
-#include "windowlikechild.h"
-
 #include "core/processsignals.h"
+#include "tests/support/windowlikechild.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "workbookreader.h"
+#include "tests/support/workbookreader.h"
 
-#include "convertprocess.h"
+#include "tests/support/convertprocess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "workbookvalidation.h"
+#include "tests/support/workbookvalidation.h"
 
-#include "convertprocess.h"
+#include "tests/support/convertprocess.h"
 
 namespace {
 
