@@ -51,16 +51,18 @@ public:
         std::function<std::unique_ptr<WorkerState>()> makeState;
         // With no room for any worker, the caller works the jobs.
         bool callerMayWork = false;
+        // The most jobs the caller keeps queued at once.
+        size_t mostQueued = 0;
     };
 
     explicit OrderedPool(Setup setup) : setup_(std::move(setup)) {
         if (!setup_.makeState)
             setup_.makeState = [] { return std::make_unique<WorkerState>(); };
         workers_.reserve(setup_.threads);
-        // Room for every job the users keep at once (the deflater 2 × workers
-        // + 1, the sheet at least 16, the fields 16), so that giving a job
-        // back allocates nothing, even once memory ran out.
-        free_.reserve(2 * setup_.threads + 18);
+        // Room for every job that exists at once (those queued and the one
+        // the caller fills), so that giving a job back allocates nothing,
+        // even once memory ran out.
+        free_.reserve(setup_.mostQueued + 1);
     }
     // Stops the workers; jobs not handed on are dropped.
     ~OrderedPool() { stop(); }

@@ -35,6 +35,7 @@ FieldsAhead::FieldsAhead(const LineTable& table, int first, int count)
     setup.work = [this](Block& block, char&) { decode(block); };
     // Without room for a worker, the caller decodes.
     setup.callerMayWork = true;
+    setup.mostQueued = kMostBlocks;
     pool_ = std::make_unique<OrderedPool<Block, Failure>>(std::move(setup));
     queueBlocks();
 }

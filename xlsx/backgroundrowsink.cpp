@@ -33,6 +33,7 @@ BackgroundRowSink::BackgroundRowSink(SheetStream& target, NumberStyles& styles, 
               }
           };
           setup.handOn = [this](Batch& batch, bool failed) { return handOn(batch, failed); };
+          setup.mostQueued = maxQueued_;
           return setup;
       }()) {}
 

@@ -99,6 +99,7 @@ ParallelDeflater::ParallelDeflater(Sink sink, int threads, int level)
           setup.makeState = [level] { return std::make_unique<PieceDeflater>(level); };
           setup.work = [](Piece& piece, PieceDeflater& deflater) { pack(piece, deflater); };
           setup.handOn = [this](Piece& piece, bool failed) { return handOn(piece, failed); };
+          setup.mostQueued = maxQueued_;
           return setup;
       }()) {}
 
